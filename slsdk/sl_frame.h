@@ -1,0 +1,111 @@
+/* Frame codec of every platform connection.
+ *
+ * A frame is "#@", version 2, a header of 35 (message), 47 (request) or 27
+ * (response) bytes and a body; all integers big-endian. Pure functions: the
+ * network core, the simulator and the fuzz targets share them. */
+#ifndef SL_FRAME_H
+#define SL_FRAME_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    SL_FRAME_MESSAGE = 0,
+    SL_FRAME_REQUEST = 1,
+    SL_FRAME_RESPONSE = 2
+};
+
+enum {
+    SL_HDR_MESSAGE = 35,
+    SL_HDR_REQUEST = 47,
+    SL_HDR_RESPONSE = 27,
+    SL_HDR_MAX = 47
+};
+
+#define SL_FRAME_VERSION 2
+#define SL_MSG_HEARTBEAT 1010999
+
+/* A frame in memory. Created by sl_frame_new / sl_frame_parse with one
+ * reference. body always has one zero byte after its last byte. */
+typedef struct sl_frame {
+    int type;
+    int kind;
+    int32_t msg_id;
+    int32_t func_id;
+    int64_t seq;
+    int encrypted;
+    int64_t session_id;
+    int64_t service;
+    int32_t result;
+    size_t body_len;
+    unsigned char *body;
+} sl_frame;
+
+/* Fields zero, body zero-filled (body_len bytes plus the terminating zero). */
+sl_frame *sl_frame_new(size_t body_len);
+void sl_frame_acquire(sl_frame *f);
+void sl_frame_release(sl_frame *f);
+
+/* Header length of a frame type, 0 for an unknown type. */
+size_t sl_frame_header_len(int type);
+
+/* Session id and service a sender writes for a message id. */
+int64_t sl_frame_session_id(int64_t token, int32_t msg_id);
+int64_t sl_frame_service(int32_t msg_id);
+
+/* Writes the header of f (type, kind, its type's fields, encrypted as given)
+ * for a body of body_len bytes into out (at least SL_HDR_MAX bytes).
+ * Returns the header length, 0 for an unknown type. */
+size_t sl_frame_build_header(const sl_frame *f, size_t body_len, unsigned char *out);
+
+/* Header plus body into out when it has room. Returns the frame's total
+ * length (0 for an unknown type); nothing is written when cap is smaller. */
+size_t sl_frame_build(const sl_frame *f, const void *body, size_t body_len,
+                      unsigned char *out, size_t cap);
+
+/* Parses the start of the unparsed input. Returns how many leading bytes to
+ * drop; when a complete valid frame was found, *out receives it (one
+ * reference, encrypted bodies decrypted) and the count covers it. 0 and no
+ * frame means: wait for more input. Never reads past data + len. */
+size_t sl_frame_parse(const unsigned char *data, size_t len, sl_frame **out);
+
+#ifdef __cplusplus
+}
+
+#include <vector>
+
+namespace sl {
+
+/* Receive buffer of one connection: input is appended, frames are parsed in
+ * place, and the unparsed rest is kept. Each byte is copied in once; the
+ * buffer is compacted only when that costs no more than the bytes appended
+ * since, so large frames arriving in small reads cost linear time. */
+class FrameReader
+{
+public:
+    /* Room for n more bytes at the end; call commit(n) after filling it. */
+    unsigned char *reserve(size_t n);
+    void commit(size_t n) { end_ += n; }
+    void append(const void *data, size_t n);
+
+    /* Parses the next frame. Returns it (one reference) or nullptr when the
+     * buffered input holds no complete frame any more. */
+    sl_frame *next();
+
+    size_t buffered() const { return end_ - start_; }
+    void clear() { start_ = end_ = 0; }
+
+private:
+    std::vector<unsigned char> buf_;
+    size_t start_ = 0;
+    size_t end_ = 0;
+};
+
+} // namespace sl
+#endif
+
+#endif

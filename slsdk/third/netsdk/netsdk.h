@@ -1,0 +1,137 @@
+/* Network core: connections named by integer ids, one event thread that owns
+ * every socket, one callback thread that runs every callback and timer.
+ *
+ * Threads:
+ *  - event thread: connect attempts, name resolution, reads, read time-outs,
+ *    heartbeats, frame parsing and response matching.
+ *  - callback thread: every callback of a connection (connect results, pushed
+ *    messages and requests, request completions, disconnections) and every
+ *    task posted with netsdk_cb_post / netsdk_cb_post_after, one at a time.
+ *  - callers' threads: create, destroy, connect, send and request.
+ *
+ * Result codes: 0 success, -2 destroyed before the attempt started, -3 attempt
+ * already running, -4 not connected / attempt failed, -8 no reply in time,
+ * -10 no such connection, -13 bad host or port.
+ */
+#ifndef NETSDK_H
+#define NETSDK_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- log ---------------------------------------------------------------- */
+enum {
+    NETSDK_LOG_ERROR = 1,
+    NETSDK_LOG_WARNING = 2,
+    NETSDK_LOG_INFO = 3,
+    NETSDK_LOG_DEBUG = 4
+};
+
+/* Receives one formatted text (at most 4095 characters) with its level. */
+typedef void (*netsdk_log_sink)(int level, const char *text);
+
+/* Default sink: one line "[LOG] <LEVEL> text" on standard output. */
+void netsdk_log(int level, const char *fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+/* NULL restores the default sink. */
+void netsdk_log_set_sink(netsdk_log_sink sink);
+/* "ERROR", "WARNING", "INFO", "DEBUG" or "UNKNOWN". */
+const char *netsdk_log_level_name(int level);
+
+/* ---- set-up ------------------------------------------------------------- */
+#define NETSDK_DEFAULT_HEARTBEAT_MS 10000
+#define NETSDK_DEFAULT_REQUEST_TIMEOUT_MS 30000
+
+typedef struct netsdk_config {
+    netsdk_log_sink log_sink;      /* NULL: default sink */
+    void (*cb_start_hook)(void);   /* run on the callback thread when it starts */
+    void (*cb_stop_hook)(void);    /* run on the callback thread when it stops */
+    int heartbeat_ms;              /* read time-out before a heartbeat; <= 0: 10000 */
+    int request_timeout_ms;        /* time-out of netsdk_sock_request; <= 0: 30000 */
+    const char *dns_servers[2];    /* resolvers added after the system's; NULL: none */
+    const char *des_key;           /* 8-character body key; NULL: protocol default */
+} netsdk_config;
+
+/* Starts the core once per process (event thread, callback thread). Every
+ * call with a configuration applies its log sink, timing and key; the hooks
+ * and resolvers only take effect on the first call. Zero-initialise the
+ * configuration to get the defaults. Returns 0, or -1 if the event thread
+ * could not be started. */
+int netsdk_setup(const netsdk_config *cfg);
+
+/* ---- connections ---------------------------------------------------------- */
+typedef struct netsdk_callbacks {
+    /* The connected connection was lost (peer closed, error, heartbeats unanswered). */
+    void (*onDisconnect)(void *user);
+    /* A message frame arrived; func_id is 0. The body is valid during the call only. */
+    void (*onMessage)(int msg_id, int func_id, int kind,
+                      const unsigned char *body, size_t len, void *user);
+    /* A request frame arrived; seq is the low 32 bits of its sequence. */
+    void (*onRequest)(int msg_id, int func_id, int seq, int kind,
+                      const unsigned char *body, size_t len, void *user);
+} netsdk_callbacks;
+
+typedef void (*netsdk_connect_cb)(int code, void *user);
+typedef void (*netsdk_request_cb)(int ret, const unsigned char *body, size_t len, void *user);
+
+/* Returns the new id (> 0), or -1. cbs may be NULL; it is copied. */
+int netsdk_sock_new(const netsdk_callbacks *cbs, void *user);
+/* Removes the id at once. No callback of the connection runs afterwards, and a
+ * running connect attempt never reports. Pending requests still time out. */
+void netsdk_sock_destroy(int id);
+/* Starts a connect attempt; cb gets exactly one result (see the table above)
+ * unless the connection is destroyed while the attempt runs. Returns the
+ * result when it was reported before returning (-10, -13), else 0.
+ * Hosts longer than 127 characters are refused with -13. */
+int netsdk_sock_connect(int id, const char *host, int port, netsdk_connect_cb cb, void *user);
+/* Copies the host of the latest connect call (zero-terminated, cut to size).
+ * Returns 0, or -10 for an unknown id. */
+int netsdk_sock_get_host(int id, char *out, size_t size);
+/* -1 connecting, 0 not connected, 1 connected; -10 for an unknown id. */
+int netsdk_sock_state(int id);
+/* Session token written into the session id field of sent frames (0: none). */
+int netsdk_sock_set_token(int id, int64_t token);
+
+/* Sends a message frame. 0 sent (or dropped because the transport is gone),
+ * -10 no such connection, -4 not connected. */
+int netsdk_sock_send(int id, int kind, int msg_id, int func_id,
+                     const void *body, size_t len);
+/* Sends a request frame. cb (may be NULL) is called exactly once: at once on
+ * this thread with -10 / -4, otherwise on the callback thread with the
+ * response (ret 0 and the body; or ret = the response's result and no body
+ * when the body is empty) or -8 after the request time-out.
+ * The return value repeats an immediate failure (-10, -4), else 0. */
+int netsdk_sock_request(int id, int kind, int msg_id, int func_id,
+                        const void *body, size_t len,
+                        netsdk_request_cb cb, void *user);
+
+/* ---- threads -------------------------------------------------------------- */
+typedef void (*netsdk_task_fn)(void *arg, int i);
+/* Queue a task on the callback thread, due at once / after delay_ms. */
+void netsdk_cb_post(netsdk_task_fn fn, void *arg, int i);
+void netsdk_cb_post_after(int delay_ms, netsdk_task_fn fn, void *arg, int i);
+/* Queue a task on the event thread. Returns 0, or -1 if it is not running. */
+int netsdk_ev_post(netsdk_task_fn fn, void *arg, int i);
+/* Milliseconds of the monotonic clock the callback thread's timers use. */
+uint64_t netsdk_now_ms(void);
+
+/* ---- counted objects ------------------------------------------------------ */
+/* Zero-filled payload of `size` bytes with a reference count of 1. */
+void *netsdk_obj_new(size_t size);
+/* Same; dtor(payload) runs when the last reference goes. */
+void *netsdk_obj_new_ex(size_t size, void (*dtor)(void *payload));
+void netsdk_obj_acquire(void *payload);
+void netsdk_obj_release(void *payload);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
