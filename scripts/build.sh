@@ -3,7 +3,7 @@
 #   BUILD_TYPE=Debug|Release|RelWithDebInfo (default RelWithDebInfo)
 #   SANITIZE=address|thread   -> default folder build-asan / build-tsan
 #   FUZZ=1                    -> clang build of the libFuzzer targets in build-fuzz
-#   TARGET=<name>             -> build one target only
+#   TARGET="<name> ..."       -> build only these targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,7 +34,8 @@ else
 fi
 jobs=${JOBS:-$(nproc)}
 if [ -n "${TARGET:-}" ]; then
-  cmake --build "$BUILD_DIR" --target "$TARGET" -j "$jobs"
+  # shellcheck disable=SC2086
+  cmake --build "$BUILD_DIR" --target $TARGET -j "$jobs"
 else
   cmake --build "$BUILD_DIR" -j "$jobs"
 fi

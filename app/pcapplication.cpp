@@ -1,0 +1,131 @@
+#include "pcapplication.h"
+
+#include "platform/desktopshell.h"
+#include "services/appservices.h"
+#include "settingsstore.h"
+#include "slapplication.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+const char *const PCApplication::kDatabaseFileName = "Lumivar.db";
+
+PCApplication::PCApplication(const QString &appDir)
+    : m_appDir(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir)
+{
+    m_store = std::make_unique<SettingsStore>(m_appDir + "/" + kDatabaseFileName);
+}
+
+PCApplication::~PCApplication() = default;
+
+void PCApplication::store(const QString &key, const QString &value)
+{
+    if (m_store)
+        m_store->store(key, value);
+}
+
+void PCApplication::setQtLanguage(const QString &) {}
+
+QString PCApplication::load(const QString &key)
+{
+    return m_store ? m_store->load(key) : QString();
+}
+
+void PCApplication::logRotation(bool hv)
+{
+    qDebug().noquote() << "屏幕旋转: " << (hv ? "true" : "false");
+}
+
+QString PCApplication::getLocation()
+{
+    qDebug().noquote() << "获取经纬度";
+    return QStringLiteral("24.6081031098,118.0517435074");
+}
+
+void PCApplication::getPicture(bool multiple, int context)
+{
+    qDebug().noquote() << "获取图片: " << (multiple ? "true" : "false");
+    if (SLApplication *app = SLApplication::current())
+        emit app->responseGetPicture(context, QStringLiteral("file:///") + QStringLiteral("C:/test.jpg"));
+}
+
+void PCApplication::openUrl(const QString &url)
+{
+    qDebug().noquote() << "打开网址: " << url;
+}
+
+bool PCApplication::savePicture(const QString &, const QString &path)
+{
+    qDebug().noquote() << "保存图片: " << path;
+    return false;
+}
+
+QString PCApplication::appDir()
+{
+    return m_appDir;
+}
+
+void PCApplication::release()
+{
+    m_store.reset();
+}
+
+void PCApplication::startUpdate(const QString &url)
+{
+    const QString updater = platform::programPath(m_appDir, QStringLiteral("Update"));
+    if (QFileInfo::exists(updater)) {
+        DesktopShell::instance().startDetached(updater, {url});
+        return;
+    }
+    DesktopShell::instance().warning(QCoreApplication::translate("SLApplication", "错误"),
+                                     QCoreApplication::translate("SLApplication", "升级程序不存在，请到官网下载。"));
+    qDebug().noquote() << "升级程序不存在，请到官网下载";
+}
+
+void PCApplication::exprotData(const QString &path, const QJsonArray &, int title)
+{
+    qDebug().noquote() << "exprotData: export is not part of this build" << path << title;
+}
+
+QJsonArray PCApplication::importData(const QString &path)
+{
+    qDebug().noquote() << "importData: import is not part of this build" << path;
+    return QJsonArray();
+}
+
+void PCApplication::openFileDir(const QString &path)
+{
+    DesktopShell::instance().openFolder(QFileInfo(path).absoluteFilePath());
+}
+
+void PCApplication::setTableUserName(const QString &name)
+{
+    if (m_store)
+        m_store->setTableUserName(name);
+}
+
+bool PCApplication::openImagePath(const QString &path)
+{
+    qDebug().noquote() << path;
+    if (path.isEmpty())
+        return false;
+    DesktopShell::instance().revealFile(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+QString PCApplication::networkAddresses()
+{
+    QStringList addresses = appservices::qualifyingHardwareAddresses();
+    addresses.sort(Qt::CaseSensitive);
+    return addresses.join("::");
+}
+
+void PCApplication::clipBoard(const QString &text)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "isysapplication.h"
+
+#include <memory>
+
+class SettingsStore;
+
+// The desktop implementation: the settings store in the program's folder and the
+// desktop shell of the platform layer.
+class PCApplication : public ISysApplication
+{
+public:
+    // `appDir` empty: the folder of the program file.
+    explicit PCApplication(const QString &appDir = QString());
+    ~PCApplication() override;
+
+    void store(const QString &key, const QString &value) override;
+    void setQtLanguage(const QString &language) override;
+    QString load(const QString &key) override;
+    void logRotation(bool hv) override;
+    QString getLocation() override;
+    void getPicture(bool multiple, int context) override;
+    void openUrl(const QString &url) override;
+    bool savePicture(const QString &caption, const QString &path) override;
+    QString appDir() override;
+    void release() override;
+    void startUpdate(const QString &url) override;
+    void exprotData(const QString &path, const QJsonArray &rows, int title) override;
+    QJsonArray importData(const QString &path) override;
+    void openFileDir(const QString &path) override;
+    void setTableUserName(const QString &name) override;
+    bool openImagePath(const QString &path) override;
+    QString networkAddresses() override;
+    void clipBoard(const QString &text) override;
+
+    static const char *const kDatabaseFileName;
+
+private:
+    QString m_appDir;
+    std::unique_ptr<SettingsStore> m_store;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Everything the client asks of the desktop it runs on: opening folders, files and web
+// pages, starting programs and showing a blocking warning. One implementation per
+// platform lives behind this; tests may install their own to observe the requests.
+class DesktopShell
+{
+public:
+    virtual ~DesktopShell() = default;
+
+    virtual bool openFolder(const QString &absolutePath) = 0;
+    // Shows the file in the file manager (its folder where selecting is not possible).
+    virtual bool revealFile(const QString &absolutePath) = 0;
+    virtual bool openWebPage(const QString &url) = 0;
+    virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+    virtual void warning(const QString &title, const QString &text) = 0;
+
+    static DesktopShell &instance();
+    // Replaces the shell (nullptr restores the system one); the caller keeps ownership.
+    static void install(DesktopShell *shell);
+};
+
+namespace platform {
+
+// "ruvo", "Update": with the platform's executable suffix, in the program's folder.
+QString programPath(const QString &appDir, const QString &baseName);
+// Where "C:/..." default folders live on this platform.
+QString defaultSaveFolder();
+// Maps a stored "C:/..." folder of an earlier Windows install to this platform.
+QString localFolder(const QString &storedFolder);
+
+} // namespace platform

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QFuture>
+#include <QImage>
+#include <QJsonArray>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class ISysApplication;
+class QApplication;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QQmlApplicationEngine;
+class QTranslator;
+
+// The QML type through which the user interface reaches the operating system: settings,
+// folders and files, clipboard, machine code, identifiers, language, updater, transfers.
+class SLApplication : public QObject
+{
+    Q_OBJECT
+public:
+    // `appDir` empty: the folder of the program file.
+    explicit SLApplication(QObject *parent = nullptr);
+    SLApplication(const QString &appDir, QObject *parent);
+    ~SLApplication() override;
+
+    // The most recently constructed instance: the application object.
+    static SLApplication *current();
+
+    // Handed over by the process entry once the root document has loaded.
+    void setApplicationHandles(QApplication *application, QQmlApplicationEngine *engine, QTranslator *translator);
+    QTranslator *translator() const { return m_translator; }
+    bool stopRequested() const { return m_stop.load(); }
+
+    // appDir/faceimg/<hash groups>/, created when missing.
+    QString faceImageFolder(const QString &key);
+
+signals:
+    void init();
+    void changeSize(int width, int height);
+    void changeOrientation(int hv);
+    void responseUploadFile(int ctx, int ret);
+    void responseGetPicture(int ctx, QString img);
+    void sigPictureCB(int ctx, QString data);
+    void dataProgress(QString url, qlonglong receive, qlonglong total);
+    void downFinish(QString url, QString tip);
+    void downStart(QString url, QString tip);
+
+public slots:
+    void store(QString key, QString val);
+    void setQtLanguage(QString curLanguage);
+    QString load(QString key);
+    void rotation(bool hv);
+    QString getLocation();
+    void doGetPicture(bool mulit, int ctx);
+    void openUrl(QString url);
+    bool savePicture(QString path);
+    bool savePicture2(QImage img);
+    QString getDataDir();
+    QString getTmpDir();
+    QString getAppDir();
+    QString getGuid(bool bFlat);
+    QString getGuid();
+    void doUploadFile(QString strUrl, QString strPath, int ctx);
+    QString deviceUnique();
+    void slotPictureCB(int ctx, QString data);
+    int newContext();
+    int osType();
+    void startUpdate(QString url);
+    void openFileDir(QString path);
+    void getPackHeard(QString url, QString savePath);
+    void downPackVeido(QString url, QString savePath);
+    void td_downPackVeido(QString url, QString savePath);
+    void httpReadyRead(QNetworkReply *reply);
+    void updateDataReadProgress(qlonglong receive, qlonglong total);
+    void exprotData(QString path, QJsonArray jsonarr, int title);
+    QJsonArray importData(QString path);
+    void setTableUserName(QString username);
+    bool checkFileExist(QString filePath);
+    qlonglong getFileSize(QString filePath);
+    void removeFile(QString folderDir);
+    void deleteFile(QString folderDir);
+    void clipBoard(QString cliptext);
+    QString image_To_Base64(QString imgPath);
+    void setLanguageType(int type);
+    bool openImagePath(QString imgpath);
+    bool getLanguageType();
+
+private:
+    void construct(const QString &appDir);
+    QString faceImageRoot();
+
+    ISysApplication *m_platform = nullptr;
+    int m_context = 10; // only the user interface thread calls newContext
+    // Guards m_transfers: downloads are requested on the GUI thread and probed on pool threads.
+    QMutex m_transferLock;
+    QMap<QString, QString> m_transfers;
+    QFuture<void> m_transferTask;
+    QNetworkAccessManager *m_network = nullptr;
+    QApplication *m_application = nullptr;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QTranslator *m_translator = nullptr;
+    std::atomic<bool> m_stop{false}; // read by transfer loops on pool threads
+    bool m_restart = false;
+};

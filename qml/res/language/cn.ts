@@ -1,0 +1,123 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1">
+<context>
+    <name>Config</name>
+    <message>
+        <source>视频监控客户端</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IpConfig</name>
+    <message>
+        <source>服务器IP:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入服务器IP地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入服务器端口号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*请填写IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*请填写端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Login</name>
+    <message>
+        <source>账号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>登  录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SLApplication</name>
+    <message>
+        <source>错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级程序不存在，请到官网下载。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频监控客户端</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>XCalendar</name>
+    <message>
+        <source>%1年%2月</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>二</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>四</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>五</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>六</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,162 @@
+#include "cliententry.h"
+#include "platform/singleinstance.h"
+#include "slapplication.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+class TestEntry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void catalogueFollowsIsEn_data()
+    {
+        QTest::addColumn<QString>("isEn");
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("account");
+        const QString cn = ":/res/language/cn.qm", en = ":/res/language/en.qm";
+        QTest::newRow("absent") << "" << cn << "账号";
+        QTest::newRow("0") << "0" << cn << "账号";
+        QTest::newRow("1") << "1" << en << "Account";
+        QTest::newRow("01") << "01" << en << "Account";
+        QTest::newRow("2") << "2" << cn << "账号";
+        QTest::newRow("abc") << "abc" << cn << "账号";
+    }
+    void catalogueFollowsIsEn()
+    {
+        QFETCH(QString, isEn);
+        QFETCH(QString, catalogue);
+        QFETCH(QString, account);
+        QCOMPARE(entry::catalogueFor(isEn), catalogue);
+        // The compiled catalogue is in the bundle and really translates.
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QString text = translator.translate("Login", "账号");
+        QCOMPARE(text.isEmpty() ? QString("账号") : text, account);
+    }
+
+    void restartDecision_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("language change") << "restart.qml" << 0 << true;
+        QTest::newRow("plain quit") << "quit.qml" << 0 << false;
+        QTest::newRow("non-zero loop result") << "restart_then_fail.qml" << 0 << false;
+        QTest::newRow("no root object") << "broken.qml" << -1 << false;
+    }
+    void restartDecision()
+    {
+        QFETCH(QString, root);
+        QFETCH(int, exitCode);
+        QFETCH(bool, restarted);
+        QTemporaryDir locks;
+        QStringList started;
+        ClientEntryOptions options;
+        options.rootDocument = QUrl::fromLocalFile(QString(ENTRY_FIXTURES) + "/" + root);
+        options.lockFolder = locks.path();
+        options.startProgram = [&](const QString &program) {
+            // The lock is already free when the new copy starts.
+            SingleInstanceGuard probe("kelo", locks.path());
+            started << program + (probe.acquire() ? " free" : " held");
+            return true;
+        };
+        QCOMPARE(entry::run(*qApp, options), exitCode);
+        if (restarted)
+            QCOMPARE(started, QStringList{QCoreApplication::applicationDirPath() + "/ruvo free"});
+        else
+            QVERIFY(started.isEmpty());
+    }
+
+    void secondCopyInTheSameSessionLeaves()
+    {
+        QTemporaryDir locks;
+        SingleInstanceGuard first("kelo", locks.path());
+        QVERIFY(first.acquire());
+        ClientEntryOptions options;
+        options.rootDocument = QUrl::fromLocalFile(QString(ENTRY_FIXTURES) + "/broken.qml");
+        options.lockFolder = locks.path();
+        QCOMPARE(entry::run(*qApp, options), 0); // left before loading anything
+    }
+
+    void staleLockDoesNotBlock()
+    {
+        QTemporaryDir locks;
+        QProcess gone;
+        gone.start("true", QStringList());
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadPid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QFile lock(locks.path() + "/kelo.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid) + "\nruvo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+        SingleInstanceGuard guard("kelo", locks.path());
+        QVERIFY(guard.acquire());
+    }
+
+    // Two real client processes in one copy of the program folder.
+    void realSecondProcessExitsAtOnce()
+    {
+        QTemporaryDir dir(QDir::currentPath() + "/entry-XXXXXX");
+        QVERIFY(dir.isValid());
+        const QString program = dir.path() + "/ruvo";
+        QVERIFY(QFile::copy(RUVO_BINARY, program));
+        QFile::setPermissions(program, QFile::permissions(RUVO_BINARY));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", dir.path());
+
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(program, QStringList());
+        QVERIFY(first.waitForStarted());
+        const QString db = dir.path() + "/Lumivar.db";
+        QTRY_VERIFY_WITH_TIMEOUT(storedValue(db, "default_server_port") == "39100", 20000);
+        QCOMPARE(storedValue(db, "server_ip"), QString("127.0.0.1"));
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(program, QStringList());
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+    }
+
+private:
+    static QString storedValue(const QString &db, const QString &key)
+    {
+        if (!QFile::exists(db))
+            return QString();
+        QString value;
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "probe");
+            c.setDatabaseName(db);
+            c.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000");
+            if (c.open()) {
+                QSqlQuery q(c);
+                q.prepare("SELECT strValue FROM t_store WHERE strKey=?");
+                q.addBindValue(key);
+                if (q.exec() && q.next())
+                    value = q.value(0).toString();
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase("probe");
+        return value;
+    }
+};
+
+QTEST_MAIN(TestEntry)
+#include "tst_entry.moc"
