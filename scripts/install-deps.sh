@@ -22,7 +22,7 @@ PACKAGES=(
   libspeexdsp-dev libsdl2-dev libvlc-dev vlc-plugin-base libsodium-dev
   libquazip5-dev libsqlite3-dev sqlite3 zlib1g-dev
   # headless runs, screenshots and CJK text
-  xvfb xauth x11-apps imagemagick libgl1-mesa-dri mesa-utils fonts-wqy-microhei
+  xvfb xauth x11-apps xdotool imagemagick libgl1-mesa-dri mesa-utils fonts-wqy-microhei
 )
 
 missing=()

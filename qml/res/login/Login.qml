@@ -1,5 +1,5 @@
 import QtQuick 2.12
-import QtQuick.Window 2.12
+import QtQuick.Window 2.13
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
 
@@ -31,6 +31,7 @@ Window {
         }
         Button {
             id: languageButton
+            palette.windowText: "white"
             visible: config.isEnglish
             anchors { right: parent.right; top: parent.top; margins: 6 }
             flat: true

@@ -1,5 +1,5 @@
 import QtQuick 2.12
-import QtQuick.Window 2.12
+import QtQuick.Window 2.13
 import QtQuick.Controls 2.12
 
 // Main frame (page state 1). The modules join it as they are built.
