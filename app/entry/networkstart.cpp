@@ -1,5 +1,7 @@
 #include "networkstart.h"
 
+#include "netsdk.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -10,5 +12,7 @@ void startNetworkCore()
     if (started)
         return;
     started = true;
+    // The core picks libevent's pthreads locking itself before its threads start.
+    netsdk_setup(nullptr);
     avformat_network_init();
 }
