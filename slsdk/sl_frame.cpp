@@ -66,7 +66,8 @@ const unsigned char *findMarker(const unsigned char *p, size_t len)
 
 } // namespace
 
-extern "C" sl_frame *sl_frame_new(size_t body_len)
+// The parser fills the body itself, so only sl_frame_new zero-fills it.
+static sl_frame *allocFrame(size_t body_len, bool zeroBody)
 {
     void *mem = std::malloc(sizeof(FrameBlock) + body_len + 1);
     if (!mem)
@@ -76,8 +77,15 @@ extern "C" sl_frame *sl_frame_new(size_t body_len)
     std::memset(&b->frame, 0, sizeof b->frame);
     b->frame.body = reinterpret_cast<unsigned char *>(b + 1);
     b->frame.body_len = body_len;
-    std::memset(b->frame.body, 0, body_len + 1);
+    if (zeroBody)
+        std::memset(b->frame.body, 0, body_len);
+    b->frame.body[body_len] = 0;
     return &b->frame;
+}
+
+extern "C" sl_frame *sl_frame_new(size_t body_len)
+{
+    return allocFrame(body_len, true);
 }
 
 extern "C" void sl_frame_acquire(sl_frame *f)
@@ -209,7 +217,7 @@ extern "C" size_t sl_frame_parse(const unsigned char *data, size_t len, sl_frame
     case SL_FRAME_REQUEST: encrypted = readU8(m, avail, 26); break;
     default: encrypted = readU8(m, avail, 22); break;
     }
-    sl_frame *f = sl_frame_new(size_t(bodyLen));
+    sl_frame *f = allocFrame(size_t(bodyLen), false);
     if (!f)
         return 0; // out of memory: keep the input and try again on the next read
     f->type = type;

@@ -43,10 +43,16 @@ struct Recorder {
         std::lock_guard<std::mutex> lock(m);
         events << e;
     }
+    // A deep copy: the list's shared data must not be released on this
+    // thread while the callback thread appends.
     QStringList all()
     {
         std::lock_guard<std::mutex> lock(m);
-        return events;
+        QStringList copy;
+        copy.reserve(events.size());
+        for (const QString &e : events)
+            copy.append(e);
+        return copy;
     }
     int count(const QString &prefix)
     {
@@ -739,7 +745,8 @@ private slots:
         {
             std::lock_guard<std::mutex> lock(g_logMutex);
             g_capture = false;
-            lines = g_logLines;
+            for (const QString &l : g_logLines)
+                lines.append(l);
         }
         QVERIFY(lines.size() >= 4);
         QCOMPARE(lines[0], QString("DEBUG|[netsdk_sock_new] %1").arg(id));
