@@ -1,6 +1,9 @@
 #include "registertypes.h"
 
+#include "planedit.h"
 #include "slapplication.h"
+#include "xcalendar.h"
+#include "xtreemodel.h"
 
 #include <QtQml>
 
@@ -14,5 +17,8 @@ void registerQmlTypes()
     // Session types (module "Tavisen" 3.1) come first, then the QmlVlc kit.
 
     qmlRegisterType<SLApplication>("Tavisen", 3, 2, "SLApplication");
+    qmlRegisterType<XCalendar>("TaviSen", 3, 2, "XCalendar");
+    qmlRegisterType<PlanEdit>("TaviSen", 3, 2, "PlanEdit");
+    qmlRegisterType<XTreeModel>("TaviSen", 3, 2, "XTreeModel");
     // Items of module "TaviSen" 3.2 follow here, then the player and talk types.
 }
