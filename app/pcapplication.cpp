@@ -1,5 +1,7 @@
 #include "pcapplication.h"
 
+#include "exchange/deviceimport.h"
+#include "exchange/tableexport.h"
 #include "platform/desktopshell.h"
 #include "services/appservices.h"
 #include "settingsstore.h"
@@ -86,15 +88,17 @@ void PCApplication::startUpdate(const QString &url)
     qDebug().noquote() << "升级程序不存在，请到官网下载";
 }
 
-void PCApplication::exprotData(const QString &path, const QJsonArray &, int title)
+void PCApplication::exprotData(const QString &path, const QJsonArray &rows, int title)
 {
-    qDebug().noquote() << "exprotData: export is not part of this build" << path << title;
+    if (!tableexport::writeFile(path, rows, title))
+        qDebug().noquote() << "exprotData: cannot write" << path;
+    // The folder is shown whether or not the file could be written.
+    DesktopShell::instance().revealFile(QFileInfo(path).absoluteFilePath());
 }
 
 QJsonArray PCApplication::importData(const QString &path)
 {
-    qDebug().noquote() << "importData: import is not part of this build" << path;
-    return QJsonArray();
+    return deviceimport::importFile(path);
 }
 
 void PCApplication::openFileDir(const QString &path)

@@ -1,13 +1,20 @@
 #include "slapplication.h"
 
 #include "pcapplication.h"
+#include "platform/desktopshell.h"
 #include "services/appservices.h"
+#include "transfer/downloadfile.h"
+#include "transfer/headprobe.h"
 #include "settingsstore.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThreadPool>
@@ -31,6 +38,8 @@ void SLApplication::construct(const QString &appDir)
 {
     m_context = 10;
     g_current.store(this);
+    m_alive = std::make_shared<AliveToken>();
+    m_alive->app = this;
     m_platform = new PCApplication(appDir);
     m_stop = false;
     m_restart = false;
@@ -49,6 +58,11 @@ void SLApplication::construct(const QString &appDir)
 SLApplication::~SLApplication()
 {
     m_stop = true;
+    if (m_alive) {
+        QMutexLocker locker(&m_alive->lock);
+        m_alive->stopped = true;
+        m_alive->app = nullptr;
+    }
     if (m_platform) {
         m_platform->release();
         delete m_platform;
@@ -146,8 +160,32 @@ QString SLApplication::getGuid()
 
 void SLApplication::doUploadFile(QString strUrl, QString strPath, int ctx)
 {
-    qDebug().noquote() << "doUploadFile: uploads are not part of this build" << strUrl << strPath;
-    emit responseUploadFile(ctx, -1);
+    auto *manager = new QNetworkAccessManager(this);
+    connect(manager, &QNetworkAccessManager::finished, this, [this, ctx, manager](QNetworkReply *reply) {
+        const QByteArray body = reply->readAll();
+        qDebug().noquote() << "[uploadFile]" << QString::fromUtf8(body);
+        reply->deleteLater();
+        manager->deleteLater();
+        if (body.isEmpty()) {
+            qDebug().noquote() << "[uploadFile] failed";
+            emit responseUploadFile(ctx, -1);
+            return;
+        }
+        const QJsonObject answer = QJsonDocument::fromJson(body).object();
+        emit responseUploadFile(ctx, answer.contains("ret") ? answer.value("ret").toInt() : 0);
+    });
+    QNetworkRequest request{QUrl(strUrl)};
+    request.setRawHeader("Content-Type", "application/octet-stream");
+    strPath = platform::localPathFromFileUrl(strPath);
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        manager->deleteLater();
+        emit responseUploadFile(ctx, -1);
+        return;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    manager->put(request, content);
 }
 
 QString SLApplication::deviceUnique()
@@ -194,25 +232,81 @@ void SLApplication::openFileDir(QString path)
 
 void SLApplication::getPackHeard(QString url, QString savePath)
 {
-    qDebug().noquote() << "getPackHeard: transfers are not part of this build" << url << savePath;
-    emit downFinish(url, tr("下载失败"));
+    {
+        QMutexLocker locker(&m_transferLock);
+        m_transfers[url] = savePath;
+    }
+    const auto result = headprobe::probe(url, [this] { return m_stop.load(); });
+    if (result == headprobe::Result::Ready)
+        emit downStart(url, savePath);
+    else if (result == headprobe::Result::Failed)
+        emit downFinish(url, tr("下载失败"));
 }
 
 void SLApplication::downPackVeido(QString url, QString savePath)
 {
-    qDebug().noquote() << "downPackVeido: transfers are not part of this build" << url << savePath;
-    emit downFinish(url, tr("下载失败"));
+    QMutexLocker locker(&m_transferLock);
+    const QString parent = QFileInfo(savePath).absolutePath();
+    if (!QDir(parent).exists()) {
+        qDebug().noquote() << parent;
+        QDir().mkpath(parent);
+    }
+    m_transfers[url] = savePath;
+    QNetworkReply *reply = m_network->get(QNetworkRequest(QUrl(url)));
+    m_downloads.insert(reply, std::make_shared<DownloadFile>(savePath));
+    connect(reply, &QNetworkReply::downloadProgress, this, &SLApplication::updateDataReadProgress);
+    connect(reply, &QIODevice::readyRead, this, [this, reply] {
+        if (auto file = m_downloads.value(reply))
+            file->write(reply->readAll());
+    });
 }
 
 void SLApplication::td_downPackVeido(QString url, QString savePath)
 {
-    getPackHeard(url, savePath);
+    // The task reaches this object only through the token, which the destructor clears.
+    std::shared_ptr<AliveToken> token = m_alive;
+    m_transferTask = QtConcurrent::run(QThreadPool::globalInstance(), [token, url, savePath] {
+        {
+            QMutexLocker locker(&token->lock);
+            if (!token->app)
+                return;
+            QMutexLocker transfers(&token->app->m_transferLock);
+            token->app->m_transfers[url] = savePath;
+        }
+        const auto result = headprobe::probe(url, [token] { return token->stopped.load(); });
+        QMutexLocker locker(&token->lock);
+        if (!token->app || result == headprobe::Result::Stopped)
+            return;
+        if (result == headprobe::Result::Ready)
+            emit token->app->downStart(url, savePath);
+        else
+            emit token->app->downFinish(url, tr("下载失败"));
+    });
 }
 
 void SLApplication::httpReadyRead(QNetworkReply *reply)
 {
-    if (reply)
-        reply->deleteLater();
+    QMutexLocker locker(&m_transferLock);
+    reply->deleteLater();
+    std::shared_ptr<DownloadFile> file = m_downloads.take(reply);
+    const QString url = reply->url().toString();
+    const QString savePath = m_transfers.value(url);
+    qDebug().noquote() << savePath;
+    if (savePath.isEmpty())
+        return;
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug().noquote() << url << "下载失败:" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+        emit downFinish(url, tr("下载失败"));
+        return;
+    }
+    if (file)
+        file->write(reply->readAll());
+    if (!file || !file->commitTo(savePath)) {
+        qDebug().noquote() << "打开失败";
+        emit downFinish(url, tr("下载失败"));
+        return;
+    }
+    emit downFinish(url, tr("下载完成"));
 }
 
 void SLApplication::updateDataReadProgress(qlonglong receive, qlonglong total)

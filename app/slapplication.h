@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QMap>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <memory>
 
+class DownloadFile;
 class ISysApplication;
 class QApplication;
 class QNetworkAccessManager;
@@ -100,6 +102,16 @@ private:
     QMutex m_transferLock;
     QMap<QString, QString> m_transfers;
     QFuture<void> m_transferTask;
+    // Downloads in flight and the temporary files they stream into (GUI thread only).
+    QHash<QNetworkReply *, std::shared_ptr<DownloadFile>> m_downloads;
+    // Lets probe tasks on pool threads reach this object only while it lives.
+    struct AliveToken
+    {
+        QMutex lock; // guards app
+        SLApplication *app = nullptr;
+        std::atomic<bool> stopped{false};
+    };
+    std::shared_ptr<AliveToken> m_alive;
     QNetworkAccessManager *m_network = nullptr;
     QApplication *m_application = nullptr;
     QQmlApplicationEngine *m_engine = nullptr;

@@ -83,4 +83,15 @@ QString localFolder(const QString &storedFolder)
 #endif
 }
 
+QString localPathFromFileUrl(QString path)
+{
+#ifdef Q_OS_WIN
+    path.remove(QStringLiteral("file:///"));
+#else
+    if (path.contains(QStringLiteral("file:///")))
+        path.remove(QStringLiteral("file://"));
+#endif
+    return path;
+}
+
 } // namespace platform

@@ -32,4 +32,8 @@ QString defaultSaveFolder();
 // Maps a stored "C:/..." folder of an earlier Windows install to this platform.
 QString localFolder(const QString &storedFolder);
 
+// "file:///C:/a.jpg" -> "C:/a.jpg" on Windows, "file:///tmp/a.jpg" -> "/tmp/a.jpg" elsewhere;
+// other texts unchanged.
+QString localPathFromFileUrl(QString path);
+
 } // namespace platform

@@ -67,6 +67,39 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>序号,报警设备,报警时间,报警类型,报警内容,报警联动
+</source>
+        <translation>No.,Alarm device,Alarm time,Alarm type,Alarm content,Alarm linkage
+</translation>
+    </message>
+    <message>
+        <source>序号,来源,点检时间,点检评价,消息状态
+</source>
+        <translation>No.,Source,Spot-check time,Spot-check rating,Message status
+</translation>
+    </message>
+    <message>
+        <source>序号,来源,巡检时间,巡检评分,巡检标签,是否必须回复,消息状态
+</source>
+        <translation>No.,Source,Inspection time,Inspection score,Inspection label,Reply required,Message status
+</translation>
+    </message>
+    <message>
+        <source>操作时间,用户名,日志类型,操作类型,操作对象
+</source>
+        <translation>Operation time,User name,Log type,Operation type,Operation object
+</translation>
+    </message>
+    <message>
+        <source>序号,任务名称,点检设备,点检时间,任务要求,重复方式,创建时间,状态
+</source>
+        <translation>No.,Task name,Spot-check device,Spot-check time,Task requirement,Repeat,Created,Status
+</translation>
+    </message>
+</context>
+<context>
     <name>SLApplication</name>
     <message>
         <source>错误</source>
@@ -83,6 +116,10 @@
     <message>
         <source>下载失败</source>
         <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>下载完成</source>
+        <translation>Download complete</translation>
     </message>
 </context>
 <context>
