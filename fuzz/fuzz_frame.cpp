@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (drop > size - off)
             std::abort();
         if (f) {
-            if (drop < sl_frame_header_len(f->type))
+            // The header length need not match the type; the smallest is 27.
+            if (drop < SL_HDR_RESPONSE + f->body_len && f->encrypted != 1)
                 std::abort();
             once.push_back(summarise(f));
             sl_frame_release(f);

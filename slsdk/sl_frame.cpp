@@ -22,20 +22,22 @@ FrameBlock *blockOf(sl_frame *f)
     return reinterpret_cast<FrameBlock *>(reinterpret_cast<char *>(f) - offsetof(FrameBlock, frame));
 }
 
-// Integer fields past the end of the available bytes read as 0.
-uint32_t readU32(const unsigned char *p, size_t avail, size_t off)
+// Integer fields past the end of the header read as 0. Bounding by the header
+// (not by the bytes received so far) keeps the result independent of how the
+// input was cut into reads when a header is shorter than its type's layout.
+uint32_t readU32(const unsigned char *p, size_t h, size_t off)
 {
-    return off + 4 <= avail ? sl_read_u32be(p + off) : 0;
+    return off + 4 <= h ? sl_read_u32be(p + off) : 0;
 }
 
-uint64_t readU64(const unsigned char *p, size_t avail, size_t off)
+uint64_t readU64(const unsigned char *p, size_t h, size_t off)
 {
-    return off + 8 <= avail ? sl_read_u64be(p + off) : 0;
+    return off + 8 <= h ? sl_read_u64be(p + off) : 0;
 }
 
-unsigned readU8(const unsigned char *p, size_t avail, size_t off)
+unsigned readU8(const unsigned char *p, size_t h, size_t off)
 {
-    return off < avail ? p[off] : 0;
+    return off < h ? p[off] : 0;
 }
 
 // Offset of the body length field per type.
@@ -199,12 +201,12 @@ extern "C" size_t sl_frame_parse(const unsigned char *data, size_t len, sl_frame
         return i;
     if (h != SL_HDR_MESSAGE && h != SL_HDR_REQUEST && h != SL_HDR_RESPONSE)
         return i + 4;
-    const uint64_t total = readU32(m, avail, 4);
-    const int type = int(readU8(m, avail, 8));
+    const uint64_t total = readU32(m, h, 4);
+    const int type = int(readU8(m, h, 8));
     const size_t lenOff = bodyLenOffset(type);
     if (type != SL_FRAME_MESSAGE && type != SL_FRAME_REQUEST && type != SL_FRAME_RESPONSE)
         return i + h;
-    const uint64_t bodyLen = readU32(m, avail, lenOff);
+    const uint64_t bodyLen = readU32(m, h, lenOff);
     if (h + bodyLen != total)
         return i + h;
     if (total > avail)
@@ -213,32 +215,32 @@ extern "C" size_t sl_frame_parse(const unsigned char *data, size_t len, sl_frame
     const unsigned char *body = m + h;
     int encrypted = 0;
     switch (type) {
-    case SL_FRAME_MESSAGE: encrypted = readU8(m, avail, 14); break;
-    case SL_FRAME_REQUEST: encrypted = readU8(m, avail, 26); break;
-    default: encrypted = readU8(m, avail, 22); break;
+    case SL_FRAME_MESSAGE: encrypted = readU8(m, h, 14); break;
+    case SL_FRAME_REQUEST: encrypted = readU8(m, h, 26); break;
+    default: encrypted = readU8(m, h, 22); break;
     }
     sl_frame *f = allocFrame(size_t(bodyLen), false);
     if (!f)
         return 0; // out of memory: keep the input and try again on the next read
     f->type = type;
-    f->kind = int(readU8(m, avail, 9));
+    f->kind = int(readU8(m, h, 9));
     f->encrypted = encrypted;
     switch (type) {
     case SL_FRAME_MESSAGE:
-        f->msg_id = int32_t(readU32(m, avail, 10));
-        f->session_id = int64_t(readU64(m, avail, 15));
-        f->service = int64_t(readU64(m, avail, 23));
+        f->msg_id = int32_t(readU32(m, h, 10));
+        f->session_id = int64_t(readU64(m, h, 15));
+        f->service = int64_t(readU64(m, h, 23));
         break;
     case SL_FRAME_REQUEST:
-        f->msg_id = int32_t(readU32(m, avail, 10));
-        f->func_id = int32_t(readU32(m, avail, 14));
-        f->seq = int64_t(readU64(m, avail, 18));
-        f->session_id = int64_t(readU64(m, avail, 27));
-        f->service = int64_t(readU64(m, avail, 35));
+        f->msg_id = int32_t(readU32(m, h, 10));
+        f->func_id = int32_t(readU32(m, h, 14));
+        f->seq = int64_t(readU64(m, h, 18));
+        f->session_id = int64_t(readU64(m, h, 27));
+        f->service = int64_t(readU64(m, h, 35));
         break;
     default:
-        f->seq = int64_t(readU64(m, avail, 10));
-        f->result = int32_t(readU32(m, avail, 18));
+        f->seq = int64_t(readU64(m, h, 10));
+        f->result = int32_t(readU32(m, h, 18));
         break;
     }
     if (bodyLen) {

@@ -138,6 +138,12 @@ private slots:
         QTest::newRow("missing fields read as zero")
             << hex("2340021b0000001b0001001bb9a800" "0000000000000012" "00000000")
             << "F27:M1817000k1s18v0:";
+        // A request header cut to 27 bytes: nothing is read past it, so what
+        // follows it in the same read does not change the result.
+        QTest::newRow("short header reads nothing past it")
+            << hex("2340021b0000001b" "01" "01" "001a8ce1" "00000009" "0000000000000003" "00")
+                   + buildFrame(SL_FRAME_MESSAGE, 1, 1817000, 0, 0, -1, 17, 0, "hi")
+            << "F27:R1740001f9q3k1s0v0: F37:M1817000k1s-1v17:hi";
         QTest::newRow("encrypted multiple of 8")
             << buildFrame(SL_FRAME_MESSAGE, 1, 1817000, 0, 0, 18, 17, 0, hex("cbac72304d97f51f"), 1)
             << "F43:M1817000k1s18v17:hello";
