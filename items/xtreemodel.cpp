@@ -106,7 +106,6 @@ bool XTreeModel::insertNode(const QString &parentID, const QString &id, const QS
     node->state = state;
     node->enablestate = enablestate;
     node->clickstate = clickstate;
-    node->width = measure(text);
     node->parent = parent;
     if (parent) {
         // A child follows its parent: ticked under a ticked parent, else not.
@@ -161,6 +160,10 @@ QVector<XTreeModel::Node *> XTreeModel::buildRows()
         }
         Node *n = f.list->at(f.next++);
         const int depth = f.depth;
+        // Texts are measured when first shown, so bulk loading of hidden
+        // nodes costs no text layout.
+        if (n->width < 0)
+            n->width = measure(n->text);
         n->depth = depth;
         n->row = rows.size();
         rows.append(n);

@@ -56,7 +56,8 @@ public:
         int enablestate = 0;
         int clickstate = 0;
         int row = 0;
-        int width = 0;
+        // Measured text width + 68, or -1 until the node is first shown.
+        int width = -1;
         Node *parent = nullptr;
         QVector<Node *> children;
     };

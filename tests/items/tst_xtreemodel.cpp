@@ -341,6 +341,13 @@ void TestXTreeModel::minWidthFromFontMetrics()
 
     m.delAllItem();
     QCOMPARE(m.minWidth(), 0);
+
+    // Texts are measured when first shown, in the font of that moment.
+    XTreeModel late;
+    QVERIFY(late.addItem("", "a", top, "", 0, XTreeModel::Leaf, 0, 0));
+    late.setFont(font);
+    late.toUpdate();
+    QCOMPARE(late.minWidth(), fm.horizontalAdvance(top) + 68);
 }
 
 void TestXTreeModel::queries()
