@@ -8,6 +8,7 @@ Item {
 
     App { id: app }
     Config { id: config }
+    Session { id: session }
     Golbal { id: golbal }
 
     Loader {

@@ -2,6 +2,7 @@
 
 #include "planedit.h"
 #include "slapplication.h"
+#include "slsession.h"
 #include "xcalendar.h"
 #include "xtreemodel.h"
 
@@ -14,11 +15,12 @@ void registerQmlTypes()
         return;
     registered = true;
 
-    // Session types (module "Tavisen" 3.1) come first, then the QmlVlc kit.
+    // Session types of module "Tavisen" 3.1 come first, then the QmlVlc kit.
+    qmlRegisterType<SLSession>("Tavisen", 3, 1, "SLSession");
 
     qmlRegisterType<SLApplication>("Tavisen", 3, 2, "SLApplication");
     qmlRegisterType<XCalendar>("TaviSen", 3, 2, "XCalendar");
     qmlRegisterType<PlanEdit>("TaviSen", 3, 2, "PlanEdit");
     qmlRegisterType<XTreeModel>("TaviSen", 3, 2, "XTreeModel");
-    // Items of module "TaviSen" 3.2 follow here, then the player and talk types.
+    // The player and talk types of "Tavisen" 3.2 follow here.
 }

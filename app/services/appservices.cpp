@@ -44,7 +44,7 @@ QString machineCodeFrom(QStringList hardwareAddresses)
     return QString::fromLatin1(digest.mid(8, 16));
 }
 
-quint32 faceKeyHash(const QByteArray &utf8)
+quint32 hash131(const QByteArray &utf8)
 {
     quint32 hash = 0;
     for (char c : utf8)
@@ -54,7 +54,7 @@ quint32 faceKeyHash(const QByteArray &utf8)
 
 QString faceImageRelativeFolder(const QString &key)
 {
-    const QString hex = QString::number(faceKeyHash(key.toUtf8()), 16);
+    const QString hex = QString::number(hash131(key.toUtf8()), 16);
     QString folder = QStringLiteral("faceimg/");
     for (int i = 0; i < hex.size(); i += 2)
         folder += hex.mid(i, 2) + "/";

@@ -17,8 +17,9 @@ QStringList qualifyingHardwareAddresses();
 // The 9th to 24th hex digit of the MD5 of the addresses, sorted and joined with "::".
 QString machineCodeFrom(QStringList hardwareAddresses);
 
-// Hash of a face key: hash = hash * 131 + byte over the signed UTF-8 bytes, low 31 bits.
-quint32 faceKeyHash(const QByteArray &utf8);
+// The platform's text hash (call paths, face keys): h = h * 131 + byte over the signed
+// bytes with 32-bit wrap, low 31 bits.
+quint32 hash131(const QByteArray &utf8);
 // "faceimg/ab/cd/e/" for a key: the hash's hex digits in groups of two, each followed by "/".
 QString faceImageRelativeFolder(const QString &key);
 

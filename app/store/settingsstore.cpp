@@ -52,7 +52,8 @@ QString SettingsStore::sanitiseUserName(QString name)
 
 bool SettingsStore::isSecretKey(const QString &key)
 {
-    return key == QLatin1String("user_store_list") || key.contains(QLatin1String("passw"), Qt::CaseInsensitive)
+    return key == QLatin1String("user_store_list") || key == QLatin1String("login_fixed_word")
+        || key.contains(QLatin1String("passw"), Qt::CaseInsensitive)
         || key.contains(QLatin1String("pwd"), Qt::CaseInsensitive);
 }
 

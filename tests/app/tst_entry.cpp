@@ -111,6 +111,7 @@ private slots:
         QFile::setPermissions(program, QFile::permissions(RUVO_BINARY));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QUICK_BACKEND", "software"); // pages are real windows; offscreen has no OpenGL
         env.insert("XDG_RUNTIME_DIR", dir.path());
 
         QProcess first;
