@@ -1,0 +1,87 @@
+#include "simpeer.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+SimPeer::SimPeer(const QStringList &extraArgs) : args_(extraArgs)
+{
+    proc_.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+SimPeer::~SimPeer()
+{
+    stop();
+}
+
+QString SimPeer::program()
+{
+    const QByteArray env = qgetenv("RUVO_PLATFORM_SIM");
+    return env.isEmpty() ? QStringLiteral(RUVO_PLATFORM_SIM) : QString::fromLocal8Bit(env);
+}
+
+bool SimPeer::start(int timeoutMs)
+{
+    const QString portsFile = dir_.filePath("ports.json");
+    QStringList args{"--port", "0", "--gateway-port", "0", "--http-port", "0", "--web-port", "0",
+                     "--control-port", "0", "--ports-file", portsFile, "--idle-limit", "300"};
+    args += args_;
+    proc_.start(program(), args);
+    if (!proc_.waitForStarted(timeoutMs)) {
+        error_ = "cannot start " + program() + ": " + proc_.errorString();
+        return false;
+    }
+    // The simulator writes the ports file, then logs the ports line.
+    QDeadlineTimer deadline(timeoutMs);
+    while (!output_.contains(" ports {")) {
+        if (proc_.state() != QProcess::Running || deadline.hasExpired()) {
+            error_ = "platform-sim did not report its ports: " + QString::fromUtf8(output_ + proc_.readAllStandardError());
+            return false;
+        }
+        proc_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        output_ += proc_.readAllStandardOutput();
+    }
+    QFile f(portsFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error_ = "no ports file";
+        return false;
+    }
+    ports_ = QJsonDocument::fromJson(f.readAll()).object();
+    if (entryPort() == 0 || gatewayPort() == 0 || controlPort() == 0) {
+        error_ = "ports file incomplete";
+        return false;
+    }
+    // Keep collecting the log without blocking the test's event loop.
+    QObject::connect(&proc_, &QProcess::readyReadStandardOutput, [this] { output_ += proc_.readAllStandardOutput(); });
+    return true;
+}
+
+void SimPeer::stop()
+{
+    if (proc_.state() == QProcess::NotRunning)
+        return;
+    if (controlPort() != 0)
+        control(QJsonObject{{"cmd", "quit"}}, 2000);
+    if (!proc_.waitForFinished(5000)) {
+        proc_.kill();
+        proc_.waitForFinished(5000);
+    }
+}
+
+QJsonObject SimPeer::control(const QJsonObject &cmd, int timeoutMs) const
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, controlPort());
+    if (!s.waitForConnected(timeoutMs))
+        return {};
+    s.write(QJsonDocument(cmd).toJson(QJsonDocument::Compact) + "\n");
+    QDeadlineTimer deadline(timeoutMs);
+    while (!s.canReadLine()) {
+        if (deadline.hasExpired() || s.state() != QAbstractSocket::ConnectedState)
+            return {};
+        s.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return QJsonDocument::fromJson(s.readLine()).object();
+}

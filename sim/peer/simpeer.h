@@ -1,0 +1,50 @@
+// Starts platform-sim for a test on ephemeral loopback ports, reads the ports
+// it bound and drives its control interface. Stops it when destroyed.
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class SimPeer
+{
+public:
+    // extraArgs are added to the command line (e.g. "--devices", "3000").
+    explicit SimPeer(const QStringList &extraArgs = {});
+    ~SimPeer();
+    SimPeer(const SimPeer &) = delete;
+    SimPeer &operator=(const SimPeer &) = delete;
+
+    // Starts the simulator and waits until it listens. False on failure
+    // (the reason is in error()).
+    bool start(int timeoutMs = 30000);
+    void stop();
+
+    // One control command, answered synchronously ({"ret":...}); an empty
+    // object when the simulator does not answer in time.
+    QJsonObject control(const QJsonObject &cmd, int timeoutMs = 10000) const;
+
+    quint16 entryPort() const { return port("entry"); }
+    quint16 gatewayPort() const { return port("gateway"); }
+    quint16 httpPort() const { return port("http"); }
+    quint16 webPort() const { return port("web"); }
+    quint16 controlPort() const { return port("control"); }
+    QJsonObject ports() const { return ports_; }
+
+    QString error() const { return error_; }
+    QByteArray output() const { return output_; } // the simulator's log so far
+    QProcess &process() { return proc_; }
+
+    static QString program();
+
+private:
+    quint16 port(const char *name) const { return quint16(ports_.value(QLatin1String(name)).toInt()); }
+
+    QStringList args_;
+    QProcess proc_;
+    QTemporaryDir dir_;
+    QJsonObject ports_;
+    QString error_;
+    QByteArray output_;
+};

@@ -1,0 +1,711 @@
+#include "simulator.h"
+
+#include "simlog.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTcpSocket>
+
+namespace sim {
+
+namespace {
+
+constexpr qint32 kGatewayQuery = 1021000;
+constexpr qint32 kVersionQuery = 1021001;
+constexpr qint32 kLogin = 1740000;
+constexpr qint32 kCall = 1740001;
+constexpr qint32 kNonAuthCall = 1740002;
+constexpr qint32 kPushAlarm = 1817000;
+constexpr qint32 kPushDevState = 1817001;
+constexpr qint32 kPushChanState = 1817002;
+
+QByteArray toJson(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool portOption(const QString &value, quint16 &out)
+{
+    bool ok = false;
+    const uint v = value.toUInt(&ok);
+    if (!ok || v > 65535)
+        return false;
+    out = quint16(v);
+    return true;
+}
+
+QByteArray jpeg(const QString &seedText)
+{
+    const uint32_t h = uint32_t(pathHash(seedText.toUtf8()));
+    QImage img(320, 180, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            line[x] = qRgb(int((x + h) & 0xff), int((y * 2 + (h >> 8)) & 0xff), int(((x ^ y) + (h >> 16)) & 0xff));
+    }
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPEG", 80);
+    return out;
+}
+
+// Deterministic filler for recordings and clips: a short text header, then a pattern.
+QByteArray filler(const QString &name, int size)
+{
+    QByteArray out = "SIMREC " + name.toUtf8() + "\n";
+    const uint32_t h = uint32_t(pathHash(name.toUtf8()));
+    out.reserve(size);
+    for (int i = out.size(); i < size; ++i)
+        out.append(char((i * 31 + h) & 0xff));
+    out.truncate(size);
+    return out;
+}
+
+} // namespace
+
+QString usage()
+{
+    return QStringLiteral(
+        "platform-sim: a simulated video-surveillance platform on 127.0.0.1\n"
+        "  --port N            entry server port (default 39100; 0 = any free port)\n"
+        "  --gateway-port N    gateway port (default 0 = any free port)\n"
+        "  --http-port N       file service port (default 0)\n"
+        "  --web-port N        web pages port (default 18081)\n"
+        "  --control-port N    control interface port (default 0)\n"
+        "  --ports-file FILE   write the bound ports as JSON once listening\n"
+        "  --seed N            data set seed (default 1)\n"
+        "  --devices N         about N devices in the organisation tree (default 40)\n"
+        "  --idle-limit S      exit after S seconds without client activity (default 900)\n"
+        "  --http-root DIR     extra files served by the file service\n"
+        "  --demo              push a plausible alarm or online change every few tens of seconds\n"
+        "  --demo-interval S   seconds between demo pushes (default 20)\n"
+        "  --live-password P   password of the demo account \"live\" (default live123)\n");
+}
+
+QString parseOptions(const QStringList &args, Options &opt)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto value = [&](QString &out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        QString v;
+        bool ok = true;
+        if (a == "--demo") {
+            opt.demo = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h")
+            return "help";
+        if (!value(v))
+            return QStringLiteral("missing value after %1").arg(a);
+        if (a == "--port")
+            ok = portOption(v, opt.entryPort);
+        else if (a == "--gateway-port")
+            ok = portOption(v, opt.gatewayPort);
+        else if (a == "--http-port")
+            ok = portOption(v, opt.httpPort);
+        else if (a == "--web-port")
+            ok = portOption(v, opt.webPort);
+        else if (a == "--control-port")
+            ok = portOption(v, opt.controlPort);
+        else if (a == "--ports-file")
+            opt.portsFile = v;
+        else if (a == "--seed")
+            opt.seed = v.toULongLong(&ok);
+        else if (a == "--devices") {
+            opt.devices = v.toInt(&ok);
+            ok = ok && opt.devices > 0 && opt.devices <= 200000;
+        } else if (a == "--idle-limit") {
+            opt.idleLimit = v.toInt(&ok);
+            ok = ok && opt.idleLimit > 0;
+        } else if (a == "--http-root")
+            opt.httpRoot = v;
+        else if (a == "--demo-interval") {
+            opt.demoInterval = v.toInt(&ok);
+            ok = ok && opt.demoInterval > 0;
+        } else if (a == "--live-password")
+            opt.livePassword = v;
+        else
+            return QStringLiteral("unknown option %1").arg(a);
+        if (!ok)
+            return QStringLiteral("bad value for %1: %2").arg(a, v);
+    }
+    return QString();
+}
+
+Simulator::Simulator(const Options &opt, QObject *parent)
+    : QObject(parent), opt_(opt), data_(opt.seed, opt.devices, QDateTime::currentSecsSinceEpoch()),
+      platform_(data_), rng_(opt.seed ^ 0x5eedull)
+{
+    data_.accounts["live"].passwdMd5 = md5Hex(opt.livePassword);
+    version_ = QJsonObject{{"ret", 0}, {"cur_ver", "3.7.3.51"}, {"min_ver", "3.0.0.0"}, {"up_url", ""}};
+    http_ = std::make_unique<HttpServer>("http", [this](const HttpRequest &r) { return serveFile(r); }, this);
+    web_ = std::make_unique<HttpServer>("web", [this](const HttpRequest &r) { return serveWeb(r); }, this);
+    http_->onActivity = [this] { touch(); };
+    web_->onActivity = [this] { touch(); };
+    connect(&entry_, &QTcpServer::newConnection, this, [this] { acceptFrames(&entry_, Entry); });
+    connect(&gateway_, &QTcpServer::newConnection, this, [this] { acceptFrames(&gateway_, Gateway); });
+    connect(&control_, &QTcpServer::newConnection, this, &Simulator::acceptControl);
+    connect(&idleTimer_, &QTimer::timeout, this, &Simulator::checkIdle);
+    connect(&demoTimer_, &QTimer::timeout, this, &Simulator::demoTick);
+}
+
+Simulator::~Simulator() = default;
+
+bool Simulator::start()
+{
+    struct Bind {
+        const char *name;
+        std::function<bool()> listen;
+        std::function<QString()> error;
+    };
+    const QList<Bind> binds = {
+        {"entry", [this] { return entry_.listen(QHostAddress::LocalHost, opt_.entryPort); }, [this] { return entry_.errorString(); }},
+        {"gateway", [this] { return gateway_.listen(QHostAddress::LocalHost, opt_.gatewayPort); }, [this] { return gateway_.errorString(); }},
+        {"http", [this] { return http_->listen(opt_.httpPort); }, [this] { return http_->errorString(); }},
+        {"web", [this] { return web_->listen(opt_.webPort); }, [this] { return web_->errorString(); }},
+        {"control", [this] { return control_.listen(QHostAddress::LocalHost, opt_.controlPort); }, [this] { return control_.errorString(); }},
+    };
+    for (const Bind &b : binds) {
+        if (!b.listen()) {
+            simLog(QStringLiteral("cannot listen (%1): %2").arg(QLatin1String(b.name), b.error()));
+            return false;
+        }
+    }
+    data_.httpBase = QStringLiteral("http://127.0.0.1:%1").arg(http_->port());
+    if (version_.value("up_url").toString().isEmpty())
+        version_["up_url"] = data_.httpBase + "/update/Setup.exe";
+    simLog("data set: " + data_.summary());
+    const QByteArray portsJson = toJson(ports());
+    if (!opt_.portsFile.isEmpty()) {
+        QSaveFile f(opt_.portsFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(portsJson) != portsJson.size() || !f.commit()) {
+            simLog("cannot write the ports file " + opt_.portsFile);
+            return false;
+        }
+    }
+    simLog("ports " + QString::fromUtf8(portsJson));
+    idle_.start();
+    idleTimer_.start(1000);
+    if (opt_.demo) {
+        demoTimer_.start(opt_.demoInterval * 1000);
+        simLog(QStringLiteral("demo pushes every %1 s").arg(opt_.demoInterval));
+    }
+    return true;
+}
+
+QJsonObject Simulator::ports() const
+{
+    return QJsonObject{{"entry", entry_.serverPort()}, {"gateway", gateway_.serverPort()},
+                       {"http", http_->port()}, {"web", web_->port()}, {"control", control_.serverPort()},
+                       {"pid", QCoreApplication::applicationPid()}};
+}
+
+void Simulator::checkIdle()
+{
+    if (idle_.elapsed() >= qint64(opt_.idleLimit) * 1000) {
+        simLog(QStringLiteral("no client activity for %1 s, exiting").arg(opt_.idleLimit));
+        idleTimer_.stop();
+        demoTimer_.stop();
+        emit finished(0);
+    }
+}
+
+// ---------------------------------------------------------------- frames
+void Simulator::acceptFrames(QTcpServer *server, Role role)
+{
+    while (QTcpSocket *s = server->nextPendingConnection()) {
+        auto *link = new FrameLink(s, ++linkSeq_, this);
+        links_.append(link);
+        link->onActivity = [this](FrameLink *) { touch(); };
+        link->onFrame = [this, role](FrameLink *l, const Frame &f) { onFrame(role, l, f); };
+        connect(link, &FrameLink::closed, this, &Simulator::linkClosed);
+        simLog(QStringLiteral("%1: connection %2").arg(role == Entry ? "entry" : "gateway", link->peer()));
+        touch();
+    }
+}
+
+void Simulator::linkClosed(FrameLink *link)
+{
+    simLog(QStringLiteral("connection %1 closed%2").arg(link->peer(), link->account.isEmpty() ? QString() : " (" + link->account + ")"));
+    links_.removeAll(link);
+    link->deleteLater();
+}
+
+void Simulator::onFrame(Role role, FrameLink *link, const Frame &f)
+{
+    if (f.type == SL_FRAME_MESSAGE)
+        return; // heartbeats and other one-way messages are answered by silence
+    if (f.type != SL_FRAME_REQUEST)
+        return;
+    switch (f.msgId) {
+    case kGatewayQuery:
+        if (role == Entry) {
+            const QByteArray body = gatewayReply_.isEmpty()
+                ? toJson({{"ret", 0}, {"ip", "127.0.0.1"}, {"port", gateway_.serverPort()}})
+                : gatewayReply_;
+            simLog(QStringLiteral("entry: gateway query from %1").arg(link->peer()));
+            link->sendResponse(f, 0, body);
+            return;
+        }
+        break;
+    case kVersionQuery:
+        simLog(QStringLiteral("version query from %1").arg(link->peer()));
+        link->sendResponse(f, 0, toJson(version_));
+        return;
+    case kLogin:
+        if (role == Gateway) {
+            handleLogin(link, f);
+            return;
+        }
+        break;
+    case kCall:
+    case kNonAuthCall:
+        if (role == Gateway) {
+            handleCall(link, f);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    link->sendResponse(f, 0, toJson({{"ret", ErrUnknownOp}, {"msg", "unknown message"}}));
+}
+
+void Simulator::handleLogin(FrameLink *link, const Frame &f)
+{
+    QJsonParseError pe{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.body, &pe);
+    auto answer = [&](int code, const QString &msg, const QJsonObject &extra = {}) {
+        QJsonObject o = extra;
+        o["errorNo"] = code;
+        o["ret"] = code;
+        o["msg"] = msg;
+        link->sendResponse(f, 0, toJson(o));
+    };
+    if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
+        answer(ErrNotJson, "request is not a JSON object");
+        return;
+    }
+    const QJsonObject req = doc.object();
+    const QString name = req.value("account").toString();
+    const QString passwd = req.value("passwd").toString().toLower();
+    const bool force = req.value("force").toInt() != 0;
+    auto it = data_.accounts.constFind(name);
+    int code = 0;
+    QString msg = "OK";
+    if (it == data_.accounts.constEnd()) {
+        code = -10000;
+        msg = "account does not exist";
+    } else if (passwd != it->passwdMd5) {
+        code = -10001;
+        msg = "wrong password";
+    } else if (it->loginError != 0) {
+        code = it->loginError;
+        msg = code == -10002 ? "account suspended" : "account may not log in";
+    } else {
+        QList<FrameLink *> others;
+        for (FrameLink *l : sessions(name))
+            if (l != link)
+                others << l;
+        if (!others.isEmpty() && !force) {
+            code = -10003;
+            msg = "account logged in elsewhere";
+        } else {
+            for (FrameLink *l : others) {
+                simLog(QStringLiteral("gateway: %1 logged in elsewhere, closing %2").arg(name, l->peer()));
+                l->close();
+            }
+        }
+    }
+    simLog(QStringLiteral("gateway: login %1 from %2%3 -> %4").arg(name, link->peer(), force ? " (forced)" : "").arg(code));
+    if (code != 0) {
+        answer(code, msg);
+        return;
+    }
+    link->token = qint64((rng_.next() >> 11) | 1u); // fits a JSON number exactly
+    link->account = name;
+    answer(0, msg, {{"token", double(link->token)}, {"version_code", 3070351}, {"version", "3.7.3.51"}});
+}
+
+void Simulator::handleCall(FrameLink *link, const Frame &f)
+{
+    if (!directives_.isEmpty()) {
+        const Directive d = directives_.takeFirst();
+        if (d.refuse) {
+            simLog(QStringLiteral("gateway: call %1 refused by control").arg(platform_.pathOf(f.funcId)));
+            if (d.useRet)
+                link->sendResponse(f, 0, toJson({{"ret", d.ret}, {"msg", "refused"}}));
+            else
+                link->sendResponse(f, d.result, QByteArray());
+            return;
+        }
+        if (d.delayMs < 0) {
+            held_.append(Held{link, f});
+            simLog(QStringLiteral("gateway: call %1 held by control").arg(platform_.pathOf(f.funcId)));
+            return;
+        }
+        if (d.delayMs > 0) {
+            QPointer<FrameLink> p(link);
+            QTimer::singleShot(d.delayMs, this, [this, p, f] { answerCall(p, f); });
+            return;
+        }
+    }
+    answerCall(link, f);
+}
+
+void Simulator::answerCall(QPointer<FrameLink> link, const Frame &f)
+{
+    if (!link || !link->isOpen())
+        return;
+    const QString path = platform_.pathOf(f.funcId);
+    QJsonObject reply;
+    if (f.msgId == kCall && (link->account.isEmpty() || f.sessionId != link->token)) {
+        reply = QJsonObject{{"ret", ErrNotLoggedIn}, {"msg", "not logged in"}};
+    } else {
+        reply = platform_.call(f.funcId, f.body, Caller{link->account});
+    }
+    simLog(QStringLiteral("gateway: %1 %2 -> %3").arg(link->account.isEmpty() ? "-" : link->account,
+                                                       path.isEmpty() ? QStringLiteral("function %1").arg(f.funcId) : path)
+               .arg(reply.value("ret").toInt()));
+    link->sendResponse(f, 0, toJson(reply));
+}
+
+QList<FrameLink *> Simulator::sessions(const QString &account) const
+{
+    QList<FrameLink *> out;
+    for (FrameLink *l : links_)
+        if (l->isOpen() && !l->account.isEmpty() && (account.isEmpty() || l->account == account))
+            out << l;
+    return out;
+}
+
+int Simulator::pushRaw(qint32 msgId, const QByteArray &body, const QString &account)
+{
+    const QList<FrameLink *> targets = sessions(account);
+    for (FrameLink *l : targets)
+        l->sendMessage(msgId, body);
+    simLog(QStringLiteral("push %1 to %2 session(s)").arg(msgId).arg(targets.size()));
+    return targets.size();
+}
+
+int Simulator::push(qint32 msgId, const QJsonObject &body, const QString &account)
+{
+    return pushRaw(msgId, toJson(body), account);
+}
+
+// ---------------------------------------------------------------- pushes
+QJsonObject Simulator::pushAlarm(const QJsonObject &cmd)
+{
+    QString devId = cmd.value("dev_id").toString();
+    if (devId.isEmpty() && cmd.contains("chan_id")) {
+        if (const Device *d = data_.deviceOfChannel(cmd.value("chan_id").toString()))
+            devId = d->id;
+    }
+    if (devId.isEmpty()) {
+        QStringList online;
+        for (const Device &d : qAsConst(data_.devices))
+            if (d.online && !d.chans.isEmpty() && !d.subPlatform)
+                online << d.id;
+        std::sort(online.begin(), online.end());
+        if (online.isEmpty())
+            return {{"ret", -1}, {"msg", "no online device"}};
+        devId = online[int(rng_.next() % uint64_t(online.size()))];
+    }
+    const Device *d = data_.device(devId);
+    if (!d)
+        return {{"ret", -20001}, {"msg", "device not found"}};
+    const int type = cmd.value("type").toInt(d->sensors.isEmpty() ? 1 : 11);
+    int sensorType = cmd.value("sensor_type").toInt(-1);
+    if (type == 11 && sensorType < 0)
+        sensorType = d->sensors.isEmpty() ? 0 : d->sensors[int(rng_.next() % uint64_t(d->sensors.size()))].type;
+    Alarm a = data_.makeAlarm(devId, type, std::max(0, sensorType), QDateTime::currentSecsSinceEpoch());
+    if (cmd.contains("chan_id") && data_.channel(cmd.value("chan_id").toString()))
+        a.chanId = data_.channel(cmd.value("chan_id").toString())->id;
+    data_.alarms.append(a);
+    QJsonArray images, videos;
+    for (const QString &p : a.images)
+        images.append(QJsonObject{{"key", data_.httpBase + p}});
+    for (const QString &p : a.videos)
+        videos.append(QJsonObject{{"key", data_.httpBase + p}});
+    QJsonObject body{{"ret", 0}, {"type", a.type}, {"sensorType", a.sensorType}, {"sensorAddr", a.sensorAddr},
+                     {"dpName", a.chanId.isEmpty() ? d->name : data_.channels.value(a.chanId).name},
+                     {"alarmTime", QDateTime::fromSecsSinceEpoch(a.ts).toString("yyyy-MM-dd hh:mm:ss")},
+                     {"deviceId", d->id}, {"subDeviceId", a.type == 11 ? d->id : a.chanId},
+                     {"chnList", a.type == 11 ? QJsonArray{1} : QJsonArray{}}, {"context", a.context},
+                     {"image", images}, {"video", videos}};
+    const int sent = push(kPushAlarm, body, cmd.value("account").toString());
+    return {{"ret", 0}, {"sent", sent}, {"body", body}};
+}
+
+QJsonObject Simulator::pushDevOnline(const QJsonObject &cmd)
+{
+    QString devId = cmd.value("dev_id").toString();
+    if (devId.isEmpty()) {
+        QStringList ids = data_.devices.keys();
+        std::sort(ids.begin(), ids.end());
+        devId = ids.value(int(rng_.next() % uint64_t(std::max(1, int(ids.size())))));
+    }
+    Device *d = data_.device(devId);
+    if (!d)
+        return {{"ret", -20001}, {"msg", "device not found"}};
+    const bool online = cmd.contains("state") ? cmd.value("state").toInt() != 0 : !d->online;
+    d->online = online;
+    for (const QString &c : d->chans)
+        data_.channels[c].online = online;
+    const QJsonObject body{{"ret", 0}, {"dpName", d->name}, {"deviceId", d->id}, {"state", online ? 1 : 0}};
+    const int sent = push(kPushDevState, body, cmd.value("account").toString());
+    return {{"ret", 0}, {"sent", sent}, {"body", body}};
+}
+
+QJsonObject Simulator::pushChanOnline(const QJsonObject &cmd)
+{
+    QString chanId = cmd.value("chan_id").toString();
+    if (chanId.isEmpty()) {
+        QStringList ids = data_.channels.keys();
+        std::sort(ids.begin(), ids.end());
+        chanId = ids.value(int(rng_.next() % uint64_t(std::max(1, int(ids.size())))));
+    }
+    Channel *c = data_.channel(chanId);
+    if (!c)
+        return {{"ret", -20004}, {"msg", "channel not found"}};
+    const bool online = cmd.contains("state") ? cmd.value("state").toInt() != 0 : !c->online;
+    c->online = online;
+    if (online && data_.device(c->devId))
+        data_.devices[c->devId].online = true;
+    const QJsonObject body{{"ret", 0}, {"dpName", c->name}, {"subDeviceId", c->id}, {"deviceId", c->devId},
+                           {"state", online ? 1 : 0}};
+    const int sent = push(kPushChanState, body, cmd.value("account").toString());
+    return {{"ret", 0}, {"sent", sent}, {"body", body}};
+}
+
+void Simulator::demoTick()
+{
+    if (sessions().isEmpty())
+        return;
+    const int pick = int(rng_.next() % 10);
+    if (pick < 6)
+        pushAlarm({});
+    else if (pick < 8)
+        pushDevOnline({});
+    else
+        pushChanOnline({});
+}
+
+// ---------------------------------------------------------------- control
+void Simulator::acceptControl()
+{
+    while (QTcpSocket *s = control_.nextPendingConnection()) {
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::readyRead, this, [this, s] {
+            touch();
+            while (s->canReadLine()) {
+                const QByteArray line = s->readLine(1 << 20).trimmed();
+                if (line.isEmpty())
+                    continue;
+                QJsonParseError pe{};
+                const QJsonDocument doc = QJsonDocument::fromJson(line, &pe);
+                QJsonObject answer;
+                if (pe.error != QJsonParseError::NoError || !doc.isObject())
+                    answer = {{"ret", ErrNotJson}, {"msg", "one JSON object per line"}};
+                else
+                    answer = control(doc.object());
+                s->write(toJson(answer) + "\n");
+                if (doc.object().value("cmd").toString() == "quit")
+                    s->flush();
+            }
+            if (s->bytesAvailable() > (1 << 20))
+                s->abort();
+        });
+    }
+}
+
+QJsonObject Simulator::control(const QJsonObject &c)
+{
+    const QString cmd = c.value("cmd").toString();
+    simLog("control: " + cmd);
+    if (cmd == "ping")
+        return {{"ret", 0}};
+    if (cmd == "ports") {
+        QJsonObject o = ports();
+        o["ret"] = 0;
+        return o;
+    }
+    if (cmd == "push_alarm")
+        return pushAlarm(c);
+    if (cmd == "push_dev_online")
+        return pushDevOnline(c);
+    if (cmd == "push_chan_online")
+        return pushChanOnline(c);
+    if (cmd == "push_raw") {
+        const int msgId = c.value("msg_id").toInt();
+        const int sent = pushRaw(msgId, c.value("body").toString().toUtf8(), c.value("account").toString());
+        return {{"ret", 0}, {"sent", sent}};
+    }
+    if (cmd == "drop") {
+        const QList<FrameLink *> targets = sessions(c.value("account").toString());
+        for (FrameLink *l : targets)
+            l->close();
+        return {{"ret", 0}, {"dropped", targets.size()}};
+    }
+    if (cmd == "delay_next") {
+        Directive d;
+        d.delayMs = c.value("ms").toInt(-1);
+        directives_.append(d);
+        return {{"ret", 0}};
+    }
+    if (cmd == "refuse_next") {
+        Directive d;
+        d.refuse = true;
+        d.useRet = c.contains("ret");
+        d.ret = c.value("ret").toInt(-1);
+        d.result = c.value("result").toInt(-1);
+        directives_.append(d);
+        return {{"ret", 0}};
+    }
+    if (cmd == "release") {
+        const QList<Held> held = held_;
+        held_.clear();
+        for (const Held &h : held)
+            answerCall(h.link, h.frame);
+        return {{"ret", 0}, {"released", held.size()}};
+    }
+    if (cmd == "set_version") {
+        for (const char *k : {"ret", "cur_ver", "min_ver", "up_url"})
+            if (c.contains(QLatin1String(k)))
+                version_[QLatin1String(k)] = c.value(QLatin1String(k));
+        QJsonObject o = version_;
+        o["ret"] = 0;
+        o["version"] = version_;
+        return o;
+    }
+    if (cmd == "set_gateway_reply") {
+        gatewayReply_ = c.value("body").toString().toUtf8();
+        return {{"ret", 0}};
+    }
+    if (cmd == "set_device") {
+        Device *d = data_.device(c.value("dev_id").toString());
+        if (!d)
+            return {{"ret", -20001}};
+        if (c.contains("online")) {
+            d->online = c.value("online").toInt() != 0;
+            for (const QString &ch : d->chans)
+                data_.channels[ch].online = d->online;
+        }
+        return {{"ret", 0}};
+    }
+    if (cmd == "sessions") {
+        QJsonArray list;
+        for (FrameLink *l : sessions())
+            list.append(QJsonObject{{"account", l->account}, {"link", l->id()}});
+        return {{"ret", 0}, {"sessions", list}};
+    }
+    if (cmd == "last_request") {
+        const QString path = c.value("path").toString();
+        return {{"ret", platform_.lastRequest.contains(path) ? 0 : -1},
+                {"request", platform_.lastRequest.value(path)}, {"count", platform_.callCount.value(path)}};
+    }
+    if (cmd == "upload") {
+        const QString key = c.value("key").toString();
+        return {{"ret", platform_.uploads.value(key).isEmpty() ? -1 : 0},
+                {"size", platform_.uploads.value(key).size()},
+                {"md5", QString::fromLatin1(QCryptographicHash::hash(platform_.uploads.value(key), QCryptographicHash::Md5).toHex())}};
+    }
+    if (cmd == "quit") {
+        QTimer::singleShot(0, this, [this] { emit finished(0); });
+        return {{"ret", 0}};
+    }
+    return {{"ret", -1}, {"msg", "unknown command"}};
+}
+
+// ---------------------------------------------------------------- HTTP
+HttpResponse Simulator::serveFile(const HttpRequest &req)
+{
+    const QString path = req.path;
+    if (req.method == "PUT" || req.method == "POST") {
+        static const QRegularExpression up("^/upload/([A-Za-z0-9{}_-]{1,64})$");
+        const auto m = up.match(path);
+        if (!m.hasMatch())
+            return {404, "application/json", R"({"ret":-1,"msg":"no such upload address"})"};
+        platform_.uploads[m.captured(1)] = req.body;
+        return {200, "application/json", toJson({{"ret", 0}, {"msg", "OK"}, {"size", req.body.size()}})};
+    }
+    if (req.method != "GET" && req.method != "HEAD")
+        return {405, "text/plain", "method not allowed\n"};
+    // A file that becomes ready only after some probes, as prepared downloads do.
+    const int readyAfter = req.query.value("ready_after").toInt();
+    if (readyAfter > 0) {
+        int &seen = probes_[path + "?" + QString::number(readyAfter)];
+        if (seen++ < readyAfter)
+            return {404, "text/plain", "not ready\n"};
+    }
+    static const QRegularExpression rec("^/record/([0-9]+)_([0-9]+)_([0-9]+)\\.h264$");
+    static const QRegularExpression pic("^/(alarm|capture|inspect|spotcheck|face)/([A-Za-z0-9_]+)\\.jpg$");
+    static const QRegularExpression clip("^/(alarm|cloud)/([A-Za-z0-9_]+)\\.(h264|mp4)$");
+    if (auto m = rec.match(path); m.hasMatch()) {
+        const qint64 span = m.captured(3).toLongLong() - m.captured(2).toLongLong();
+        if (!data_.channels.contains(m.captured(1)) || span <= 0)
+            return {404, "text/plain", "no such recording\n"};
+        const int size = int(std::min<qint64>(4 << 20, std::max<qint64>(4096, span * 256)));
+        return {200, "application/octet-stream", filler(path, size)};
+    }
+    if (auto m = pic.match(path); m.hasMatch())
+        return {200, "image/jpeg", jpeg(path)};
+    if (auto m = clip.match(path); m.hasMatch())
+        return {200, m.captured(3) == "mp4" ? "video/mp4" : "application/octet-stream", filler(path, 256 * 1024)};
+    if (path.startsWith("/upload/")) {
+        const QString key = path.mid(8);
+        if (!platform_.uploads.contains(key) || platform_.uploads.value(key).isEmpty())
+            return {404, "text/plain", "nothing uploaded\n"};
+        return {200, "application/octet-stream", platform_.uploads.value(key)};
+    }
+    if (!opt_.httpRoot.isEmpty()) {
+        const QString root = QFileInfo(opt_.httpRoot).canonicalFilePath();
+        const QString rel = path.mid(1);
+        if (!root.isEmpty() && !rel.isEmpty() && !rel.split('/').contains("..")) {
+            const QFileInfo fi(QDir(root).filePath(rel));
+            const QString canon = fi.canonicalFilePath();
+            if (fi.isFile() && canon.startsWith(root + "/")) {
+                QFile f(canon);
+                if (f.open(QIODevice::ReadOnly) && f.size() <= (256ll << 20))
+                    return {200, "application/octet-stream", f.readAll()};
+                return {403, "text/plain", "cannot read\n"};
+            }
+        }
+    }
+    return {404, "text/plain", "not found\n"};
+}
+
+HttpResponse Simulator::serveWeb(const HttpRequest &req)
+{
+    if (req.method != "GET" && req.method != "HEAD")
+        return {405, "text/plain", "method not allowed\n"};
+    if (req.path.startsWith("/monitor-platform/export/")) {
+        QByteArray csv = "\xEF\xBB\xBF组织名称,上级组织,类型\n";
+        for (const Group &g : qAsConst(data_.groups))
+            csv += g.name.toUtf8() + "," + data_.groups.value(g.parent).name.toUtf8() + "," + (g.gtype == 2 ? "门店" : "组织") + "\n";
+        return {200, "text/csv; charset=utf-8", csv};
+    }
+    QString p = req.path.toHtmlEscaped();
+    const QString html = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>视频监控平台</title></head>"
+        "<body><h1>视频监控平台 (模拟)</h1><p>页面: %1</p><p>这是平台模拟器提供的网页。</p></body></html>\n").arg(p);
+    return {200, "text/html; charset=utf-8", html.toUtf8()};
+}
+
+} // namespace sim
