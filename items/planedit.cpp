@@ -24,6 +24,25 @@ QString twoDigits(int v)
 {
     return v < 10 ? QLatin1Char('0') + QString::number(v) : QString::number(v);
 }
+
+QString minutesText(int total)
+{
+    return twoDigits(total / 60) + QLatin1Char(':') + twoDigits(total % 60);
+}
+
+// Minutes since midnight of an "hh:mm" text up to 24:00, or -1.
+int planMinutes(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{1,2})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return -1;
+    const int hour = m.captured(1).toInt();
+    const int minute = m.captured(2).toInt();
+    if (minute > 59 || hour * 60 + minute > 24 * 60)
+        return -1;
+    return hour * 60 + minute;
+}
 } // namespace
 
 QString planTimeText(int p, int hourWidth)
@@ -38,15 +57,9 @@ QString planTimeText(int p, int hourWidth)
 
 int planTimePixels(const QString &text, int hourWidth)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{1,2})$"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    const int total = planMinutes(text);
+    if (total < 0)
         return -1;
-    const int hour = m.captured(1).toInt();
-    const int minute = m.captured(2).toInt();
-    if (minute > 59 || hour * 60 + minute > 24 * 60)
-        return -1;
-    const int total = hour * 60 + minute;
     // Rounded up: the first pixel whose minute (rounded down) is not earlier.
     return (total * hourWidth + 59) / 60;
 }
@@ -70,13 +83,19 @@ void PlanEdit::relayout()
     if (hour == m_hourWidth)
         return;
     // Periods are kept in pixels; carry their times over to the new scale.
-    if (m_hourWidth > 0 && hour > 0) {
+    if (hour > 0) {
         for (Period &p : m_periods) {
-            const int s = planTimePixels(planTimeText(p.start + p.offset - kScaleStart, m_hourWidth), hour);
-            const int e = planTimePixels(planTimeText(p.end + p.offset - kScaleStart, m_hourWidth), hour);
+            const QString startText = startTextOf(p);
+            const QString endText = endTextOf(p);
+            const bool exactStart = !p.startText.isEmpty() && p.offset == 0;
+            const bool exactEnd = !p.endText.isEmpty() && p.offset == 0;
             p = Period();
-            p.start = kScaleStart + std::max(s, 0);
-            p.end = kScaleStart + std::max(e, 0);
+            p.start = kScaleStart + std::max(planTimePixels(startText, hour), 0);
+            p.end = kScaleStart + std::max(planTimePixels(endText, hour), 0);
+            if (exactStart)
+                p.startText = startText;
+            if (exactEnd)
+                p.endText = endText;
         }
     }
     m_hourWidth = hour;
@@ -124,17 +143,31 @@ void PlanEdit::delAllPlan()
     update();
 }
 
+QString PlanEdit::startTextOf(const Period &p) const
+{
+    if (!p.startText.isEmpty() && p.offset == 0)
+        return p.startText;
+    return planTimeText(p.start + p.offset - kScaleStart, m_hourWidth);
+}
+
+QString PlanEdit::endTextOf(const Period &p) const
+{
+    if (!p.endText.isEmpty() && p.offset == 0)
+        return p.endText;
+    return planTimeText(p.end + p.offset - kScaleStart, m_hourWidth);
+}
+
 QJsonArray PlanEdit::saveData() const
 {
     QJsonArray out;
     for (const Period &p : m_periods) {
-        const int s = p.start + p.offset;
-        const int e = p.end + p.offset;
-        if (s == e)
+        const QString start = startTextOf(p);
+        const QString end = endTextOf(p);
+        if (start == end)
             continue;
         out.append(QJsonObject{
-            {QStringLiteral("startTime"), planTimeText(s - kScaleStart, m_hourWidth)},
-            {QStringLiteral("endTime"), planTimeText(e - kScaleStart, m_hourWidth)},
+            {QStringLiteral("startTime"), start},
+            {QStringLiteral("endTime"), end},
         });
     }
     return out;
@@ -153,13 +186,22 @@ void PlanEdit::showData(const QJsonArray &arr)
         const QJsonValue end = o.value(QStringLiteral("endTime"));
         if (!start.isString() || !end.isString())
             continue;
+        const int startMinutes = planMinutes(start.toString());
+        const int endMinutes = planMinutes(end.toString());
+        if (startMinutes < 0 || endMinutes < 0 || startMinutes > endMinutes)
+            continue;
         const int s = planTimePixels(start.toString(), m_hourWidth);
         const int e = planTimePixels(end.toString(), m_hourWidth);
-        if (s < 0 || e < 0 || s > e)
-            continue;
         Period p;
         p.start = kScaleStart + s;
         p.end = kScaleStart + e;
+        // Keep the given minutes where no pixel stands for them exactly.
+        const QString startText = minutesText(startMinutes);
+        const QString endText = minutesText(endMinutes);
+        if (planTimeText(s, m_hourWidth) != startText)
+            p.startText = startText;
+        if (planTimeText(e, m_hourWidth) != endText)
+            p.endText = endText;
         m_periods.append(p);
     }
     update();
@@ -210,6 +252,10 @@ void PlanEdit::computeLimits(int index, int pressX)
 void PlanEdit::clearGrabs()
 {
     for (Period &p : m_periods) {
+        if (p.offset != 0) {
+            p.startText.clear();
+            p.endText.clear();
+        }
         p.start += p.offset;
         p.end += p.offset;
         p.offset = 0;
@@ -290,9 +336,15 @@ void PlanEdit::mouseMoveEvent(QMouseEvent *event)
     const int x = qRound(event->localPos().x());
     for (Period &p : m_periods) {
         if (p.grabRight) {
-            p.end = qBound(p.start, x, p.maxX);
+            const int end = qBound(p.start, x, p.maxX);
+            if (end != p.end)
+                p.endText.clear();
+            p.end = end;
         } else if (p.grabLeft) {
-            p.start = qBound(p.minX, x, p.end);
+            const int start = qBound(p.minX, x, p.end);
+            if (start != p.start)
+                p.startText.clear();
+            p.start = start;
         } else if (p.grabWhole) {
             p.offset = qBound(p.minX - p.start, x - m_pressX, p.maxX - p.end);
         } else {
@@ -327,6 +379,8 @@ void PlanEdit::keyPressEvent(QKeyEvent *event)
     if (p.start + step >= p.minX && p.end + step <= p.maxX) {
         p.start += step;
         p.end += step;
+        p.startText.clear();
+        p.endText.clear();
         update();
     }
 }
@@ -353,8 +407,7 @@ void PlanEdit::paint(QPainter *painter)
         const int e = p.end + p.offset;
         const QRect r(s, barTop, std::max(e - s, 1), barBottom - barTop);
         painter->fillRect(r, i == m_selected && (m_edit || m_create) ? kPeriodSelected : kPeriod);
-        const QString label = planTimeText(s - kScaleStart, m_hourWidth) + QLatin1Char('-')
-                              + planTimeText(e - kScaleStart, m_hourWidth);
+        const QString label = startTextOf(p) + QLatin1Char('-') + endTextOf(p);
         QFont f = painter->font();
         f.setPixelSize(std::min(11, std::max(8, r.height() - 4)));
         painter->setFont(f);

@@ -37,6 +37,11 @@ public:
         bool grabLeft = false;
         bool grabRight = false;
         bool grabWhole = false;
+        // The "hh:mm" texts a period was shown with, kept until its edge
+        // moves, so a plan read and saved unchanged keeps minutes that fall
+        // between two pixels.
+        QString startText;
+        QString endText;
     };
 
     explicit PlanEdit(QQuickItem *parent = nullptr);
@@ -72,6 +77,8 @@ private:
         Zone zone = Zone::None;
     };
 
+    QString startTextOf(const Period &p) const;
+    QString endTextOf(const Period &p) const;
     Hit hitTest(int x) const;
     void computeLimits(int index, int pressX);
     void updateCursor(int x);

@@ -38,6 +38,8 @@ private slots:
     void hoverCursors();
     void arrowKeys();
     void resizeKeepsTimes();
+    void narrowScaleKeepsGivenMinutes();
+    void dataShownBeforeLayout();
 
 private:
     QPoint at(int x) const { return m_plan->mapToScene(QPointF(x, 20)).toPoint(); }
@@ -345,6 +347,42 @@ void TestPlanEdit::resizeKeepsTimes()
     QCOMPARE(m_plan->saveData(), day);
     m_plan->setSize(QSizeF(1480, 60));
     QCOMPARE(m_plan->saveData(), day);
+}
+
+void TestPlanEdit::narrowScaleKeepsGivenMinutes()
+{
+    // 25 pixels an hour: 06:30 and 09:05 fall between two pixels.
+    m_plan->setSize(QSizeF(620, 60));
+    QCOMPARE(m_plan->hourWidth(), 25);
+    QJsonArray day = periods({{"06:30", "09:05"}, {"9:5", "10:00"}});
+    m_plan->showData(day);
+    QCOMPARE(m_plan->saveData(), periods({{"06:30", "09:05"}, {"09:05", "10:00"}}));
+
+    // An edge that moves takes the time of its pixel; the other keeps its own.
+    m_plan->setFlagEdit(true);
+    const int end = m_plan->periods().at(0).end;
+    drag(end, end - 10);
+    QCOMPARE(m_plan->saveData().at(0).toObject().value("startTime").toString(), QString("06:30"));
+    QCOMPARE(m_plan->saveData().at(0).toObject().value("endTime").toString(),
+             planTimeText(end - 10 - 10, 25));
+    // Moving the whole period gives both edges the times of their pixels.
+    const int inside = m_plan->periods().at(0).start + 8;
+    drag(inside, inside - 5);
+    QCOMPARE(m_plan->saveData().at(0).toObject().value("startTime").toString(),
+             planTimeText(m_plan->periods().at(0).start - 10, 25));
+}
+
+void TestPlanEdit::dataShownBeforeLayout()
+{
+    PlanEdit early(m_window->contentItem());
+    const QJsonArray day = periods({{"06:30", "09:05"}, {"18:00", "24:00"}});
+    early.showData(day);
+    QCOMPARE(early.saveData(), day);
+    early.setSize(QSizeF(1480, 60));
+    QCOMPARE(early.hourWidth(), 60);
+    QCOMPARE(early.periods().at(0).start, 10 + 390);
+    QCOMPARE(early.periods().at(1).end, 10 + 1440);
+    QCOMPARE(early.saveData(), day);
 }
 
 int runPlanEditTests(int argc, char **argv)
