@@ -1,17 +1,65 @@
+#include "networkstart.h"
 #include "registertypes.h"
+#include "simpeer.h"
 
+#include <QJsonDocument>
 #include <QObject>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+#include <memory>
 
-// Registers the client's types before any test file is loaded; -input works as in
-// every Qt Quick Test runner.
+// The simulator for QML tests that talk to the platform, exposed as `testSim`
+// (started once when RUVO_TEST_SIM is set, stopped at exit).
+class TestSimulator : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int entryPort READ entryPort CONSTANT)
+    Q_PROPERTY(bool running READ running CONSTANT)
+public:
+    bool start()
+    {
+        m_running = m_peer.start();
+        if (!m_running)
+            qWarning("platform-sim did not start: %s", qPrintable(m_peer.error()));
+        return m_running;
+    }
+    int entryPort() const { return m_peer.entryPort(); }
+    bool running() const { return m_running; }
+    Q_INVOKABLE QString control(const QString &command)
+    {
+        const QJsonObject answer = m_peer.control(QJsonDocument::fromJson(command.toUtf8()).object());
+        return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    }
+
+private:
+    SimPeer m_peer;
+    bool m_running = false;
+};
+
+// Starts the network core and registers the client's types before any test file is
+// loaded, as the client's entry does; -input works as in every Qt Quick Test runner.
 class Setup : public QObject
 {
     Q_OBJECT
 public slots:
-    void applicationAvailable() { registerQmlTypes(); }
-    void qmlEngineAvailable(QQmlEngine *) {}
+    void applicationAvailable()
+    {
+        startNetworkCore();
+        registerQmlTypes();
+        if (qEnvironmentVariableIsSet("RUVO_TEST_SIM")) {
+            m_sim = std::make_unique<TestSimulator>();
+            m_sim->start();
+        }
+    }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->rootContext()->setContextProperty("testSim", m_sim.get());
+    }
+    void cleanupTestCase() { m_sim.reset(); }
+
+private:
+    std::unique_ptr<TestSimulator> m_sim;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(ruvo, Setup)
