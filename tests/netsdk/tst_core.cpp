@@ -256,7 +256,9 @@ private slots:
         Recorder *r = newRecorder();
         const int id = netsdk_sock_new(&kCallbacks, r);
         QVERIFY(id > 0);
-        QVERIFY(netsdk_sock_new(nullptr, nullptr) > id); // ids grow
+        const int next = netsdk_sock_new(nullptr, nullptr);
+        QVERIFY(next > id); // ids grow
+        netsdk_sock_destroy(next);
         QCOMPARE(netsdk_sock_connect(id, "127.0.0.1", peer.port(), onConnect, r), 0);
         QTRY_COMPARE_WITH_TIMEOUT(r->all(), QStringList{"connect 0 cb"}, 10000);
         QCOMPARE(netsdk_sock_state(id), 1);

@@ -13,7 +13,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -38,8 +37,17 @@ std::atomic<int> g_heartbeatMs{NETSDK_DEFAULT_HEARTBEAT_MS};
 std::atomic<int> g_requestTimeoutMs{NETSDK_DEFAULT_REQUEST_TIMEOUT_MS};
 
 // ---- registry -------------------------------------------------------------
-std::mutex g_registryMutex;             // guards g_registry
-std::map<int, Connection *> g_registry;
+// The core's threads run until the process ends, so the registry is never
+// destroyed (no static destructor racing with them at exit).
+struct Registry {
+    std::mutex m;                       // guards map
+    std::map<int, Connection *> map;
+};
+Registry &registry()
+{
+    static Registry *r = new Registry;
+    return *r;
+}
 std::atomic<int> g_idCounter{0};
 
 // The first connection gets 1; a counter that wrapped to a negative value
@@ -455,9 +463,10 @@ bool sendAll(int fd, iovec *iov, int iovcnt)
 // ---- shared with the frame layer -------------------------------------------------------
 Connection *acquire(int id)
 {
-    std::lock_guard<std::mutex> lock(g_registryMutex);
-    auto it = g_registry.find(id);
-    if (it == g_registry.end())
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.m);
+    auto it = r.map.find(id);
+    if (it == r.map.end())
         return nullptr;
     it->second->refs.fetch_add(1, std::memory_order_relaxed);
     return it->second;
@@ -499,16 +508,14 @@ using namespace netsdk;
 extern "C" int netsdk_setup(const netsdk_config *cfg)
 {
     static std::once_flag libeventOnce;
-    std::call_once(libeventOnce, [] {
-        evthread_use_pthreads();
-        signal(SIGPIPE, SIG_IGN);
-    });
+    std::call_once(libeventOnce, [] { evthread_use_pthreads(); });
     if (cfg) {
         netsdk_log_set_sink(cfg->log_sink);
         g_heartbeatMs.store(cfg->heartbeat_ms > 0 ? cfg->heartbeat_ms : NETSDK_DEFAULT_HEARTBEAT_MS);
         g_requestTimeoutMs.store(cfg->request_timeout_ms > 0 ? cfg->request_timeout_ms
                                                              : NETSDK_DEFAULT_REQUEST_TIMEOUT_MS);
-        sl_des_set_protocol_key(cfg->des_key);
+        if (sl_des_set_protocol_key(cfg->des_key) != 0)
+            netsdk_log(NETSDK_LOG_WARNING, "[netsdk_setup] body key shorter than 8 characters ignored");
         EvThread &t = ev();
         std::lock_guard<std::mutex> lock(t.m);
         if (!t.started) {
@@ -544,8 +551,9 @@ extern "C" int netsdk_sock_new(const netsdk_callbacks *cbs, void *user)
     c->user = user;
     c->id = nextId();
     {
-        std::lock_guard<std::mutex> lock(g_registryMutex);
-        if (!g_registry.emplace(c->id, c).second) {
+        Registry &r = registry();
+        std::lock_guard<std::mutex> lock(r.m);
+        if (!r.map.emplace(c->id, c).second) {
             delete c;
             return -1;
         }
@@ -559,12 +567,13 @@ extern "C" void netsdk_sock_destroy(int id)
 {
     Connection *c = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_registryMutex);
-        auto it = g_registry.find(id);
-        if (it == g_registry.end())
+        Registry &r = registry();
+        std::lock_guard<std::mutex> lock(r.m);
+        auto it = r.map.find(id);
+        if (it == r.map.end())
             return;
         c = it->second;
-        g_registry.erase(it);
+        r.map.erase(it);
     }
     release(c);
 }
