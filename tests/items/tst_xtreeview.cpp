@@ -19,8 +19,10 @@ private slots:
     void clicksAndContextMenu();
     void checkBoxes();
     void loadingCoverBlocksMouse();
-    void iconAndCheckPictures_data();
-    void iconAndCheckPictures();
+    void iconPictures_data();
+    void iconPictures();
+    void checkBoxPictures_data();
+    void checkBoxPictures();
 
 private:
     QQuickItem *rowItem(int row);
@@ -242,7 +244,7 @@ void TestXTreeView::loadingCoverBlocksMouse()
     QCOMPARE(click.count(), 1);
 }
 
-void TestXTreeView::iconAndCheckPictures_data()
+void TestXTreeView::iconPictures_data()
 {
     QTest::addColumn<int>("icon");
     QTest::addColumn<int>("expand");
@@ -268,7 +270,7 @@ void TestXTreeView::iconAndCheckPictures_data()
     QTest::newRow("negative") << -1 << 0 << "";
 }
 
-void TestXTreeView::iconAndCheckPictures()
+void TestXTreeView::iconPictures()
 {
     QFETCH(int, icon);
     QFETCH(int, expand);
@@ -277,20 +279,34 @@ void TestXTreeView::iconAndCheckPictures()
     QVERIFY(QMetaObject::invokeMethod(m_root, "pictureOf", Q_RETURN_ARG(QVariant, result),
                                       Q_ARG(QVariant, icon), Q_ARG(QVariant, expand)));
     QCOMPARE(result.toString(), picture);
+}
 
-    // Check box pictures: (checked, enablestate, state) -> picture.
-    const QList<QPair<QVariantList, QString>> boxes = {
-        {{2, 1, 0}, "tree/check_on.svg"},   {{1, 1, 0}, "tree/check_part.svg"},
-        {{0, 1, 1}, "tree/check_off.svg"},  {{2, 0, 0}, "tree/check_part.svg"},
-        {{1, 0, 0}, "tree/check_part.svg"}, {{0, 0, 1}, "tree/check_part.svg"},
-        {{0, 0, 0}, "tree/check_off.svg"},
-    };
-    for (const auto &b : boxes) {
-        QVERIFY(QMetaObject::invokeMethod(m_root, "checkPictureOf", Q_RETURN_ARG(QVariant, result),
-                                          Q_ARG(QVariant, b.first.at(0)), Q_ARG(QVariant, b.first.at(1)),
-                                          Q_ARG(QVariant, b.first.at(2))));
-        QCOMPARE(result.toString(), b.second);
-    }
+void TestXTreeView::checkBoxPictures_data()
+{
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<int>("enablestate");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("enabled checked") << 2 << 1 << 0 << "tree/check_on.svg";
+    QTest::newRow("enabled partly") << 1 << 1 << 0 << "tree/check_part.svg";
+    QTest::newRow("enabled unchecked, state 1") << 0 << 1 << 1 << "tree/check_off.svg";
+    QTest::newRow("disabled checked") << 2 << 0 << 0 << "tree/check_part.svg";
+    QTest::newRow("disabled partly") << 1 << 0 << 0 << "tree/check_part.svg";
+    QTest::newRow("disabled unchecked, state 1") << 0 << 0 << 1 << "tree/check_part.svg";
+    QTest::newRow("disabled unchecked") << 0 << 0 << 0 << "tree/check_off.svg";
+}
+
+void TestXTreeView::checkBoxPictures()
+{
+    QFETCH(int, checked);
+    QFETCH(int, enablestate);
+    QFETCH(int, state);
+    QFETCH(QString, picture);
+    QVariant result;
+    QVERIFY(QMetaObject::invokeMethod(m_root, "checkPictureOf", Q_RETURN_ARG(QVariant, result),
+                                      Q_ARG(QVariant, checked), Q_ARG(QVariant, enablestate),
+                                      Q_ARG(QVariant, state)));
+    QCOMPARE(result.toString(), picture);
 }
 
 int runXTreeViewTests(int argc, char **argv)
