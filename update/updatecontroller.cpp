@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
@@ -95,6 +96,14 @@ bool UpdateController::fetch(QNetworkAccessManager &manager, const QString &url,
         });
     }
     connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
+    // A cancel that comes while this loop is being entered is not seen by the thread's
+    // quit; the flag is looked at as well.
+    QTimer cancelCheck;
+    connect(&cancelCheck, &QTimer::timeout, &loop, [this, &loop] {
+        if (m_cancel)
+            loop.quit();
+    });
+    cancelCheck.start(50);
     if (!reply->isFinished())
         loop.exec();
     const bool complete = reply->isFinished() && !m_cancel;
