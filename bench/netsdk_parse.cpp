@@ -2,7 +2,8 @@
 // copied into the connection's buffer, frames are parsed in place, each frame
 // becomes a counted frame object and is handed to a dispatch function (as
 // the event thread hands it to the callback thread). The reference is a plain
-// memcpy of the same stream in the same 4 KB reads.
+// memcpy of the same stream in the same 4 KB reads: into a stream-sized
+// destination (BM_Memcpy) and into one reused frame-sized buffer (BM_MemcpyHot).
 #include "sl_frame.h"
 
 #include <benchmark/benchmark.h>
@@ -83,9 +84,27 @@ void BM_Memcpy(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
 }
 
+// The same reads copied into one reused buffer of a frame's size: the bytes
+// stay in cache, as the receive buffer's do. The stricter reference.
+void BM_MemcpyHot(benchmark::State &state)
+{
+    const std::vector<unsigned char> stream = makeStream(size_t(state.range(0)));
+    const size_t dstSize = (size_t(state.range(0)) + kRead - 1) / kRead * kRead;
+    std::vector<unsigned char> dst(dstSize);
+    for (auto _ : state) {
+        for (size_t off = 0; off < stream.size(); off += kRead) {
+            const size_t n = std::min(kRead, stream.size() - off);
+            std::memcpy(dst.data() + off % dstSize, stream.data() + off, n);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stream.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseDispatch)->Arg(1024)->Arg(16 * 1024)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Arg(1024)->Arg(16 * 1024)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyHot)->Arg(1024)->Arg(16 * 1024)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
