@@ -1,0 +1,192 @@
+#include "mediastream.h"
+
+#include "callbackregistry.h"
+#include "netsdk.h"
+#include "playaudio.h"
+#include "playvideo.h"
+#include "services/appservices.h"
+#include "slapplication.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <cstdlib>
+
+namespace {
+
+void *keyAsUser(int key)
+{
+    return reinterpret_cast<void *>(static_cast<intptr_t>(key));
+}
+int keyFromUser(void *user)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(user));
+}
+
+struct PendingControl
+{
+    int key;
+    int msgId;
+    int context;
+};
+
+void onControlAnswer(int ret, const unsigned char *body, size_t len, void *user)
+{
+    auto *pending = static_cast<PendingControl *>(user);
+    callbackregistry::withObject<MediaStream>(pending->key, [&](MediaStream *stream) {
+        emit stream->controlAnswer(pending->msgId, pending->context, ret,
+                                   body ? QByteArray(reinterpret_cast<const char *>(body), int(len)) : QByteArray());
+    });
+    delete pending;
+}
+
+void onLoginAnswer(int ret, const unsigned char *body, size_t len, void *user)
+{
+    const int code = mediaframes::mediaLoginResult(ret, body, len);
+    callbackregistry::withObject<MediaStream>(keyFromUser(user), [&](MediaStream *stream) { emit stream->loginResult(code); });
+}
+
+void onDisconnect(void *user)
+{
+    callbackregistry::withObject<MediaStream>(keyFromUser(user), [](MediaStream *stream) { emit stream->disconnected(); });
+}
+
+void onMessage(int msgId, int, int, const unsigned char *body, size_t len, void *user)
+{
+    callbackregistry::withObject<MediaStream>(keyFromUser(user),
+                                              [&](MediaStream *stream) { stream->dispatch(msgId, body, len); });
+}
+
+void onRequest(int, int, int, int, const unsigned char *, size_t, void *) {}
+
+} // namespace
+
+MediaStream::MediaStream(QObject *parent)
+    : QObject(parent), m_key(callbackregistry::add(this)), m_video(new PlayVideo), m_audio(new PlayAudio)
+{
+}
+
+MediaStream::~MediaStream()
+{
+    callbackregistry::remove(m_key);
+    close();
+    m_video->release();
+    m_audio->release();
+}
+
+int MediaStream::open(const QString &context)
+{
+    close();
+    if (!m_context.parse(context))
+        return -2;
+    netsdk_callbacks callbacks{onDisconnect, onMessage, onRequest};
+    const int connection = netsdk_sock_new(&callbacks, keyAsUser(m_key));
+    m_connection = connection;
+    if (connection < 0)
+        return -4;
+    struct Dial
+    {
+        int key;
+        int connection;
+    };
+    auto *dial = new Dial{m_key, connection};
+    netsdk_sock_connect(
+        connection, m_context.host.constData(), m_context.port,
+        [](int code, void *user) {
+            auto *d = static_cast<Dial *>(user);
+            callbackregistry::withObject<MediaStream>(d->key, [&](MediaStream *stream) {
+                emit stream->dialResult(code);
+                if (code != 0)
+                    return;
+                const QByteArray body = mediaframes::mediaLoginBody(stream->context().room, stream->context().key);
+                netsdk_sock_request(d->connection, 1, mediaframes::MediaLogin, 0, body.constData(), size_t(body.size()),
+                                    onLoginAnswer, keyAsUser(d->key));
+            });
+            delete d;
+        },
+        dial);
+    return 0;
+}
+
+void MediaStream::close()
+{
+    const int connection = m_connection.exchange(-1);
+    if (connection > 0)
+        netsdk_sock_destroy(connection);
+}
+
+void MediaStream::request(int msgId, const QByteArray &body, int context)
+{
+    auto *pending = new PendingControl{m_key, msgId, context};
+    netsdk_sock_request(m_connection.load(), 1, msgId, 0, body.constData(), size_t(body.size()), onControlAnswer, pending);
+}
+
+void MediaStream::send(int msgId, const QByteArray &body)
+{
+    netsdk_sock_request(m_connection.load(), 1, msgId, 0, body.constData(), size_t(body.size()), nullptr, nullptr);
+}
+
+void MediaStream::dispatch(int msgId, const unsigned char *body, size_t len)
+{
+    using namespace mediaframes;
+    m_received.fetch_add(qint64(len));
+    switch (msgId) {
+    case VideoFrame: {
+        VideoHeader header;
+        if (!readVideoHeader(body, len, header))
+            return;
+        m_video->pushFrame(header, body + kVideoHeaderSize, int(len - kVideoHeaderSize));
+        m_lastVideoTimestamp = header.timestamp;
+        m_width = header.width;
+        m_height = header.height;
+        return;
+    }
+    case AudioFrame: {
+        AudioHeader header;
+        if (!readAudioHeader(body, len, header))
+            return;
+        m_audio->pushAudio(header.codec, header.sampleRate, header.bits, header.channels, body + kAudioHeaderSize,
+                           int(len - kAudioHeaderSize));
+        return;
+    }
+    case TimedAudioFrame: {
+        AudioHeader header;
+        int64_t timestamp = 0;
+        if (!readTimedAudioHeader(body, len, timestamp, header))
+            return;
+        if (std::llabs(timestamp - m_lastVideoTimestamp.load()) > kTimedAudioWindowMs)
+            return;
+        m_audio->pushAudio(header.codec, header.sampleRate, header.bits, header.channels, body + kTimedAudioHeaderSize,
+                           int(len - kTimedAudioHeaderSize));
+        return;
+    }
+    case WordNotice:
+        emit notifyWord(noticeText(body, len));
+        return;
+    case FaceArea:
+        emit faceArea(noticeText(body, len));
+        return;
+    case FacePicture:
+        saveFacePicture(body, len);
+        return;
+    default:
+        return;
+    }
+}
+
+void MediaStream::saveFacePicture(const unsigned char *body, size_t len)
+{
+    if (!body || len == 0)
+        return;
+    const QImage picture = QImage::fromData(body, int(len), "JPG");
+    if (picture.isNull())
+        return;
+    const QString key = QString::number(QDateTime::currentMSecsSinceEpoch());
+    SLApplication *app = SLApplication::current();
+    const QString root = app ? app->getAppDir() : QDir::currentPath();
+    const QString folder = root + "/" + appservices::faceImageRelativeFolder(key);
+    QDir().mkpath(folder);
+    const QString path = folder + key + ".jpg";
+    if (picture.save(path, "JPG"))
+        emit faceImgPath(path);
+}

@@ -1,0 +1,133 @@
+#include "playvideo.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct VideoItem
+{
+    int codec;
+    int width;
+    int height;
+    int keyFrame;
+    int64_t timestamp;
+    int length;
+    uint8_t payload[1];
+};
+
+} // namespace
+
+PlayVideo::PlayVideo()
+{
+    startWorker();
+}
+
+PlayVideo::~PlayVideo()
+{
+    endRecording();
+    qDebug() << "PlayVideo::~PlayVideo()";
+}
+
+bool PlayVideo::pushFrame(const mediaframes::VideoHeader &header, const uint8_t *payload, int length)
+{
+    if (length < 0)
+        return false;
+    if (pendingCount() > kQueueBound && !header.keyFrame)
+        return false;
+    auto *item = static_cast<VideoItem *>(std::malloc(offsetof(VideoItem, payload) + size_t(length) + 1));
+    if (!item)
+        return false;
+    item->codec = header.codec;
+    item->width = header.width;
+    item->height = header.height;
+    item->keyFrame = header.keyFrame ? 1 : 0;
+    item->timestamp = header.timestamp;
+    item->length = length;
+    if (length > 0)
+        std::memcpy(item->payload, payload, size_t(length));
+    push(item);
+    return true;
+}
+
+void PlayVideo::beginRecording(int mode, const QString &path, std::shared_ptr<VideoRecordSink> sink)
+{
+    QMutexLocker locker(&m_recordLock);
+    m_recordSink = std::move(sink);
+    m_recordPath = path;
+    m_recordMode = mode;
+}
+
+void PlayVideo::endRecording()
+{
+    std::shared_ptr<VideoRecordSink> finished;
+    {
+        QMutexLocker locker(&m_recordLock);
+        m_recordMode = -1;
+        finished = std::move(m_recordSink);
+        m_recordPath.clear();
+    }
+    // The sink closes its file when the last reference goes, outside the lock.
+}
+
+int64_t PlayVideo::pacingDelay(int64_t lastTimestamp, int64_t lastWall, int64_t timestamp, int64_t now, bool pacing)
+{
+    const int64_t dw = now - lastWall;
+    const int64_t dt = timestamp - lastTimestamp;
+    return (pacing && dt > dw) ? dt - dw : 0;
+}
+
+void PlayVideo::process(void *raw)
+{
+    auto *item = static_cast<VideoItem *>(raw);
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    if (m_lastTimestamp == 0) {
+        // A stream is shown from its first key frame on.
+        if (!item->keyFrame)
+            return;
+        m_lastWall = now;
+        m_lastTimestamp = item->timestamp;
+    }
+    if (!m_decoderReady) {
+        if (m_decoder.init(item->codec != 0 ? 1 : 0) != 0)
+            return;
+        m_decoderReady = true;
+    }
+    const int64_t delay = pacingDelay(m_lastTimestamp, m_lastWall, item->timestamp, now, m_pacing);
+    m_lastWall = now;
+    m_lastTimestamp = item->timestamp;
+    if (delay > 0) {
+        qDebug() << "******************msleep:" << delay;
+        QThread::msleep(static_cast<unsigned long>(delay));
+    }
+
+    if (m_recordMode.load() != -1 && item->length > 0) {
+        QMutexLocker locker(&m_recordLock);
+        if (m_recordSink)
+            m_recordSink->write(item->width, item->height, item->timestamp, item->keyFrame != 0, item->payload,
+                                item->length);
+        if (m_recordMode.load() == 1) {
+            const int64_t second = item->timestamp / 1000;
+            if (second != m_lastReportedSecond) {
+                m_lastReportedSecond = second;
+                emit recordDownloadProcess(item->timestamp);
+            }
+            return;
+        }
+    }
+
+    if (m_decoder.decode(item->payload, item->length) != 0)
+        return;
+    const int w = m_decoder.width(), h = m_decoder.height();
+    const int bytes = int(CDecodeH264::pictureBytes(w, h));
+    if (bytes <= 0)
+        return;
+    // resize() and data() keep the buffer when nobody else holds it and detach otherwise,
+    // so a picture still waiting for the GUI thread is never overwritten.
+    m_picture.resize(bytes);
+    if (m_decoder.copyPicture(reinterpret_cast<uint8_t *>(m_picture.data())) != 0)
+        return;
+    emit drawYUV(item->timestamp, w, h, m_picture);
+}

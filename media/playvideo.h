@@ -1,0 +1,67 @@
+#pragma once
+
+#include "cdecodeh264.h"
+#include "mediaframes.h"
+#include "queuethread.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <atomic>
+#include <memory>
+
+// Where a running recording takes the access units (local recording, record download).
+class VideoRecordSink
+{
+public:
+    virtual ~VideoRecordSink() = default;
+    virtual void write(int width, int height, int64_t timestamp, bool keyFrame, const uint8_t *payload, int length) = 0;
+};
+
+// The video worker of a player: takes access units from the network callback, paces
+// them when asked to, hands them to a recording, decodes them and hands each picture
+// to the GUI thread. A handed-over picture is never written again: the worker's buffer
+// is implicitly shared, so the next picture goes to a fresh buffer while the GUI thread
+// still holds the previous one.
+class PlayVideo : public QueueThread
+{
+    Q_OBJECT
+public:
+    static constexpr int kQueueBound = 1024;
+
+    PlayVideo();
+    ~PlayVideo() override;
+
+    // False when the frame was dropped (queue over its bound and not a key frame).
+    bool pushFrame(const mediaframes::VideoHeader &header, const uint8_t *payload, int length);
+    void setPacing(bool pacing) { m_pacing = pacing; }
+    bool pacing() const { return m_pacing.load(); }
+
+    // -1 none, 0 local recording, 1 record download. The sink is used on the worker.
+    void beginRecording(int mode, const QString &path, std::shared_ptr<VideoRecordSink> sink);
+    void endRecording();
+    int recordMode() const { return m_recordMode.load(); }
+
+    // How long to sleep before showing an item: its timestamp distance to the previous
+    // item minus the wall-clock time that passed, when pacing and positive.
+    static int64_t pacingDelay(int64_t lastTimestamp, int64_t lastWall, int64_t timestamp, int64_t now, bool pacing);
+
+signals:
+    void drawYUV(qint64 ntime, int width, int height, QByteArray yuv);
+    void recordDownloadProcess(qint64 ntime);
+
+protected:
+    void process(void *item) override;
+
+private:
+    CDecodeH264 m_decoder;
+    bool m_decoderReady = false;
+    QByteArray m_picture;
+    int64_t m_lastTimestamp = 0;
+    int64_t m_lastWall = 0;
+    int64_t m_lastReportedSecond = -1;
+    std::atomic<bool> m_pacing{false};
+    std::atomic<int> m_recordMode{-1};
+    QMutex m_recordLock; // guards m_recordSink and m_recordPath against the worker's writes
+    std::shared_ptr<VideoRecordSink> m_recordSink;
+    QString m_recordPath;
+};

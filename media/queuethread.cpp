@@ -1,0 +1,78 @@
+#include "queuethread.h"
+
+#include <QDebug>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <cstdlib>
+
+QueueThread::QueueThread() = default;
+
+QueueThread::~QueueThread()
+{
+    clear();
+    qDebug() << "QueueThread::~QueueThread()";
+}
+
+void QueueThread::startWorker()
+{
+    start();
+}
+
+void QueueThread::push(void *item)
+{
+    QMutexLocker locker(&m_lock);
+    m_items.push_back(item);
+    if (m_items.size() == 1)
+        m_wake.wakeOne();
+}
+
+int QueueThread::pendingCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return int(m_items.size());
+}
+
+void QueueThread::clear()
+{
+    QMutexLocker locker(&m_lock);
+    for (void *item : m_items)
+        freeItem(item);
+    m_items.clear();
+}
+
+void QueueThread::freeItem(void *item)
+{
+    std::free(item);
+}
+
+void QueueThread::release()
+{
+    m_stop = true;
+    QtConcurrent::run(QThreadPool::globalInstance(), [this] {
+        {
+            QMutexLocker locker(&m_lock);
+            m_wake.wakeAll();
+        }
+        quit();
+        wait();
+        delete this;
+    });
+}
+
+void QueueThread::run()
+{
+    while (!m_stop) {
+        void *item = nullptr;
+        {
+            QMutexLocker locker(&m_lock);
+            while (m_items.empty() && !m_stop)
+                m_wake.wait(&m_lock);
+            if (m_items.empty())
+                continue;
+            item = m_items.front();
+            m_items.pop_front();
+        }
+        process(item);
+        freeItem(item);
+    }
+}

@@ -1,0 +1,98 @@
+#include "videopresenter.h"
+
+#include <QAbstractVideoBuffer>
+#include <QVideoSurfaceFormat>
+#include <cstring>
+
+namespace {
+
+// A frame over an implicitly shared buffer: mapping never copies, and whoever writes the
+// buffer next detaches from a frame that is still being shown.
+class SharedBuffer final : public QAbstractVideoBuffer
+{
+public:
+    SharedBuffer(QByteArray data, int bytesPerLine)
+        : QAbstractVideoBuffer(NoHandle), m_data(std::move(data)), m_bytesPerLine(bytesPerLine)
+    {
+    }
+    MapMode mapMode() const override { return m_mode; }
+    uchar *map(MapMode mode, int *numBytes, int *bytesPerLine) override
+    {
+        m_mode = mode;
+        if (numBytes)
+            *numBytes = m_data.size();
+        if (bytesPerLine)
+            *bytesPerLine = m_bytesPerLine;
+        // Frames are handed out read-only; constData never detaches.
+        return reinterpret_cast<uchar *>(const_cast<char *>(m_data.constData()));
+    }
+    void unmap() override { m_mode = NotMapped; }
+
+private:
+    QByteArray m_data;
+    int m_bytesPerLine;
+    MapMode m_mode = NotMapped;
+};
+
+} // namespace
+
+VideoPresenter::VideoPresenter(QObject *parent) : QObject(parent) {}
+
+void VideoPresenter::setSurface(QAbstractVideoSurface *surface)
+{
+    if (m_surface == surface)
+        return;
+    if (m_surface && m_surface->isActive())
+        m_surface->stop();
+    m_surface = surface;
+    m_activeFormat = QVideoSurfaceFormat();
+}
+
+QVideoFrame VideoPresenter::currentFrame() const
+{
+    QMutexLocker locker(&m_frameLock);
+    return m_frame;
+}
+
+void VideoPresenter::present(qint64 ntime, int width, int height, QByteArray yuv)
+{
+    const int bytes = width * height * 3 / 2;
+    if (width <= 0 || height <= 0 || yuv.size() < bytes)
+        return;
+    emit pictureArrived();
+    QMutexLocker locker(&m_frameLock);
+    // Two buffers take turns: the current frame keeps one, the other is reused unless an
+    // older frame is still held (by the surface or a snapshot), in which case writing
+    // detaches and the held frame stays intact.
+    m_next = 1 - m_next;
+    QByteArray &buffer = m_frameBuffers[m_next];
+    buffer.resize(bytes);
+    std::memcpy(buffer.data(), yuv.constData(), size_t(bytes));
+    m_frame = QVideoFrame(new SharedBuffer(buffer, width), QSize(width, height), QVideoFrame::Format_YUV420P);
+    ++m_presented;
+
+    if (m_surface) {
+        const QVideoSurfaceFormat format(QSize(width, height), QVideoFrame::Format_YUV420P);
+        // Restarting the surface only when the format changes shows the same pictures as
+        // restarting it for every one.
+        if (!m_surface->isActive() || m_activeFormat != format) {
+            if (m_surface->isActive())
+                m_surface->stop();
+            m_surface->start(format);
+            m_activeFormat = format;
+        }
+    }
+    emit playSize(width, height);
+    if (m_surface && m_surface->isActive())
+        m_surface->present(m_frame);
+    const qint64 second = ntime / 1000;
+    if (second != m_lastSecond) {
+        m_lastSecond = second;
+        m_lastFrameTime = ntime;
+        emit playTime(second);
+    }
+    if (m_firstPicture) {
+        m_firstPicture = false;
+        emit playStart();
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractVideoSurface>
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QVideoFrame>
+#include <QVideoSurfaceFormat>
+
+// The GUI-thread end of the video path: copies each decoded picture into the current
+// video frame (kept for snapshots) and presents it on the attached surface.
+class VideoPresenter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VideoPresenter(QObject *parent = nullptr);
+
+    void setSurface(QAbstractVideoSurface *surface);
+    QAbstractVideoSurface *surface() const { return m_surface; }
+    // A copy of the current frame (shares its buffer; never written afterwards).
+    QVideoFrame currentFrame() const;
+    qint64 lastFrameTime() const { return m_lastFrameTime; }
+    void resetFirstPicture() { m_firstPicture = true; }
+    qint64 presentedCount() const { return m_presented; }
+
+public slots:
+    void present(qint64 ntime, int width, int height, QByteArray yuv);
+
+signals:
+    void pictureArrived();
+    void playSize(int width, int height);
+    void playTime(qint64 seconds);
+    void playStart();
+
+private:
+    QPointer<QAbstractVideoSurface> m_surface;
+    QVideoSurfaceFormat m_activeFormat;
+    mutable QMutex m_frameLock; // guards m_frame between presenting and snapshots
+    QVideoFrame m_frame;
+    QByteArray m_frameBuffers[2];
+    int m_next = 0;
+    qint64 m_lastSecond = -1;
+    qint64 m_lastFrameTime = 0;
+    qint64 m_presented = 0;
+    bool m_firstPicture = true;
+};
