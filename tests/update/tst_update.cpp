@@ -88,6 +88,26 @@ private:
     QHash<QTcpSocket *, QByteArray> m_pending;
 };
 
+// The controller's signals, received queued on the test's thread as QML receives them,
+// so the spies are only ever touched by this thread.
+class Relay : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Relay(UpdateController &c)
+    {
+        connect(&c, &UpdateController::signalDownloadProgress, this, &Relay::progress, Qt::QueuedConnection);
+        connect(&c, &UpdateController::signalDownloadFinished, this, &Relay::finished, Qt::QueuedConnection);
+        connect(&c, &UpdateController::signalVerifyFailed, this, &Relay::verifyFailed, Qt::QueuedConnection);
+        connect(&c, &UpdateController::signalInstallFinished, this, &Relay::installFinished, Qt::QueuedConnection);
+    }
+signals:
+    void progress(int nValue);
+    void finished(bool bRet);
+    void verifyFailed();
+    void installFinished();
+};
+
 struct KeyPair
 {
     QByteArray publicKey{crypto_sign_PUBLICKEYBYTES, '\0'};
@@ -217,12 +237,14 @@ void TestUpdate::goodSignatureInstallsAndRestarts()
     writeFile(m_work->path() + "/ruvo", markerScript(clientMarker()), true);
 
     UpdateController c(m_work->path());
+
+    Relay relay(c);
     c.setUrl(m_http->url("/pkg/setup"));
     QCOMPARE(c.setupPath(), m_tmpRoot.path() + "/tavisen/Setup");
-    QSignalSpy progress(&c, &UpdateController::signalDownloadProgress);
-    QSignalSpy finished(&c, &UpdateController::signalDownloadFinished);
-    QSignalSpy failed(&c, &UpdateController::signalVerifyFailed);
-    QSignalSpy installed(&c, &UpdateController::signalInstallFinished);
+    QSignalSpy progress(&relay, &Relay::progress);
+    QSignalSpy finished(&relay, &Relay::finished);
+    QSignalSpy failed(&relay, &Relay::verifyFailed);
+    QSignalSpy installed(&relay, &Relay::installFinished);
 
     c.qmlUpdate();
     QVERIFY(finished.wait(10000));
@@ -261,8 +283,9 @@ void TestUpdate::builtInKeyWithoutKeyFile()
     serveInstaller("/other", m_key);
     for (const QString &path : {QStringLiteral("/good"), QStringLiteral("/other")}) {
         UpdateController c(m_work->path());
+        Relay relay(c);
         c.setUrl(m_http->url(path));
-        QSignalSpy finished(&c, &UpdateController::signalDownloadFinished);
+        QSignalSpy finished(&relay, &Relay::finished);
         c.qmlUpdate();
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first().first().toBool(), path == "/good");
@@ -296,10 +319,12 @@ void TestUpdate::signatureRefused()
         useKeyFile("");
 
     UpdateController c(m_work->path());
+
+    Relay relay(c);
     c.setUrl(m_http->url("/setup.exe"));
-    QSignalSpy finished(&c, &UpdateController::signalDownloadFinished);
-    QSignalSpy failed(&c, &UpdateController::signalVerifyFailed);
-    QSignalSpy installed(&c, &UpdateController::signalInstallFinished);
+    QSignalSpy finished(&relay, &Relay::finished);
+    QSignalSpy failed(&relay, &Relay::verifyFailed);
+    QSignalSpy installed(&relay, &Relay::installFinished);
     c.qmlUpdate();
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first().toBool(), false);
@@ -308,7 +333,7 @@ void TestUpdate::signatureRefused()
 
     // Asked to install anyway, nothing runs.
     c.qmlInstall();
-    QCOMPARE(failed.count(), 2);
+    QTRY_COMPARE(failed.count(), 2);
     QTest::qWait(100);
     QCOMPARE(installed.count(), 0);
     QVERIFY(!QFileInfo::exists(installerMarker()));
@@ -318,15 +343,16 @@ void TestUpdate::savedInstallerCheckedAgainBeforeRun()
 {
     serveInstaller("/setup", m_key);
     UpdateController c(m_work->path());
+    Relay relay(c);
     c.setUrl(m_http->url("/setup"));
-    QSignalSpy finished(&c, &UpdateController::signalDownloadFinished);
-    QSignalSpy failed(&c, &UpdateController::signalVerifyFailed);
+    QSignalSpy finished(&relay, &Relay::finished);
+    QSignalSpy failed(&relay, &Relay::verifyFailed);
     c.qmlUpdate();
     QVERIFY(finished.wait(10000));
     QVERIFY(finished.first().first().toBool());
     writeFile(c.setupPath(), markerScript(installerMarker()) + "# changed after the download\n");
     c.qmlInstall();
-    QCOMPARE(failed.count(), 1);
+    QTRY_COMPARE(failed.count(), 1);
     QTest::qWait(100);
     QVERIFY(!QFileInfo::exists(installerMarker()));
 }
@@ -357,9 +383,10 @@ void TestUpdate::downloadFailures()
         closed.close();
     }
     UpdateController c(m_work->path());
+    Relay relay(c);
     c.setUrl(url);
-    QSignalSpy finished(&c, &UpdateController::signalDownloadFinished);
-    QSignalSpy failed(&c, &UpdateController::signalVerifyFailed);
+    QSignalSpy finished(&relay, &Relay::finished);
+    QSignalSpy failed(&relay, &Relay::verifyFailed);
     c.qmlUpdate();
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first().toBool(), false);
@@ -372,9 +399,10 @@ void TestUpdate::progressWithoutTotalSize()
     const QByteArray installer = serveInstaller("/setup", m_key);
     m_http->route("/setup", {200, installer, false, false});
     UpdateController c(m_work->path());
+    Relay relay(c);
     c.setUrl(m_http->url("/setup"));
-    QSignalSpy progress(&c, &UpdateController::signalDownloadProgress);
-    QSignalSpy finished(&c, &UpdateController::signalDownloadFinished);
+    QSignalSpy progress(&relay, &Relay::progress);
+    QSignalSpy finished(&relay, &Relay::finished);
     c.qmlUpdate();
     QVERIFY(finished.wait(10000));
     QVERIFY(finished.first().first().toBool());
@@ -386,11 +414,12 @@ void TestUpdate::lockedSetupMovedAside()
 {
     const QByteArray installer = serveInstaller("/setup", m_key);
     UpdateController c(m_work->path());
+    Relay relay(c);
     c.setUrl(m_http->url("/setup"));
     // A folder in the installer's place cannot be removed as a file can; it stands for
     // an installer that is still locked.
     QVERIFY(QDir().mkpath(c.setupPath() + "/busy"));
-    QSignalSpy finished(&c, &UpdateController::signalDownloadFinished);
+    QSignalSpy finished(&relay, &Relay::finished);
     c.qmlUpdate();
     QVERIFY(finished.wait(10000));
     QVERIFY(finished.first().first().toBool());
@@ -404,9 +433,10 @@ void TestUpdate::cancelStopsStalledDownload()
 {
     m_http->route("/setup", {200, QByteArray(100000, 'x'), true, true});
     UpdateController c(m_work->path());
+    Relay relay(c);
     c.setUrl(m_http->url("/setup"));
-    QSignalSpy progress(&c, &UpdateController::signalDownloadProgress);
-    QSignalSpy finished(&c, &UpdateController::signalDownloadFinished);
+    QSignalSpy progress(&relay, &Relay::progress);
+    QSignalSpy finished(&relay, &Relay::finished);
     c.qmlUpdate();
     QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0, 10000);
     c.qmlCancel();
@@ -441,6 +471,7 @@ void TestUpdate::windowFlow()
     serveInstaller("/setup", m_key);
     writeFile(m_work->path() + "/ruvo", markerScript(clientMarker()), true);
     UpdateController c(m_work->path());
+    Relay relay(c);
     c.setUrl(m_http->url("/setup"));
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty("UpdateCtrl", &c);
@@ -476,8 +507,9 @@ void TestUpdate::windowShowsVerifyFailure()
 {
     serveInstaller("/setup", KeyPair::random());
     UpdateController c(m_work->path());
+    Relay relay(c);
     c.setUrl(m_http->url("/setup"));
-    QSignalSpy failed(&c, &UpdateController::signalVerifyFailed);
+    QSignalSpy failed(&relay, &Relay::verifyFailed);
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty("UpdateCtrl", &c);
     engine.load(QUrl("qrc:/res/qml/main.qml"));
