@@ -1,8 +1,10 @@
 import QtQuick 2.12
 import Tavisen 3.2
+import "res/js/common.js" as Common
 
-// The application object with the settings the first page relies on.
+// The application object with the settings initialisers of the screens.
 SLApplication {
+    id: appRoot
     property var syncCall: ({})
 
     function saveContext(ctx, func) {
@@ -50,23 +52,135 @@ SLApplication {
         }
     }
 
+    // Writes key only while it has no value.
+    function storeDefault(key, value) {
+        if (load(key) === "")
+            store(key, String(value))
+    }
+
     function initCommonSettings() {
         setTableUserName("")
         store("default_server_ip", config.serverip)
         store("default_server_port", config.serverport)
-        if (load("server_ip") === "")
-            store("server_ip", config.serverip)
-        if (load("server_port") === "")
-            store("server_port", config.serverport)
-        golbal.languagetype = load("isEn") === "1" ? 1 : 0
+        storeDefault("server_ip", config.serverip)
+        storeDefault("server_port", config.serverport)
+        var isEn = load("isEn")
+        golbal.languagetype = (isEn === "" || isEn === "0") ? 0 : 1
     }
 
-    // Common table: the language lives there; the page state -1 ends this copy and the
-    // entry starts the new one.
+    // The demo account's password: a common-table setting with a built-in default
+    // (read by the login page, which works in the common table).
+    function demoPassword() {
+        var stored = load("demo_password")
+        return stored !== "" ? stored : config.demoPassword
+    }
+
+    // User table, at login.
+    function initData() {
+        store("default_server_ip", config.serverip)
+        store("default_server_port", config.serverport)
+        storeDefault("ifOpenAlarmDialog", config.isOpenAlarmDialog)
+        storeDefault("ScreenShot_Path", config.path_SAVECAPTURE)
+        storeDefault("Record_Path", config.path_RECORDSAVE)
+        storeDefault("AlarmVideoRecord_Path", config.path_PRERECORDSAVE)
+        storeDefault("AlarmLinkRecord_Path", config.path_ALARMCAPTURESAVE)
+        storeDefault("AlarmLinkVideo_Path", config.path_ALARRECORDMSAVE)
+        storeDefault("behaveLogAsc", "[]")
+    }
+
+    // Log module.
+    function initLog() {
+        storeDefault("behaveLogAsc", "[]")
+        storeDefault("behaveLogDes", "[]")
+        storeDefault("ascOrDes", "true")
+        storeDefault("logExportCond", "0")
+    }
+
+    function readAlarmWindowFlags() {
+        storeDefault("AlarmFrontShow", "true")
+        golbal.isOpenStaysOnTop = load("AlarmFrontShow") === "true"
+        golbal.alarmDialogClose = load("AlarmSelfClose") === "true"
+    }
+
+    // System settings.
+    function initConfig() {
+        storeDefault("AlarmLineTip", config.isCheckAlarmLineTip)
+        readAlarmWindowFlags()
+        storeDefault("autoView", "false")
+        storeDefault("autoCache", "false")
+        storeDefault("splitMode", "2")
+        storeDefault("autoCloseTime", "30")
+    }
+
+    // First alarm pop-up.
+    function initAlarmDialog() {
+        storeDefault("AlarmLineTip", config.isCheckAlarmLineTip)
+        readAlarmWindowFlags()
+        storeDefault("autoView", "false")
+        storeDefault("splitMode", "2")
+        storeDefault("autoCloseTime", "30")
+    }
+
+    // Preview.
+    function initPreView() {
+        storeDefault("AlarmLineTip", config.isCheckAlarmLineTip)
+        storeDefault("autoView", "false")
+        storeDefault("TourConfig", "[]")
+    }
+
+    // Eight weekly templates: 0 every day all day, 1 weekdays all day, 2 to 7 empty.
+    function defaultTimePlan() {
+        var plans = []
+        for (var t = 0; t < 8; ++t) {
+            var plan = {}
+            for (var day = 0; day < 7; ++day) {
+                var full = t === 0 || (t === 1 && day <= 4)
+                plan[String(day)] = [{ "startTime": "00:00", "endTime": full ? "24:00" : "00:00" }]
+            }
+            plans.push(plan)
+        }
+        return plans
+    }
+
+    // Alarm settings.
+    function initAlarmSet() {
+        storeDefault("TimePlan", JSON.stringify(defaultTimePlan()))
+    }
+
+    // Device management.
+    function initDevice() {
+        storeDefault("defSearchSensorTip", "true")
+    }
+
+    // Appends a record to the operator's log in the current user table, kept oldest
+    // first in "behaveLogAsc" and newest first in "behaveLogDes".
+    function appendBehaveLog(userName, logType, operateType, operateObj) {
+        var records = Common.parseArray(load("behaveLogAsc"))
+        var now = new Date()
+        records.push({
+            "timeStamp": Math.floor(now.getTime() / 1000),
+            "operateTime": Qt.formatDateTime(now, "yyyy-MM-dd hh:mm:ss"),
+            "userName": Common.str(userName),
+            "logType": logType,
+            "operateType": operateType,
+            "operateObj": Common.str(operateObj),
+            "checkInfo": 0,
+            "imagePath": ""
+        })
+        store("behaveLogAsc", JSON.stringify(records))
+        store("behaveLogDes", JSON.stringify(records.slice().reverse()))
+    }
+
+    // Stores the language in the common table and ends this copy (page state -1); the
+    // process entry then starts the new one.
     function switchLanguage(english) {
         setTableUserName("")
         store("isEn", english ? "1" : "0")
+        var user = load("user")
+        if (user !== "")
+            setTableUserName(user)
         setLanguageType(english ? 1 : 0)
+        golbal.languagetype = english ? 1 : 0
         windows.sysStatus = -1
     }
 

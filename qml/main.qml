@@ -4,7 +4,10 @@ import QtQuick 2.12
 Item {
     id: windows
     opacity: 0
+    // 0 login, 1 main frame, 5 server settings, -1 quit (4 and 6 are reserved).
     property int sysStatus: 0
+    // The page shown now.
+    readonly property var page: mainLoader.item
 
     App { id: app }
     Config { id: config }

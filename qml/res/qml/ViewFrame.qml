@@ -1,22 +1,260 @@
 import QtQuick 2.12
 import QtQuick.Window 2.13
-import QtQuick.Controls 2.12
+import "../js/common.js" as Common
+import "../js/modules.js" as Modules
 
-// Main frame (page state 1). The modules join it as they are built.
+// Main frame (page state 1): title bar, module tabs with the control panel, the event
+// strip, masked dialogs, and reconnection after a lost platform link.
 Window {
-    width: 1280
-    height: 800
+    id: frame
+    objectName: "viewFrame"
+
+    property alias titleBar: titleBar
+    property alias tabView: tabView
+    property alias dialogBackup: dialogBackup
+    property alias reconnectPrompt: reconnectPrompt
+    property alias passiveNotify: passiveNotify
+    // The account of this session (its user table is the current one).
+    property string account: ""
+    // The status text of the title bar offers a reconnection.
+    property bool reconnectEnabled: false
+    property bool topMost: false
+    // Repeated alarms of the last type shown are not popped up while set (5 minutes).
+    property bool isIgnore: false
+    property int alarmLatelyType: -1
+
+    // Floating windows of the screens close themselves on this.
+    signal closeDialogWindow()
+
     // The root is an invisible item: without this Qt waits for it to get a window.
     transientParent: null
     visible: true
-    title: config.apptitle + golbal.titleBarname + golbal.titleBarStatus
+    flags: Qt.Window | Qt.FramelessWindowHint
+    title: config.apptitle
     color: "#1a1a1a"
+    minimumWidth: 800
+    minimumHeight: 500
 
-    Text {
-        anchors.centerIn: parent
-        text: config.apptitle
-        color: "white"
-        font.pixelSize: 28
+    onHeightChanged: {
+        if (height === Screen.height)
+            height -= 40
     }
-    onClosing: windows.sysStatus = -1
+    onXChanged: closeDialogWindow()
+
+    function setTopWindow(bFlag) {
+        topMost = bFlag
+        if (bFlag)
+            flags = flags | Qt.WindowStaysOnTopHint
+        else
+            flags = flags & ~Qt.WindowStaysOnTopHint
+    }
+
+    function setIgnoreAlarm(bIgnore) {
+        isIgnore = bIgnore
+        if (bIgnore)
+            ignoreTimer.restart()
+        else
+            ignoreTimer.stop()
+    }
+
+    function alarmEventNotify(text) {
+        eventNotice.text = text
+        eventNotice.visible = true
+        noticeTimer.restart()
+    }
+
+    function showWinodwDlg(url, param, fn) {
+        dialogBackup.showPage(url, param, fn)
+    }
+
+    function cleanWindowDlg(param) {
+        dialogBackup.clean(param)
+    }
+
+    function openModule(key) {
+        var m = Modules.byKey(key)
+        if (!m)
+            return null
+        return tabView.open(Modules.title(m, golbal.languagetype, config.previewName),
+                            "qrc:/res/images/module/" + m.icon + ".svg", m.page)
+    }
+
+    // ---------------------------------------------------------------- reconnection
+    function goOffline() {
+        golbal.titleBarStatus = qsTr(" [已离线]")
+        reconnectPrompt.startCountdown()
+    }
+
+    // The operator asked for a reconnection on the status text.
+    function reconnectByOperator() {
+        reconnectEnabled = false
+        reconnectPrompt.startCountdown()
+    }
+
+    // Dial and log in again with the account of this session; the first attempt (right
+    // after the loss) is not forced, later ones are.
+    function reLogin(bFirst) {
+        app.setTableUserName(account)
+        var ip = app.load("server_ip")
+        var port = app.load("server_port")
+        session.dail(ip, Number(port), frame, function(ret) {
+            if (ret !== 0) {
+                if (bFirst) {
+                    reconnectEnabled = true
+                    goOffline()
+                }
+                return
+            }
+            app.setTableUserName(account)
+            var digest = Common.passwordDigest(app.load("password"))
+            session.login(account, digest, !bFirst, app.deviceUnique(), frame, function(result) {
+                if (result === 0) {
+                    reconnectPrompt.stopCountdown()
+                    reconnectPrompt.hide()
+                    golbal.titleBarStatus = qsTr(" [已在线]")
+                    reconnectEnabled = false
+                } else if (result === -10003) {
+                    golbal.titleBarStatus = qsTr(" [已离线]")
+                    passiveNotify.show()
+                    passiveNotify.raise()
+                } else {
+                    reconnectEnabled = true
+                    goOffline()
+                }
+            })
+        })
+    }
+
+    Connections {
+        target: session
+        function onSignalDisconnect(type) { frame.reLogin(true) }
+    }
+
+    Timer {
+        id: ignoreTimer
+        interval: 300000
+        onTriggered: frame.isIgnore = false
+    }
+
+    // Sized from the screen once; centred within the screen less its task bar.
+    function placeOnScreen() {
+        width = Screen.width > 1024 ? 1024 : Screen.width - 100
+        height = Screen.height > 768 ? 768 : Screen.height - 80
+        x = (Screen.width - width) / 2
+        y = (Screen.height - 40 - height) / 2
+    }
+
+    Component.onCompleted: {
+        placeOnScreen()
+        app.setTableUserName("")
+        account = app.load("user")
+        app.setTableUserName(account)
+        golbal.isOpenVedioPoll = false
+        golbal.isOpenGroupVedio = false
+        tabView.addTab(golbal.languagetype === 1 ? Modules.controlPanel.en : Modules.controlPanel.zh,
+                       "qrc:/res/images/module/control.svg", "res/qml/MainControlPage.qml", false, "")
+    }
+
+    Component.onDestruction: session.close()
+
+    // The operator closed the window by other means than the close mark.
+    onClosing: if (windows.sysStatus !== 0) windows.sysStatus = -1
+
+    Item {
+        id: frameRoot
+        anchors.fill: parent
+
+        function showWinodwDlg(url, param, fn) { frame.showWinodwDlg(url, param, fn) }
+        function cleanWindowDlg(param) { frame.cleanWindowDlg(param) }
+        function openModule(key) { return frame.openModule(key) }
+
+        // A press outside any control clears the selected video window.
+        MouseArea {
+            anchors.fill: parent
+            onPressed: {
+                golbal.clearSelectedVideo()
+                mouse.accepted = false
+            }
+        }
+
+        TitleBar {
+            id: titleBar
+            frame: frame
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+        }
+
+        NvTabView {
+            id: tabView
+            anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: eventStrip.top }
+            onTabClicked: frame.closeDialogWindow()
+        }
+
+        // The event bar of the alarm notification lives in this strip.
+        Rectangle {
+            id: eventStrip
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 34
+            color: "#262626"
+            Loader {
+                anchors.fill: parent
+                source: app.checkFileExist(":/res/alarmeventbar/AlarmEventBar.qml") ? "qrc:/res/alarmeventbar/AlarmEventBar.qml" : ""
+            }
+        }
+
+        Rectangle {
+            id: eventNotice
+            objectName: "eventNotice"
+            property alias text: noticeText.text
+            visible: false
+            width: 280; height: 140
+            anchors { right: parent.right; bottom: eventStrip.top; margins: 4 }
+            color: "#2b2f36"
+            border.color: "#444a52"
+            Text {
+                id: noticeText
+                anchors { fill: parent; margins: 14; topMargin: 24 }
+                wrapMode: Text.WordWrap
+                color: "white"
+                font.pixelSize: 13
+            }
+            Image {
+                anchors { right: parent.right; top: parent.top; margins: 6 }
+                source: "qrc:/res/images/title/close.svg"
+                MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: eventNotice.visible = false }
+            }
+            Timer {
+                id: noticeTimer
+                interval: 3000
+                onTriggered: eventNotice.visible = false
+            }
+        }
+
+        DialogBackup {
+            id: dialogBackup
+            anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
+        }
+
+        ResizeBorder { window: frame; edges: 1; width: 1; anchors { left: parent.left; top: parent.top; bottom: parent.bottom; topMargin: 1; bottomMargin: 1 } }
+        ResizeBorder { window: frame; edges: 2; width: 1; anchors { right: parent.right; top: parent.top; bottom: parent.bottom; topMargin: 1; bottomMargin: 1 } }
+        ResizeBorder { window: frame; edges: 4; height: 1; anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 1; rightMargin: 1 } }
+        ResizeBorder { window: frame; edges: 8; height: 1; anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 1; rightMargin: 1 } }
+        ResizeBorder { window: frame; edges: 5; width: 1; height: 1; anchors { left: parent.left; top: parent.top } }
+        ResizeBorder { window: frame; edges: 6; width: 1; height: 1; anchors { right: parent.right; top: parent.top } }
+        ResizeBorder { window: frame; edges: 9; width: 1; height: 1; anchors { left: parent.left; bottom: parent.bottom } }
+        ResizeBorder { window: frame; edges: 10; width: 1; height: 1; anchors { right: parent.right; bottom: parent.bottom } }
+    }
+
+    ReconnectPrompt {
+        id: reconnectPrompt
+        onRetry: frame.reLogin(false)
+        onGiveUp: {
+            frame.reconnectEnabled = true
+            windows.sysStatus = 0
+        }
+    }
+
+    PassiveNotifyDialog {
+        id: passiveNotify
+        onAcknowledged: windows.sysStatus = 0
+    }
 }

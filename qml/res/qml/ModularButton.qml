@@ -1,0 +1,43 @@
+import QtQuick 2.12
+
+// A module button of the control panel: icon and title.
+Rectangle {
+    id: button
+    property string title: ""
+    property string icon: ""
+    property string moduleKey: ""
+    signal clicked()
+
+    width: 150
+    height: 92
+    radius: 4
+    color: mouse.pressed ? "#e4ecf6" : mouse.containsMouse ? "#f7fafd" : "#ffffff"
+    border.color: mouse.containsMouse ? "#2d8cf0" : "#c4c8cd"
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 10
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 54; height: 36
+            sourceSize: Qt.size(54, 36)
+            source: button.icon
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: button.width - 12
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: button.title
+            color: "#333333"
+            font.pixelSize: 14
+        }
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: button.clicked()
+    }
+}

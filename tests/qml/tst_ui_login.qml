@@ -1,0 +1,346 @@
+import QtQuick 2.12
+import QtTest 1.2
+import Tavisen 3.2
+import "qrc:/res/js/common.js" as Common
+
+// The login page, the update check and the server settings against the simulator.
+TestCase {
+    id: testCase
+    name: "UiLogin"
+    when: windowShown
+
+    property var root: null
+
+    SLApplication { id: store }
+
+    function sim(command) {
+        return JSON.parse(testSim.control(JSON.stringify(command)))
+    }
+
+    // Common-table settings of a fresh client pointed at the simulator.
+    function prepare(extra) {
+        store.setTableUserName("")
+        var settings = {
+            "server_ip": "127.0.0.1",
+            "server_port": String(testSim.entryPort),
+            "autoLogin": "false",
+            "user_store_list": "[]",
+            "user_login": "",
+            "user_passwd": ""
+        }
+        for (var k in extra)
+            settings[k] = extra[k]
+        for (var key in settings)
+            store.store(key, settings[key])
+    }
+
+    function createRoot() {
+        var component = Qt.createComponent("qrc:/main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        root = component.createObject(null)
+        verify(root !== null)
+        return root
+    }
+
+    function initTestCase() {
+        if (typeof testSim === "undefined" || testSim === null || !testSim.running)
+            skip("the simulator is not available")
+    }
+
+    function cleanup() {
+        if (root) {
+            root.destroy()
+            root = null
+        }
+        wait(0)
+        sim({ "cmd": "set_version", "cur_ver": "3.7.3.51", "min_ver": "3.0.0.0" })
+    }
+
+    function form() {
+        return root.page.form
+    }
+
+    function typeLogin(account, password) {
+        form().accountField.text = account
+        form().passwordField.text = password
+        form().startLogin(0)
+    }
+
+    function test_loginResults_data() {
+        return [
+            { tag: "wrong password", account: "admin", password: "wrong1", message: "密码输入错误,请再次输入", emptied: true },
+            { tag: "unknown account", account: "nobody", password: "nobody123", message: "账号不存在", emptied: true },
+            { tag: "suspended", account: "suspended", password: "suspended123", message: "账号被停用,请换个账号", emptied: false },
+            { tag: "no login right", account: "nologin", password: "nologin123", message: "该账号没有权限登录", emptied: false },
+            { tag: "empty password", account: "admin", password: "", message: "账号密码不能为空", emptied: true },
+            { tag: "no platform", account: "admin", password: "admin123", message: "网络连接失败", emptied: false, port: "1" },
+        ]
+    }
+
+    function test_loginResults(data) {
+        prepare(data.port ? { "server_port": data.port } : {})
+        createRoot()
+        typeLogin(data.account, data.password)
+        tryCompare(form(), "messageText", data.message, 10000)
+        compare(form().passwordField.text === "", data.emptied)
+        compare(form().buttonText, "登  录")
+        verify(form().formEnabled)
+        compare(root.sysStatus, 0)
+    }
+
+    function test_liveTypedAsAccountIsRefused() {
+        prepare({})
+        createRoot()
+        typeLogin("live", "live123")
+        compare(form().messageText, "该账号被禁用")
+        compare(form().accountField.text, "")
+        compare(root.sysStatus, 0)
+        compare(sim({ "cmd": "sessions" }).sessions.length, 0)
+    }
+
+    function test_successStoresAccountAndLog() {
+        prepare({})
+        createRoot()
+        form().accountField.text = "admin"
+        form().passwordField.text = "admin123"
+        mouseClick(form().rememberBox)
+        verify(form().rememberBox.checked)
+        form().startLogin(0)
+        tryCompare(root, "sysStatus", 1, 10000)
+        compare(root.page.objectName, "viewFrame")
+
+        store.setTableUserName("")
+        var list = JSON.parse(store.load("user_store_list"))
+        compare(list.length, 1)
+        compare(list[0].user, "admin")
+        compare(list[0].passwd, Qt.md5("admin123"))
+        compare(list[0].keep, true)
+        compare(store.load("user_login"), "admin")
+        compare(store.load("user_passwd"), Qt.md5("admin123"))
+
+        store.setTableUserName("admin")
+        compare(store.load("password"), Qt.md5("admin123"))
+        compare(store.load("server_port"), String(testSim.entryPort))
+        var log = JSON.parse(store.load("behaveLogAsc"))
+        var last = log[log.length - 1]
+        compare(last.operateType, "用户登录")
+        compare(last.logType, "系统日志")
+        compare(last.userName, "admin")
+        var newestFirst = JSON.parse(store.load("behaveLogDes"))
+        compare(newestFirst[0].timeStamp, last.timeStamp)
+        compare(store.load("ScreenShot_Path"), "C:/monitoring system/")
+        store.setTableUserName("")
+    }
+
+    // The remembered digest goes out unchanged (hashing it again would be refused); an
+    // edited field is typed text and is hashed.
+    function test_rememberedPassword_data() {
+        return [
+            { tag: "remembered digest", edit: null, status: 1 },
+            { tag: "edited to the password", edit: "admin123", status: 1 },
+            { tag: "edited to something else", edit: "admin12", status: 0 },
+        ]
+    }
+
+    function test_rememberedPassword(data) {
+        var entry = { "user": "admin", "passwd": Qt.md5("admin123"), "keep": true, "auto": false }
+        prepare({ "user_store_list": JSON.stringify([entry]) })
+        createRoot()
+        compare(form().accountField.text, "admin")
+        compare(form().passwordField.text, Qt.md5("admin123"))
+        verify(form().rememberBox.checked)
+        compare(form().accountCombo.entries.length, 1)
+        if (data.edit !== null)
+            form().passwordField.text = data.edit
+        form().startLogin(0)
+        if (data.status === 1)
+            tryCompare(root, "sysStatus", 1, 10000)
+        else
+            tryCompare(form(), "messageText", "密码输入错误,请再次输入", 10000)
+    }
+
+    function test_accountFieldFillsFromRememberedEntry() {
+        var entries = [
+            { "user": "staff", "passwd": Qt.md5("staff123"), "keep": true, "auto": true },
+            { "user": "root", "passwd": Qt.md5("root123"), "keep": false, "auto": false },
+            { "user": "admin", "passwd": Qt.md5("admin123"), "keep": true, "auto": false },
+        ]
+        prepare({ "user_store_list": JSON.stringify(entries) })
+        createRoot()
+        // Only entries that keep their password, most recent first.
+        compare(form().accountCombo.entries.length, 2)
+        compare(form().accountCombo.entries[0].user, "admin")
+        compare(form().accountCombo.height, 2 * 24 + 2)
+        form().accountField.text = "staff"
+        compare(form().passwordField.text, Qt.md5("staff123"))
+        verify(form().autoBox.checked)
+        verify(form().rememberBox.checked)
+        form().accountField.text = "root"
+        compare(form().passwordField.text, "")
+        verify(!form().rememberBox.checked)
+        // Removing the first row also empties the fields.
+        form().accountField.text = "admin"
+        form().removeAccount(0, form().accountCombo.entries[0])
+        compare(form().accountField.text, "")
+        compare(form().accountCombo.entries.length, 1)
+        store.setTableUserName("")
+        compare(JSON.parse(store.load("user_store_list")).length, 2)
+    }
+
+    function test_checkBoxCoupling() {
+        prepare({})
+        createRoot()
+        var remember = form().rememberBox
+        var auto = form().autoBox
+        mouseClick(auto)
+        verify(auto.checked)
+        verify(remember.checked)
+        store.setTableUserName("")
+        compare(store.load("autoLogin"), "true")
+        mouseClick(remember)
+        verify(!remember.checked)
+        verify(!auto.checked)
+        compare(store.load("rememberPwd"), "false")
+        compare(store.load("autoLogin"), "false")
+        mouseClick(remember)
+        verify(remember.checked)
+        verify(!auto.checked)
+        compare(store.load("rememberPwd"), "true")
+    }
+
+    function test_noAutoLoginAfterLogout() {
+        var entry = { "user": "admin", "passwd": Qt.md5("admin123"), "keep": true, "auto": true }
+        prepare({ "user_store_list": JSON.stringify([entry]), "autoLogin": "true",
+                  "user_login": "admin", "user_passwd": Qt.md5("admin123") })
+        createRoot()
+        // The page logs in by itself.
+        tryCompare(root, "sysStatus", 1, 10000)
+        var userInfo = root.page.titleBar.userInfo
+        userInfo.open()
+        var logout = findChild(userInfo.contentItem, "logoutItem")
+        verify(logout !== null)
+        mouseClick(logout)
+        compare(root.sysStatus, 0)
+        compare(root.page.objectName, "loginWindow")
+        verify(form().autoBox.checked)
+        compare(form().buttonText, "登  录")
+        tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
+        compare(root.sysStatus, 0)
+    }
+
+    function test_updateCheckRunsOnce() {
+        sim({ "cmd": "set_version", "cur_ver": "3.7.4.0", "min_ver": "3.0.0.0", "up_url": "" })
+        prepare({})
+        createRoot()
+        var update = form().updateWindow
+        typeLogin("admin", "wrong1")
+        tryCompare(update, "visible", true, 10000)
+        compare(update.version, "3.7.4.0")
+        verify(!update.mandatory)
+        // Declining goes on with the login, which fails.
+        update.decline()
+        tryCompare(form(), "messageText", "密码输入错误,请再次输入", 10000)
+        // No second check in this run.
+        typeLogin("admin", "admin123")
+        tryCompare(root, "sysStatus", 1, 10000)
+        verify(!update.visible)
+    }
+
+    function test_updateBelowMinimumCannotBeDeclined() {
+        sim({ "cmd": "set_version", "cur_ver": "3.8.0", "min_ver": "3.7.3.52" })
+        prepare({})
+        createRoot()
+        typeLogin("admin", "admin123")
+        var update = form().updateWindow
+        tryCompare(update, "visible", true, 10000)
+        verify(update.mandatory)
+        verify(!findChild(update.contentItem, "updateCancel").visible)
+        verify(!findChild(update.contentItem, "updateClose").visible)
+        compare(root.sysStatus, 0)
+    }
+
+    function test_versionOrder_data() {
+        return [
+            { tag: "numeric parts", a: "3.7.3.51", b: "3.7.3.6", sign: 1 },
+            { tag: "fewer parts", a: "3.7.3", b: "3.7.3.0", sign: -1 },
+            { tag: "equal", a: "3.7.3.51", b: "3.7.3.51", sign: 0 },
+            { tag: "first part", a: "2.9.9.9", b: "3.0.0.0", sign: -1 },
+            { tag: "fifth part ignored", a: "3.7.3.51.9", b: "3.7.3.51.1", sign: 0 },
+            { tag: "longer and newer", a: "3.8", b: "3.7.3.51", sign: 1 },
+        ]
+    }
+
+    function test_versionOrder(data) {
+        var r = Common.versionCompare(data.a, data.b)
+        compare(r < 0 ? -1 : (r > 0 ? 1 : 0), data.sign)
+    }
+
+    function test_bannerGestureOpensServerSettings() {
+        prepare({})
+        createRoot()
+        var centre = findChild(root.page.contentItem, "bannerCentre")
+        mouseClick(centre)
+        mouseClick(centre)
+        compare(root.sysStatus, 0)
+        mouseClick(centre)
+        compare(root.sysStatus, 5)
+        compare(root.page.objectName, "ipConfigWindow")
+    }
+
+    function test_serverSettingsRefuseEmptyFields_data() {
+        return [
+            { tag: "empty address", ip: "", port: "39100", ipMessage: "*请填写IP", portMessage: "" },
+            { tag: "empty port", ip: "10.0.0.9", port: "", ipMessage: "", portMessage: "*请填写端口" },
+            { tag: "both empty", ip: "", port: "", ipMessage: "*请填写IP", portMessage: "*请填写端口" },
+        ]
+    }
+
+    function test_serverSettingsRefuseEmptyFields(data) {
+        prepare({})
+        createRoot()
+        root.sysStatus = 5
+        var page = root.page
+        compare(page.ipField.text, "127.0.0.1")
+        compare(page.portField.text, String(testSim.entryPort))
+        page.ipField.text = data.ip
+        page.portField.text = data.port
+        mouseClick(findChild(page.contentItem, "okButton"))
+        compare(page.ipMessage, data.ipMessage)
+        compare(page.portMessage, data.portMessage)
+        compare(root.sysStatus, 5)
+        store.setTableUserName("")
+        compare(store.load("server_ip"), "127.0.0.1")
+        compare(store.load("server_port"), String(testSim.entryPort))
+    }
+
+    function test_serverSettingsStoreAndDefaults() {
+        prepare({})
+        createRoot()
+        root.sysStatus = 5
+        var page = root.page
+        mouseClick(findChild(page.contentItem, "defaultButton"))
+        compare(page.ipField.text, "127.0.0.1")
+        compare(page.portField.text, "39100")
+        page.portField.text = String(testSim.entryPort)
+        page.ipField.text = "localhost"
+        mouseClick(findChild(page.contentItem, "okButton"))
+        compare(root.sysStatus, 0)
+        store.setTableUserName("")
+        compare(store.load("server_ip"), "localhost")
+    }
+
+    function test_machineCodeWindow() {
+        prepare({})
+        createRoot()
+        mouseClick(findChild(root.page.contentItem, "machineCodeIcon"))
+        var box = root.page.machineCodeBox
+        tryCompare(box, "visible", true)
+        var code = store.deviceUnique()
+        compare(box.copyText, code)
+        verify(box.msgText.indexOf("机器唯一码：" + code + "\n\n\n") === 0)
+        verify(findChild(box.contentItem, "boxCopy").visible)
+        verify(!findChild(box.contentItem, "boxOk").visible)
+        mouseClick(findChild(box.contentItem, "boxCopy"))
+        verify(!box.visible)
+    }
+}
