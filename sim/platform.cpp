@@ -228,6 +228,7 @@ QString Platform::context(const QString &kind, const QString &room)
 {
     const int seq = ++contextSeq_;
     const QString key = QString::number(mix(room, uint32_t(seq)), 16) + QString::number(seq, 16);
+    issuedKeys.insert(room, key);
     return QStringLiteral("view://%1:%2/%3/%4/%5").arg(mediaHost).arg(mediaPort).arg(kind, room, key);
 }
 

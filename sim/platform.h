@@ -45,6 +45,8 @@ public:
     // Media host named in view, playback and talk contexts.
     QString mediaHost = "127.0.0.1";
     quint16 mediaPort = 0;
+    // Room -> key of every media context handed out, for the media host.
+    QHash<QString, QString> issuedKeys;
 
     // Last request seen per path (for tests that check what a client sent).
     QHash<QString, QJsonObject> lastRequest;

@@ -83,6 +83,7 @@ QString usage()
         "  --http-port N       file service port (default 0)\n"
         "  --web-port N        web pages port (default 18081)\n"
         "  --control-port N    control interface port (default 0)\n"
+        "  --media-port N      media host port (default 0)\n"
         "  --ports-file FILE   write the bound ports as JSON once listening\n"
         "  --seed N            data set seed (default 1)\n"
         "  --devices N         about N devices in the organisation tree (default 40)\n"
@@ -123,6 +124,8 @@ QString parseOptions(const QStringList &args, Options &opt)
             ok = portOption(v, opt.webPort);
         else if (a == "--control-port")
             ok = portOption(v, opt.controlPort);
+        else if (a == "--media-port")
+            ok = portOption(v, opt.mediaPort);
         else if (a == "--ports-file")
             opt.portsFile = v;
         else if (a == "--seed")
@@ -158,6 +161,11 @@ Simulator::Simulator(const Options &opt, QObject *parent)
     web_ = std::make_unique<HttpServer>("web", [this](const HttpRequest &r) { return serveWeb(r); }, this);
     http_->onActivity = [this] { touch(); };
     web_->onActivity = [this] { touch(); };
+    media_.onActivity = [this] { touch(); };
+    // The media host admits rooms the platform handed out, and test rooms with their key.
+    media_.validate = [this](const QString &room, const QString &key) {
+        return platform_.issuedKeys.value(room) == key || key == MediaHost::testKey(room);
+    };
     connect(&entry_, &QTcpServer::newConnection, this, [this] { acceptFrames(&entry_, Entry); });
     connect(&gateway_, &QTcpServer::newConnection, this, [this] { acceptFrames(&gateway_, Gateway); });
     connect(&control_, &QTcpServer::newConnection, this, &Simulator::acceptControl);
@@ -180,6 +188,7 @@ bool Simulator::start()
         {"http", [this] { return http_->listen(opt_.httpPort); }, [this] { return http_->errorString(); }},
         {"web", [this] { return web_->listen(opt_.webPort); }, [this] { return web_->errorString(); }},
         {"control", [this] { return control_.listen(QHostAddress::LocalHost, opt_.controlPort); }, [this] { return control_.errorString(); }},
+        {"media", [this] { return media_.listen(opt_.mediaPort); }, [this] { return media_.errorString(); }},
     };
     for (const Bind &b : binds) {
         if (!b.listen()) {
@@ -188,6 +197,7 @@ bool Simulator::start()
         }
     }
     data_.httpBase = QStringLiteral("http://127.0.0.1:%1").arg(http_->port());
+    platform_.mediaPort = media_.port();
     if (version_.value("up_url").toString().isEmpty())
         version_["up_url"] = data_.httpBase + "/update/Setup.exe";
     simLog("data set: " + data_.summary());
@@ -213,6 +223,7 @@ QJsonObject Simulator::ports() const
 {
     return QJsonObject{{"entry", entry_.serverPort()}, {"gateway", gateway_.serverPort()},
                        {"http", http_->port()}, {"web", web_->port()}, {"control", control_.serverPort()},
+                       {"media", media_.port()},
                        {"pid", QCoreApplication::applicationPid()}};
 }
 
@@ -625,6 +636,18 @@ QJsonObject Simulator::control(const QJsonObject &c)
         return {{"ret", platform_.uploads.value(key).isEmpty() ? -1 : 0},
                 {"size", platform_.uploads.value(key).size()},
                 {"md5", QString::fromLatin1(QCryptographicHash::hash(platform_.uploads.value(key), QCryptographicHash::Md5).toHex())}};
+    }
+    if (cmd == "media_key")
+        return {{"ret", 0}, {"key", MediaHost::testKey(c.value("room").toString())}};
+    if (cmd == "media_push") {
+        const QByteArray body = QByteArray::fromBase64(c.value("body_b64").toString().toLatin1());
+        return {{"ret", 0}, {"sent", media_.push(c.value("room").toString(), c.value("msg_id").toInt(), body)}};
+    }
+    if (cmd == "media_stats") {
+        QJsonObject o = media_.stats();
+        o["ret"] = 0;
+        o["requests"] = media_.controlRequests();
+        return o;
     }
     if (cmd == "quit") {
         QTimer::singleShot(0, this, [this] { emit finished(0); });

@@ -5,6 +5,7 @@
 #include "dataset.h"
 #include "framelink.h"
 #include "httpserver.h"
+#include "media/mediahost.h"
 #include "platform.h"
 
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@ struct Options {
     quint16 httpPort = 0;
     quint16 webPort = 18081;
     quint16 controlPort = 0;
+    quint16 mediaPort = 0;
     QString portsFile;
     quint64 seed = 1;
     int devices = 40;
@@ -88,6 +90,7 @@ private:
     QTcpServer control_;
     std::unique_ptr<HttpServer> http_;
     std::unique_ptr<HttpServer> web_;
+    MediaHost media_;
     QList<FrameLink *> links_;
     int linkSeq_ = 0;
     Rng rng_;

@@ -1,0 +1,151 @@
+#include "patternencoder.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+}
+
+namespace sim {
+
+StreamSpec StreamSpec::fromRoom(const QString &room)
+{
+    StreamSpec spec;
+    static const QRegularExpression pattern("^pattern_(h264|h265)_(\\d{2,4})x(\\d{2,4})_(\\d{1,2})(_audio)?(_.*)?$");
+    const QRegularExpressionMatch m = pattern.match(room);
+    if (m.hasMatch()) {
+        spec.hevc = m.captured(1) == "h265";
+        spec.width = qBound(16, m.captured(2).toInt() & ~1, 3840);
+        spec.height = qBound(16, m.captured(3).toInt() & ~1, 2160);
+        spec.fps = qBound(1, m.captured(4).toInt(), 60);
+        spec.audio = !m.captured(5).isEmpty();
+        return spec;
+    }
+    // Live rooms are "live_<channel>_<quality>"; every fifth channel sends H.265, the
+    // higher quality is 720p.
+    const QStringList parts = room.split('_');
+    const QString channel = parts.value(1);
+    uint hash = qHash(channel);
+    spec.hevc = hash % 5 == 0;
+    if (parts.value(0) == "live" && parts.value(2) == "1") {
+        spec.width = 1280;
+        spec.height = 720;
+    }
+    spec.audio = true;
+    return spec;
+}
+
+QString StreamSpec::name() const
+{
+    return QStringLiteral("%1_%2x%3_%4").arg(hevc ? "h265" : "h264").arg(width).arg(height).arg(fps);
+}
+
+namespace {
+
+void drawPattern(AVFrame *frame, int index, int fps)
+{
+    const int w = frame->width, h = frame->height;
+    for (int y = 0; y < h; ++y) {
+        uint8_t *row = frame->data[0] + y * frame->linesize[0];
+        for (int x = 0; x < w; ++x)
+            row[x] = uint8_t(x < w / 2 ? kPatternLeftLuma : kPatternRightLuma);
+    }
+    // A square that moves once across the top band per loop, so pictures differ.
+    const int band = qMax(16, h / 8);
+    const int side = band / 2;
+    const int travel = qMax(1, w - side);
+    const int left = (index * travel) / qMax(1, fps * 2);
+    for (int y = band / 4; y < band / 4 + side && y < h; ++y)
+        for (int x = left; x < left + side && x < w; ++x)
+            frame->data[0][y * frame->linesize[0] + x] = 235;
+    for (int plane = 1; plane <= 2; ++plane) {
+        const uint8_t value = uint8_t(plane == 1 ? kPatternU : kPatternV);
+        for (int y = 0; y < h / 2; ++y)
+            memset(frame->data[plane] + y * frame->linesize[plane], value, size_t(w / 2));
+    }
+}
+
+QVector<AccessUnit> encode(const StreamSpec &spec, QString *error)
+{
+    QVector<AccessUnit> units;
+    const AVCodec *codec = avcodec_find_encoder_by_name(spec.hevc ? "libx265" : "libx264");
+    if (!codec) {
+        if (error)
+            *error = "no encoder";
+        return units;
+    }
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
+    ctx->width = spec.width;
+    ctx->height = spec.height;
+    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    ctx->time_base = AVRational{1, spec.fps};
+    ctx->framerate = AVRational{spec.fps, 1};
+    ctx->gop_size = spec.fps * 2;
+    ctx->max_b_frames = 0;
+    ctx->bit_rate = int64_t(spec.width) * spec.height * 2;
+    av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+    if (spec.hevc)
+        av_opt_set(ctx->priv_data, "x265-params", "repeat-headers=1:log-level=none:keyint=50:min-keyint=50:scenecut=0", 0);
+    else
+        av_opt_set(ctx->priv_data, "x264-params", "scenecut=0", 0);
+    if (avcodec_open2(ctx, codec, nullptr) < 0) {
+        avcodec_free_context(&ctx);
+        if (error)
+            *error = "encoder does not open";
+        return units;
+    }
+    AVFrame *frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = spec.width;
+    frame->height = spec.height;
+    av_frame_get_buffer(frame, 32);
+    AVPacket *packet = av_packet_alloc();
+    const int count = spec.fps * 2;
+    auto drain = [&] {
+        while (avcodec_receive_packet(ctx, packet) == 0) {
+            units.append(AccessUnit{QByteArray(reinterpret_cast<const char *>(packet->data), packet->size),
+                                    (packet->flags & AV_PKT_FLAG_KEY) != 0});
+            av_packet_unref(packet);
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        av_frame_make_writable(frame);
+        drawPattern(frame, i, spec.fps);
+        frame->pts = i;
+        if (i == 0)
+            frame->pict_type = AV_PICTURE_TYPE_I;
+        else
+            frame->pict_type = AV_PICTURE_TYPE_NONE;
+        avcodec_send_frame(ctx, frame);
+        drain();
+    }
+    avcodec_send_frame(ctx, nullptr);
+    drain();
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return units;
+}
+
+} // namespace
+
+std::shared_ptr<const QVector<AccessUnit>> encodedPattern(const StreamSpec &spec, QString *error)
+{
+    static QMutex lock; // guards cache
+    static QHash<QString, std::shared_ptr<const QVector<AccessUnit>>> cache;
+    QMutexLocker locker(&lock);
+    auto found = cache.value(spec.name());
+    if (found)
+        return found;
+    auto units = std::make_shared<const QVector<AccessUnit>>(encode(spec, error));
+    if (units->isEmpty())
+        return nullptr;
+    cache.insert(spec.name(), units);
+    return units;
+}
+
+} // namespace sim

@@ -1,0 +1,538 @@
+#include "cdecodeh264.h"
+#include "imaadpcm.h"
+#include "mediaframes.h"
+#include "mediastream.h"
+#include "memoryaudiosink.h"
+#include "networkstart.h"
+#include "media/patternencoder.h"
+#include "playaudio.h"
+#include "playvideo.h"
+#include "simpeer.h"
+#include "slapplication.h"
+#include "videopresenter.h"
+#include "viewcontext.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+using mediaframes::VideoHeader;
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+const unsigned char *u(const QByteArray &b)
+{
+    return reinterpret_cast<const unsigned char *>(b.constData());
+}
+
+// The pattern's flat regions survive lossy coding within a few steps.
+void checkPattern(const uchar *yuv, int w, int h)
+{
+    const uchar *y = yuv, *cb = yuv + w * h, *cr = cb + (w / 2) * (h / 2);
+    const int row = h * 3 / 4;
+    QVERIFY2(qAbs(y[row * w + w / 4] - sim::kPatternLeftLuma) <= 8, qPrintable(QString::number(y[row * w + w / 4])));
+    QVERIFY2(qAbs(y[row * w + 3 * w / 4] - sim::kPatternRightLuma) <= 8, qPrintable(QString::number(y[row * w + 3 * w / 4])));
+    const int crow = h * 3 / 8;
+    QVERIFY(qAbs(cb[crow * (w / 2) + w / 8] - sim::kPatternU) <= 8);
+    QVERIFY(qAbs(cr[crow * (w / 2) + w / 8] - sim::kPatternV) <= 8);
+}
+
+QByteArray videoBody(const VideoHeader &h, const QByteArray &payload = QByteArray())
+{
+    unsigned char head[mediaframes::kVideoHeaderSize];
+    mediaframes::writeVideoHeader(h, head);
+    return QByteArray(reinterpret_cast<char *>(head), sizeof head) + payload;
+}
+
+QByteArray timedAudioBody(qint64 timestamp, int payloadBytes)
+{
+    QByteArray body(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        body[i] = char((quint64(timestamp) >> (56 - 8 * i)) & 0xff);
+    unsigned char head[mediaframes::kAudioHeaderSize];
+    mediaframes::writeAudioHeader({2, 8000, 16, 1, payloadBytes}, head);
+    return body + QByteArray(reinterpret_cast<char *>(head), sizeof head) + QByteArray(payloadBytes, '\x11');
+}
+
+} // namespace
+
+class TestMedia : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        startNetworkCore();
+        QVERIFY(m_dir.isValid());
+        m_app = std::make_unique<SLApplication>(m_dir.path(), nullptr);
+        m_audio = std::make_shared<MemoryAudioSink::Shared>();
+        auto shared = m_audio;
+        AudioSink::setFactory([shared] { return std::make_unique<MemoryAudioSink>(shared); });
+    }
+    void cleanupTestCase()
+    {
+        m_sim.reset();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        AudioSink::setFactory(nullptr);
+        m_app.reset();
+    }
+
+    void viewContexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("plain") << "view://mh:6000/s/room1/abc" << true << "mh" << 6000 << "room1" << "abc";
+        QTest::newRow("empty segment") << "view://h:7//r/k" << true << "h" << 7 << "r" << "k";
+        QTest::newRow("extra parts ignored") << "view://h:7:9/s/r/k/x" << true << "h" << 7 << "r" << "k";
+        QTest::newRow("port not a number") << "view://h:x/s/r/k" << true << "h" << 0 << "r" << "k";
+        QTest::newRow("three parts") << "view://h:7/s/r" << false << "" << 0 << "" << "";
+        QTest::newRow("prefix case") << "View://h:7/s/r/k" << false << "" << 0 << "" << "";
+        QTest::newRow("no colon") << "view://h/s/r/k" << false << "" << 0 << "" << "";
+        QTest::newRow("empty") << "" << false << "" << 0 << "" << "";
+    }
+    void viewContexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        ViewContext context;
+        context.host = "stale";
+        QCOMPARE(context.parse(text), ok);
+        if (!ok)
+            return;
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, room);
+        QFETCH(QString, key);
+        QCOMPARE(QString(context.host), host);
+        QCOMPARE(context.port, port);
+        QCOMPARE(QString(context.room), room);
+        QCOMPARE(QString(context.key), key);
+    }
+
+    void fieldsAreCutToTheirWidths()
+    {
+        ViewContext context;
+        QVERIFY(context.parse("view://" + QString(200, 'h') + ":1/" + QString(40, 's') + "/" + QString(2000, 'r') + "/"
+                              + QString(1500, 'k')));
+        QCOMPARE(context.host.size(), 127);
+        QCOMPARE(context.segment.size(), 31);
+        QCOMPARE(context.room.size(), 1023);
+        QCOMPARE(context.key.size(), 1023);
+    }
+
+    void messageLayouts()
+    {
+        const VideoHeader sent{1700000000123LL, 7, true, 1920, 1080};
+        const QByteArray body = videoBody(sent, "AU");
+        VideoHeader read;
+        QVERIFY(mediaframes::readVideoHeader(u(body), size_t(body.size()), read));
+        QCOMPARE(read.timestamp, sent.timestamp);
+        QCOMPARE(read.codec, 7);
+        QVERIFY(read.keyFrame);
+        QCOMPARE(read.width, 1920);
+        QCOMPARE(read.height, 1080);
+        QVERIFY(!mediaframes::readVideoHeader(u(body), 14, read));
+        mediaframes::AudioHeader audio;
+        QVERIFY(!mediaframes::readAudioHeader(u(body), 6, audio));
+        int64_t ts = 0;
+        QVERIFY(!mediaframes::readTimedAudioHeader(u(body), 14, ts, audio));
+        QCOMPARE(mediaframes::noticeText(u(QByteArray("abc\0def", 7)), 7), QString("abc"));
+        QCOMPARE(mediaframes::noticeText(u(QByteArray("abc")), 3), QString("abc"));
+    }
+
+    void hourIndex_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("records");
+        const QByteArray one = bytes({0x07, 0xea, 12, 14, 8, 30, 0, 0x07, 0xea, 12, 14, 9, 15, 59});
+        QTest::newRow("two records of 14") << bytes({0, 0, 0, 14}) + one + one << 2;
+        QTest::newRow("records of 16 with trailing part") << bytes({0, 0, 0, 16}) + one + "xx" + one + "xx" + "tail" << 2;
+        QTest::newRow("length below 14") << bytes({0, 0, 0, 13}) + one << 0;
+        QTest::newRow("head only") << bytes({0, 0, 0, 14}) << 0;
+        QTest::newRow("short head") << bytes({0, 0, 0}) << 0;
+    }
+    void hourIndex()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, records);
+        const auto read = mediaframes::readHourIndex(u(body), size_t(body.size()));
+        QCOMPARE(read.size(), records);
+        if (records) {
+            QCOMPARE(read[0].startYear, 2026);
+            QCOMPARE(read[0].startHour, 8);
+            QCOMPARE(read[0].startMinute, 30);
+            QCOMPARE(read[0].endMinute, 15);
+            QCOMPARE(read[0].endSecond, 59);
+        }
+    }
+
+    void requestBodies()
+    {
+        QCOMPARE(mediaframes::mediaLoginBody("r1", "k\"1"), QByteArray("{ \"room_id\": \"r1\", \"key\": \"k\\\"1\", \"type\": 2 }"));
+        QCOMPARE(mediaframes::ptzBody(3, 1, 5, 0), QByteArray("{ \"action\": 3, \"time\": 1, \"speed\": 5, \"prepoint\": 0 }"));
+        QCOMPARE(mediaframes::pauseBody(), QByteArray("{ \"play\": 0 }"));
+        QCOMPARE(mediaframes::playFromBody(QDateTime(QDate(2019, 3, 4), QTime(5, 6, 7))),
+                 QByteArray("{ \"year\": 2019, \"month\": 3, \"day\": 4, \"hour\": 5, \"min\": 6, \"sec\": 7, \"play\": 1 }"));
+        QCOMPARE(mediaframes::regionBody(1, 2, 3, 4),
+                 QByteArray("{ \"region\": { \"lefttop\": [ 1, 2 ], \"rightbottom\": [ 3, 4 ] } }"));
+        QCOMPARE(mediaframes::hourIndexBody("c1", 2026, 12, 14),
+                 QByteArray("{ \"subDevId\": \"c1\", \"year\": 2026, \"month\": 12, \"day\": 14 }"));
+        QVERIFY(mediaframes::wordsBody("你好").contains("words"));
+    }
+
+    void mediaLoginResults_data()
+    {
+        QTest::addColumn<int>("ret");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("result");
+        QTest::newRow("admitted") << 0 << QByteArray("{\"ret\":0}") << 0;
+        QTest::newRow("errorNo wins") << 0 << QByteArray("{\"errorNo\":0,\"ret\":5}") << 0;
+        QTest::newRow("in use") << 0 << QByteArray("{\"ret\":-12}") << -12;
+        QTest::newRow("no body") << 0 << QByteArray() << -1;
+        QTest::newRow("not json") << 0 << QByteArray("nope") << -5;
+        QTest::newRow("request failed") << -8 << QByteArray() << -8;
+    }
+    void mediaLoginResults()
+    {
+        QFETCH(int, ret);
+        QFETCH(QByteArray, body);
+        QFETCH(int, result);
+        QCOMPARE(mediaframes::mediaLoginResult(ret, body.isEmpty() ? nullptr : u(body), size_t(body.size())), result);
+    }
+
+    void imaAdpcm()
+    {
+        imaadpcm::State state;
+        uint8_t out[4];
+        const uint8_t first = 0x70;
+        QCOMPARE(imaadpcm::decode(&first, 1, out, state), size_t(4));
+        QCOMPARE(qint16(out[0] | out[1] << 8), qint16(11));
+        QCOMPARE(qint16(out[2] | out[3] << 8), qint16(13));
+
+        // A whole block against FFmpeg's decoder of headerless IMA ADPCM, high nibble first.
+        QByteArray block(160, '\0');
+        for (int i = 0; i < block.size(); ++i)
+            block[i] = char((i * 37 + 11) ^ (i >> 2));
+        uint8_t ours[640];
+        imaadpcm::State fresh;
+        QCOMPARE(imaadpcm::decode(reinterpret_cast<const uint8_t *>(block.constData()), 160, ours, fresh), size_t(640));
+
+        const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_ADPCM_IMA_SSI);
+        QVERIFY(codec);
+        AVCodecContext *ctx = avcodec_alloc_context3(codec);
+        ctx->sample_rate = 8000;
+        av_channel_layout_default(&ctx->ch_layout, 1);
+        QVERIFY(avcodec_open2(ctx, codec, nullptr) == 0);
+        AVPacket *packet = av_packet_alloc();
+        av_new_packet(packet, 160);
+        memcpy(packet->data, block.constData(), 160);
+        AVFrame *frame = av_frame_alloc();
+        QCOMPARE(avcodec_send_packet(ctx, packet), 0);
+        QCOMPARE(avcodec_receive_frame(ctx, frame), 0);
+        QCOMPARE(frame->nb_samples, 320);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(frame->data[0]), 640),
+                 QByteArray(reinterpret_cast<const char *>(ours), 640));
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&ctx);
+    }
+
+    void pacing_data()
+    {
+        QTest::addColumn<qint64>("lastTs");
+        QTest::addColumn<qint64>("lastWall");
+        QTest::addColumn<qint64>("ts");
+        QTest::addColumn<qint64>("now");
+        QTest::addColumn<bool>("pacing");
+        QTest::addColumn<qint64>("delay");
+        QTest::newRow("40 ms apart arriving 5 ms apart") << 1000LL << 5000LL << 1040LL << 5005LL << true << 35LL;
+        QTest::newRow("pacing off") << 1000LL << 5000LL << 1040LL << 5005LL << false << 0LL;
+        QTest::newRow("timestamps going back") << 1040LL << 5000LL << 1000LL << 5005LL << true << 0LL;
+        QTest::newRow("arriving late") << 1000LL << 5000LL << 1040LL << 5100LL << true << 0LL;
+    }
+    void pacing()
+    {
+        QFETCH(qint64, lastTs);
+        QFETCH(qint64, lastWall);
+        QFETCH(qint64, ts);
+        QFETCH(qint64, now);
+        QFETCH(bool, pacing);
+        QFETCH(qint64, delay);
+        QCOMPARE(qint64(PlayVideo::pacingDelay(lastTs, lastWall, ts, now, pacing)), delay);
+    }
+
+    void videoWorkerStartsAtAKeyFrame_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<int>("codec");
+        QTest::newRow("H.264") << "pattern_h264_352x288_25" << 0;
+        QTest::newRow("H.265 by any non-zero codec") << "pattern_h265_320x240_25" << 7;
+    }
+    void videoWorkerStartsAtAKeyFrame()
+    {
+        QFETCH(QString, room);
+        QFETCH(int, codec);
+        const sim::StreamSpec spec = sim::StreamSpec::fromRoom(room);
+        QString error;
+        const auto units = sim::encodedPattern(spec, &error);
+        QVERIFY2(units && units->size() > 10, qPrintable(error));
+        QVERIFY(units->at(0).key);
+
+        auto *worker = new PlayVideo;
+        QList<qint64> shown;
+        QByteArray lastPicture;
+        connect(worker, &PlayVideo::drawYUV, this, [&](qint64 t, int w, int h, QByteArray yuv) {
+            shown << t;
+            QCOMPARE(w, spec.width);
+            QCOMPARE(h, spec.height);
+            lastPicture = yuv;
+        });
+        qint64 ts = 100000;
+        auto feed = [&](int index) {
+            const auto &unit = units->at(index);
+            VideoHeader header{ts, codec, unit.key, spec.width, spec.height};
+            worker->pushFrame(header, reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size());
+            ts += 40;
+        };
+        for (int i = 5; i < 10; ++i) // a stream joined between key frames
+            feed(i);
+        const qint64 keyTimestamp = ts;
+        for (int i = 0; i < 10; ++i)
+            feed(i);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 10, 10000);
+        QCOMPARE(shown.first(), keyTimestamp);
+        checkPattern(reinterpret_cast<const uchar *>(lastPicture.constData()), spec.width, spec.height);
+        worker->release();
+    }
+
+    void videoQueueKeepsKeyFrames()
+    {
+        auto *worker = new PlayVideo;
+        worker->setPacing(true);
+        const QByteArray junk(16, '\0');
+        auto push = [&](qint64 ts, bool key) {
+            return worker->pushFrame(VideoHeader{ts, 0, key, 16, 16}, reinterpret_cast<const uint8_t *>(junk.constData()),
+                                     junk.size());
+        };
+        // The second item lies 1.5 s after the first: the paced worker sleeps on it
+        // while the queue fills.
+        QVERIFY(push(1000, true));
+        QVERIFY(push(2500, false));
+        QTRY_VERIFY_WITH_TIMEOUT(worker->pendingCount() == 0, 5000);
+        int accepted = 0;
+        for (int i = 0; i < PlayVideo::kQueueBound + 1; ++i)
+            accepted += push(3000 + i, false) ? 1 : 0;
+        QCOMPARE(accepted, PlayVideo::kQueueBound + 1);
+        QVERIFY(!push(9000, false));
+        QVERIFY(push(9001, true));
+        worker->clear();
+        worker->release();
+    }
+
+    void audioWorker()
+    {
+        resetAudio();
+        auto *worker = new PlayAudio;
+        const QByteArray pcm(100, '\x22');
+        QVERIFY(!worker->pushAudio(2, 8000, 16, 1, reinterpret_cast<const uint8_t *>(pcm.constData()), pcm.size()));
+        worker->enable();
+        // An unknown codec first opens the output with its format and is dropped.
+        QVERIFY(worker->pushAudio(3, 16000, 16, 2, reinterpret_cast<const uint8_t *>(pcm.constData()), pcm.size()));
+        QVERIFY(worker->pushAudio(2, 8000, 16, 1, reinterpret_cast<const uint8_t *>(pcm.constData()), pcm.size()));
+        QByteArray adpcm(160, '\0');
+        adpcm[0] = char(0x70);
+        QVERIFY(worker->pushAudio(0, 8000, 16, 1, reinterpret_cast<const uint8_t *>(adpcm.constData()), adpcm.size()));
+        QVERIFY(worker->pushAudio(0, 8000, 16, 1, reinterpret_cast<const uint8_t *>(adpcm.constData()), 3));
+        QTRY_COMPARE_WITH_TIMEOUT(writtenSize(), 100 + 640 + 12, 5000);
+        {
+            QMutexLocker locker(&m_audio->lock);
+            QCOMPARE(m_audio->formats.size(), 1);
+            QCOMPARE(m_audio->formats[0].sampleRate(), 16000);
+            QCOMPARE(m_audio->formats[0].channelCount(), 2);
+            QCOMPARE(m_audio->written.mid(100, 2), QByteArray("\x0b\x00", 2));
+        }
+        worker->disable();
+        QTRY_COMPARE_WITH_TIMEOUT(m_audio->open.load(), 0, 5000);
+        QVERIFY(!worker->pushAudio(2, 8000, 16, 1, reinterpret_cast<const uint8_t *>(pcm.constData()), pcm.size()));
+        // Off and on again before the worker ran: the marker opens nothing, the next item
+        // opens the output with its own format.
+        worker->enable();
+        worker->disable();
+        worker->enable();
+        QVERIFY(worker->pushAudio(2, 44100, 16, 1, reinterpret_cast<const uint8_t *>(pcm.constData()), pcm.size()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_audio->opened.load(), 2, 5000);
+        QMutexLocker locker(&m_audio->lock);
+        QCOMPARE(m_audio->formats.last().sampleRate(), 44100);
+        locker.unlock();
+        worker->release();
+    }
+
+    void audioQueueBound()
+    {
+        resetAudio();
+        m_audio->full = true;
+        auto *worker = new PlayAudio;
+        worker->enable();
+        const QByteArray pcm(8, '\0');
+        const auto push = [&] { return worker->pushAudio(2, 8000, 16, 1, reinterpret_cast<const uint8_t *>(pcm.constData()), pcm.size()); };
+        QVERIFY(push());
+        // The worker now waits for room with the first item.
+        QTRY_VERIFY_WITH_TIMEOUT(worker->pendingCount() == 0 && m_audio->opened.load() == 1, 5000);
+        int accepted = 0;
+        for (int i = 0; i < PlayAudio::kQueueBound + 1; ++i)
+            accepted += push() ? 1 : 0;
+        QCOMPARE(accepted, PlayAudio::kQueueBound + 1);
+        QVERIFY(!push());
+        worker->clear();
+        m_audio->full = false;
+        // The item the worker held on to is written once there is room.
+        QTRY_COMPARE_WITH_TIMEOUT(writtenSize(), pcm.size(), 5000);
+        worker->release();
+    }
+
+    void dispatch()
+    {
+        resetAudio();
+        MediaStream stream;
+        stream.audio()->enable();
+        const qint64 last = 1700000000000LL;
+        const QByteArray video = videoBody({last, 0, false, 640, 360}, QByteArray(20, '\0'));
+        stream.dispatch(mediaframes::VideoFrame, u(video), size_t(video.size()));
+        QCOMPARE(stream.lastVideoTimestamp(), last);
+        QCOMPARE(stream.pictureSize(), QSize(640, 360));
+        qint64 counted = video.size();
+
+        const QByteArray inside = timedAudioBody(last - 3000, 30);
+        const QByteArray outside = timedAudioBody(last - 3001, 50);
+        const QByteArray after = timedAudioBody(last + 3000, 70);
+        for (const QByteArray &body : {inside, outside, after}) {
+            stream.dispatch(mediaframes::TimedAudioFrame, u(body), size_t(body.size()));
+            counted += body.size();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(writtenSize(), 30 + 70, 5000);
+
+        const QByteArray unknown(100, 'x');
+        stream.dispatch(1517999, u(unknown), size_t(unknown.size()));
+        counted += unknown.size();
+        const QByteArray shortVideo(14, '\0');
+        stream.dispatch(mediaframes::VideoFrame, u(shortVideo), size_t(shortVideo.size()));
+        counted += shortVideo.size();
+        QCOMPARE(stream.receivedBytes(), counted);
+
+        QSignalSpy words(&stream, &MediaStream::notifyWord);
+        QSignalSpy faces(&stream, &MediaStream::faceArea);
+        QSignalSpy pictures(&stream, &MediaStream::faceImgPath);
+        const QByteArray notice("abc\0zzz", 7);
+        stream.dispatch(mediaframes::WordNotice, u(notice), size_t(notice.size()));
+        stream.dispatch(mediaframes::FaceArea, u(QByteArray("{\"area\":[]}")), 11);
+        QImage face(8, 8, QImage::Format_RGB32);
+        face.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        face.save(&buffer, "JPG");
+        stream.dispatch(mediaframes::FacePicture, u(jpeg), size_t(jpeg.size()));
+        stream.dispatch(mediaframes::FacePicture, u(QByteArray("not a jpeg")), 10);
+        QCOMPARE(words.value(0).value(0).toString(), QString("abc"));
+        QCOMPARE(faces.value(0).value(0).toString(), QString("{\"area\":[]}"));
+        QCOMPARE(pictures.size(), 1);
+        const QString path = pictures[0][0].toString();
+        QVERIFY(path.startsWith(m_dir.path() + "/faceimg/"));
+        QVERIFY(QImage(path).size() == QSize(8, 8));
+    }
+
+    void badContexts()
+    {
+        MediaStream stream;
+        QCOMPARE(stream.open("view://h:7/s/r"), -2);
+        QSignalSpy dialled(&stream, &MediaStream::dialResult);
+        QCOMPARE(stream.open("view://127.0.0.1:x/s/r/k"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(dialled.size(), 1, 5000);
+        QCOMPARE(dialled[0][0].toInt(), -13);
+    }
+
+    void streamsFromTheSimulator_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::newRow("H.264 CIF") << "pattern_h264_352x288_25";
+        QTest::newRow("H.265") << "pattern_h265_320x240_25";
+        QTest::newRow("room cut to 1023 characters") << "pattern_h264_352x288_25_" + QString(1976, 'r');
+    }
+    void streamsFromTheSimulator()
+    {
+        QFETCH(QString, room);
+        startSimulator();
+        const int mediaPort = m_sim->ports().value("media").toInt();
+        QVERIFY(mediaPort > 0);
+        const QString admitted = room.left(ViewContext::kRoomMax);
+        const QString key = m_sim->control({{"cmd", "media_key"}, {"room", admitted}}).value("key").toString();
+        QVERIFY(!key.isEmpty());
+
+        MediaStream stream;
+        VideoPresenter presenter;
+        connect(stream.video(), &PlayVideo::drawYUV, &presenter, &VideoPresenter::present);
+        QSignalSpy logins(&stream, &MediaStream::loginResult);
+        QSignalSpy sizes(&presenter, &VideoPresenter::playSize);
+        QCOMPARE(stream.open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(mediaPort).arg(room, key)), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, 10000);
+        QCOMPARE(logins[0][0].toInt(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(presenter.presentedCount() >= 5, 20000);
+        const sim::StreamSpec spec = sim::StreamSpec::fromRoom(admitted.section('_', 0, 3));
+        QCOMPARE(sizes.last(), (QVariantList{spec.width, spec.height}));
+        QVideoFrame frame = presenter.currentFrame();
+        QVERIFY(frame.map(QAbstractVideoBuffer::ReadOnly));
+        QCOMPARE(frame.mappedBytes(), spec.width * spec.height * 3 / 2);
+        checkPattern(frame.bits(), spec.width, spec.height);
+        frame.unmap();
+        QVERIFY(stream.receivedBytes() > 0);
+        stream.close();
+    }
+
+private:
+    void startSimulator()
+    {
+        if (m_sim)
+            return;
+        m_sim = std::make_unique<SimPeer>();
+        QVERIFY2(m_sim->start(), qPrintable(m_sim->error()));
+    }
+    void resetAudio()
+    {
+        QMutexLocker locker(&m_audio->lock);
+        m_audio->written.clear();
+        m_audio->formats.clear();
+        m_audio->opened = 0;
+        m_audio->full = false;
+    }
+    int writtenSize()
+    {
+        QMutexLocker locker(&m_audio->lock);
+        return m_audio->written.size();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SLApplication> m_app;
+    std::shared_ptr<MemoryAudioSink::Shared> m_audio;
+    std::unique_ptr<SimPeer> m_sim;
+};
+
+QTEST_MAIN(TestMedia)
+#include "tst_media.moc"
