@@ -37,7 +37,7 @@ Rectangle {
         return keys
     }
 
-    function openModule(m) {
+    function startModule(m) {
         if (m.key === "log") {
             app.store("logExportCond", "0")
             app.store("ascOrDes", "true")
@@ -92,7 +92,7 @@ Rectangle {
         golbal.isAdminType = false
         readRoles()
         if (config.def_openpage === 1)
-            openModule(Modules.byKey("preview"))
+            startModule(Modules.byKey("preview"))
     }
 
     ScrollView {
@@ -137,7 +137,7 @@ Rectangle {
                                 moduleKey: modelData.key
                                 title: Modules.title(modelData, golbal.languagetype, config.previewName)
                                 icon: "qrc:/res/images/module/" + modelData.icon + ".svg"
-                                onClicked: mainControlPage.openModule(modelData)
+                                onClicked: mainControlPage.startModule(Modules.byKey(moduleKey))
                             }
                         }
                     }

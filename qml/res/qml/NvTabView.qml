@@ -148,7 +148,7 @@ Item {
                         id: headMouse
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: {
+                        onPressed: {
                             tabView.currentIndex = index
                             tabView.tabClicked(index)
                         }
