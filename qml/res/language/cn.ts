@@ -7,6 +7,75 @@
         <source>视频监控客户端</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>主预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未在组织架构的场所节点下
+ 无法进行巡店功能及数据统计</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>店长必须回复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流畅</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清晰</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>机器唯一码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示：将机器唯一码绑定到WEB端进行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>登录限制后，限制账号在其他电脑登录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1. 新增点检配置与点检消息
+2. 报警弹窗支持自动关闭
+3. 修复若干已知问题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1. 新增云存回放
+2. 设备管理支持批量导入设备
+3. 优化断线重连</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1. 新增人脸识别与客流统计
+2. 录像回放支持倍速播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1. 新增传感器管理
+2. 报警设置支持移动侦测区域</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1. 新增巡检消息与远程巡店
+2. 支持通道标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1. 新增轮巡设置
+2. 支持英文界面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1. 首个正式版本：实时预览、录像回放、报警消息</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IpConfig</name>
@@ -46,9 +115,64 @@
         <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>服务器设置</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Login</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LoginDistance</name>
+    <message>
+        <source>登  录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>登录中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该账号被禁用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>账号密码不能为空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>账号不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码输入错误,请再次输入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>账号被停用,请换个账号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该账号没有权限登录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>登录失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> [已在线]</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>账号</source>
         <translation type="unfinished"></translation>
@@ -58,11 +182,95 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>登  录</source>
+        <source>记住密码</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>服务器设置</source>
+        <source>自动登录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取机器唯一码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全球演示点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找回密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>账号已登录,是否强制其下线?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainControlPage</name>
+    <message>
+        <source>基础功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>管理功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增值功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NvTabView</name>
+    <message>
+        <source>是否要停止正在使用的视图或预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PassiveNotifyDialog</name>
+    <message>
+        <source>下线通知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    此账号在其它地方登陆,与服务器断开连接,程序将退出!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>知道了</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -95,6 +303,37 @@
     </message>
 </context>
 <context>
+    <name>ReconnectPrompt</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备平台断开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请重新连接或者检查您的电脑网络设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在尝试重新连接...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SLApplication</name>
     <message>
         <source>错误</source>
@@ -114,6 +353,90 @@
     </message>
     <message>
         <source>下载完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>用户信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定退出客户端?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpDateVersion</name>
+    <message>
+        <source>更新提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发现新版本：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*PC端一些bug修复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserInfo</name>
+    <message>
+        <source>企业管理员</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>企业员工</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全球演示点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用 户 名:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户类型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>登录时间:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版 本 号:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 注    销 </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewFrame</name>
+    <message>
+        <source> [已离线]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> [已在线]</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -149,6 +472,65 @@
     </message>
     <message>
         <source>六</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>modules</name>
+    <message>
+        <source>主预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像回放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>云存回放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警消息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检消息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>巡检消息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像计划</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制面板</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -7,6 +7,84 @@
         <source>视频监控客户端</source>
         <translation>Video Surveillance Client</translation>
     </message>
+    <message>
+        <source>主预览</source>
+        <translation>Main preview</translation>
+    </message>
+    <message>
+        <source>设备未在组织架构的场所节点下
+ 无法进行巡店功能及数据统计</source>
+        <translation>The device is not under a site node of the organisation
+ Store inspection and statistics are not available</translation>
+    </message>
+    <message>
+        <source>店长必须回复</source>
+        <translation>Store manager must reply</translation>
+    </message>
+    <message>
+        <source>流畅</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>清晰</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>机器唯一码：</source>
+        <translation>Machine code: </translation>
+    </message>
+    <message>
+        <source>提示：将机器唯一码绑定到WEB端进行</source>
+        <translation>Tip: bind the machine code on the web platform</translation>
+    </message>
+    <message>
+        <source>登录限制后，限制账号在其他电脑登录</source>
+        <translation>to keep the account from logging in on other computers</translation>
+    </message>
+    <message>
+        <source>1. 新增点检配置与点检消息
+2. 报警弹窗支持自动关闭
+3. 修复若干已知问题</source>
+        <translation>1. Spot-check configuration and messages
+2. The alarm pop-up can close by itself
+3. Several fixes</translation>
+    </message>
+    <message>
+        <source>1. 新增云存回放
+2. 设备管理支持批量导入设备
+3. 优化断线重连</source>
+        <translation>1. Cloud storage playback
+2. Devices can be imported from a list
+3. Better reconnection</translation>
+    </message>
+    <message>
+        <source>1. 新增人脸识别与客流统计
+2. 录像回放支持倍速播放</source>
+        <translation>1. Face recognition and visitor statistics
+2. Playback at other speeds</translation>
+    </message>
+    <message>
+        <source>1. 新增传感器管理
+2. 报警设置支持移动侦测区域</source>
+        <translation>1. Sensor management
+2. Motion detection areas in the alarm settings</translation>
+    </message>
+    <message>
+        <source>1. 新增巡检消息与远程巡店
+2. 支持通道标签</source>
+        <translation>1. Inspection messages and remote store inspection
+2. Channel labels</translation>
+    </message>
+    <message>
+        <source>1. 新增轮巡设置
+2. 支持英文界面</source>
+        <translation>1. Tour settings
+2. English user interface</translation>
+    </message>
+    <message>
+        <source>1. 首个正式版本：实时预览、录像回放、报警消息</source>
+        <translation>1. First release: live preview, playback, alarm messages</translation>
+    </message>
 </context>
 <context>
     <name>IpConfig</name>
@@ -46,9 +124,64 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>服务器设置</source>
+        <translation>Server settings</translation>
+    </message>
 </context>
 <context>
     <name>Login</name>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDistance</name>
+    <message>
+        <source>登  录</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>登录中...</source>
+        <translation>Logging in...</translation>
+    </message>
+    <message>
+        <source>该账号被禁用</source>
+        <translation>This account is disabled</translation>
+    </message>
+    <message>
+        <source>账号密码不能为空</source>
+        <translation>Account and password must not be empty</translation>
+    </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation>Network connection failed</translation>
+    </message>
+    <message>
+        <source>账号不存在</source>
+        <translation>The account does not exist</translation>
+    </message>
+    <message>
+        <source>密码输入错误,请再次输入</source>
+        <translation>Wrong password, please try again</translation>
+    </message>
+    <message>
+        <source>账号被停用,请换个账号</source>
+        <translation>The account is suspended, please use another one</translation>
+    </message>
+    <message>
+        <source>该账号没有权限登录</source>
+        <translation>This account may not log in</translation>
+    </message>
+    <message>
+        <source>登录失败</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source> [已在线]</source>
+        <translation> [Online]</translation>
+    </message>
     <message>
         <source>账号</source>
         <translation>Account</translation>
@@ -58,12 +191,96 @@
         <translation>Password</translation>
     </message>
     <message>
-        <source>登  录</source>
-        <translation>Log in</translation>
+        <source>记住密码</source>
+        <translation>Remember password</translation>
     </message>
     <message>
-        <source>服务器设置</source>
-        <translation>Server settings</translation>
+        <source>自动登录</source>
+        <translation>Auto login</translation>
+    </message>
+    <message>
+        <source>获取机器唯一码</source>
+        <translation>Get the machine code</translation>
+    </message>
+    <message>
+        <source>全球演示点</source>
+        <translation>Global demo</translation>
+    </message>
+    <message>
+        <source>找回密码</source>
+        <translation>Forgot password</translation>
+    </message>
+    <message>
+        <source>账号已登录,是否强制其下线?</source>
+        <translation>The account is logged in elsewhere. Force it offline?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log in</translation>
+    </message>
+</context>
+<context>
+    <name>MainControlPage</name>
+    <message>
+        <source>基础功能</source>
+        <translation>Basic functions</translation>
+    </message>
+    <message>
+        <source>管理功能</source>
+        <translation>Management functions</translation>
+    </message>
+    <message>
+        <source>增值功能</source>
+        <translation>Value-added functions</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
+    <name>NvTabView</name>
+    <message>
+        <source>是否要停止正在使用的视图或预览</source>
+        <translation>Stop the views or previews in use?</translation>
+    </message>
+</context>
+<context>
+    <name>PassiveNotifyDialog</name>
+    <message>
+        <source>下线通知</source>
+        <translation>Offline notice</translation>
+    </message>
+    <message>
+        <source>    此账号在其它地方登陆,与服务器断开连接,程序将退出!</source>
+        <translation>    This account has logged in elsewhere and was disconnected from the server. The client will exit.</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>Got it</translation>
     </message>
 </context>
 <context>
@@ -100,6 +317,37 @@
     </message>
 </context>
 <context>
+    <name>ReconnectPrompt</name>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>连接失败</source>
+        <translation>Connection failed</translation>
+    </message>
+    <message>
+        <source>设备平台断开</source>
+        <translation>Platform disconnected</translation>
+    </message>
+    <message>
+        <source>请重新连接或者检查您的电脑网络设备</source>
+        <translation>Reconnect or check the network of your computer</translation>
+    </message>
+    <message>
+        <source>正在尝试重新连接...</source>
+        <translation>Trying to reconnect...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>重新连接</source>
+        <translation>Reconnect</translation>
+    </message>
+</context>
+<context>
     <name>SLApplication</name>
     <message>
         <source>错误</source>
@@ -120,6 +368,90 @@
     <message>
         <source>下载完成</source>
         <translation>Download complete</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>用户信息</source>
+        <translation>User info</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>确定退出客户端?</source>
+        <translation>Exit the client?</translation>
+    </message>
+</context>
+<context>
+    <name>UpDateVersion</name>
+    <message>
+        <source>更新提示</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>发现新版本：</source>
+        <translation>New version: </translation>
+    </message>
+    <message>
+        <source>*PC端一些bug修复</source>
+        <translation>*Fixes for the PC client</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfo</name>
+    <message>
+        <source>企业管理员</source>
+        <translation>Enterprise administrator</translation>
+    </message>
+    <message>
+        <source>企业员工</source>
+        <translation>Enterprise employee</translation>
+    </message>
+    <message>
+        <source>全球演示点</source>
+        <translation>Global demo</translation>
+    </message>
+    <message>
+        <source>用 户 名:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>用户类型:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>登录时间:</source>
+        <translation>Login time:</translation>
+    </message>
+    <message>
+        <source>版 本 号:</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source> 注    销 </source>
+        <translation> Log out </translation>
+    </message>
+</context>
+<context>
+    <name>ViewFrame</name>
+    <message>
+        <source> [已离线]</source>
+        <translation> [Offline]</translation>
+    </message>
+    <message>
+        <source> [已在线]</source>
+        <translation> [Online]</translation>
     </message>
 </context>
 <context>
@@ -155,6 +487,65 @@
     <message>
         <source>六</source>
         <translation>Sat</translation>
+    </message>
+</context>
+<context>
+    <name>modules</name>
+    <message>
+        <source>主预览</source>
+        <translation>Main preview</translation>
+    </message>
+    <message>
+        <source>录像回放</source>
+        <translation>Video replay</translation>
+    </message>
+    <message>
+        <source>云存回放</source>
+        <translation>Cloud storage playback</translation>
+    </message>
+    <message>
+        <source>报警消息</source>
+        <translation>Alarm message</translation>
+    </message>
+    <message>
+        <source>点检消息</source>
+        <translation>Spot check message</translation>
+    </message>
+    <message>
+        <source>巡检消息</source>
+        <translation>Inspection message</translation>
+    </message>
+    <message>
+        <source>日志</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>录像计划</source>
+        <translation>Video plan</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>Device management</translation>
+    </message>
+    <message>
+        <source>报警设置</source>
+        <translation>Alarm setting</translation>
+    </message>
+    <message>
+        <source>点检配置</source>
+        <translation>Spot check configuration</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System configuration</translation>
+    </message>
+    <message>
+        <source>人脸识别</source>
+        <translation>Face recognition</translation>
+    </message>
+    <message>
+        <source>控制面板</source>
+        <translation>Control panel</translation>
     </message>
 </context>
 </TS>

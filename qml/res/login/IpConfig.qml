@@ -44,6 +44,8 @@ Window {
     }
 
     Component.onCompleted: {
+        x = Screen.virtualX + (Screen.width - width) / 2
+        y = Screen.virtualY + (Screen.height - height) / 2
         app.setTableUserName("")
         var ip = app.load("server_ip")
         var port = app.load("server_port")

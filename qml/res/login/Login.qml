@@ -155,6 +155,8 @@ Window {
     }
 
     Component.onCompleted: {
+        x = Screen.virtualX + (Screen.width - width) / 2
+        y = Screen.virtualY + (Screen.height - height) / 2
         app.setTableUserName("")
         form.open()
     }

@@ -28,6 +28,14 @@ Window {
     title: titleTxt
     color: "#ffffff"
 
+    // Shown in the middle of the screen.
+    onVisibleChanged: {
+        if (visible) {
+            x = Screen.virtualX + (Screen.width - width) / 2
+            y = Screen.virtualY + (Screen.height - height) / 2
+        }
+    }
+
     function answer(type) {
         box.close()
         btnConfirmClick(type)

@@ -18,6 +18,14 @@ Window {
     title: qsTr("下线通知")
     color: "white"
 
+    // Shown in the middle of the screen.
+    onVisibleChanged: {
+        if (visible) {
+            x = Screen.virtualX + (Screen.width - width) / 2
+            y = Screen.virtualY + (Screen.height - height) / 2
+        }
+    }
+
     function done() {
         hide()
         acknowledged()

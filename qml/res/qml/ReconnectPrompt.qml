@@ -33,6 +33,14 @@ Window {
         raise()
     }
 
+    // Shown in the middle of the screen.
+    onVisibleChanged: {
+        if (visible) {
+            x = Screen.virtualX + (Screen.width - width) / 2
+            y = Screen.virtualY + (Screen.height - height) / 2
+        }
+    }
+
     function stopCountdown() {
         countdown.stop()
     }

@@ -56,7 +56,7 @@ Popup {
                     x: 14
                     height: 26
                     spacing: 8
-                    Text { text: modelData.label; color: "#9a9a9a"; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: modelData.label; width: 64; color: "#9a9a9a"; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         objectName: "userInfoValue" + index
                         text: modelData.value
