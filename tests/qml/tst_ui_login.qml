@@ -88,6 +88,38 @@ TestCase {
         compare(root.sysStatus, 0)
     }
 
+    // Logged in elsewhere: the page offers a forced login; "否" leaves the form usable.
+    function test_loggedInElsewhereOffersForcedLogin() {
+        var other = Qt.createComponent("qrc:/Session.qml").createObject(null)
+        var owner = {}
+        var result = []
+        other.dail("127.0.0.1", testSim.entryPort, owner, function(ret) {
+            other.login("staff", Qt.md5("staff123"), false, "other-machine", owner, function(r) { result.push(r) })
+        })
+        tryCompare(result, "length", 1, 10000)
+        compare(result[0], 0)
+
+        prepare({})
+        createRoot()
+        typeLogin("staff", "staff123")
+        tryCompare(form().forcePanel, "visible", true, 10000)
+        compare(form().buttonText, "登录中...")
+        verify(!form().formEnabled)
+        mouseClick(findChild(form().forcePanel, "forceNo"))
+        compare(form().buttonText, "登录")
+        verify(form().formEnabled)
+        compare(root.sysStatus, 0)
+
+        form().startLogin(0)
+        tryCompare(form().forcePanel, "visible", true, 10000)
+        mouseClick(findChild(form().forcePanel, "forceYes"))
+        tryCompare(root, "sysStatus", 1, 10000)
+        // The other session was put offline.
+        tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 1 }, 5000)
+        other.close()
+        other.destroy()
+    }
+
     function test_liveTypedAsAccountIsRefused() {
         prepare({})
         createRoot()

@@ -8,8 +8,8 @@ Rectangle {
     property string moduleKey: ""
     signal clicked()
 
-    width: 150
-    height: 92
+    width: 160
+    height: 100
     radius: 4
     color: mouse.pressed ? "#e4ecf6" : mouse.containsMouse ? "#f7fafd" : "#ffffff"
     border.color: mouse.containsMouse ? "#2d8cf0" : "#c4c8cd"
@@ -27,6 +27,8 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: button.width - 12
             horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             text: button.title
             color: "#333333"
