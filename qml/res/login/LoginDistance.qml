@@ -320,6 +320,13 @@ Item {
             validator: RegExpValidator { regExp: /[0-9A-Za-z_]{0,18}/ }
             Keys.onReturnPressed: form.startLogin(0)
             Keys.onEnterPressed: form.startLogin(0)
+            // A remembered digest is not edited in place: the first key that changes
+            // the field starts a new typed password.
+            Keys.onPressed: {
+                if (text.length === 32 && event.text !== "" && event.key !== Qt.Key_Return
+                        && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Tab)
+                    text = ""
+            }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: password.text === ""
