@@ -79,6 +79,21 @@ int64_t PlayVideo::pacingDelay(int64_t lastTimestamp, int64_t lastWall, int64_t 
     return (pacing && dt > dw) ? dt - dw : 0;
 }
 
+QByteArray &PlayVideo::freePictureBuffer()
+{
+    for (QByteArray &buffer : m_ring) {
+        if (buffer.isDetached())
+            return buffer;
+    }
+    if (m_ring.size() < kRingSize) {
+        m_ring.append(QByteArray());
+        return m_ring.last();
+    }
+    // Every buffer is still held (a slow GUI thread): the oldest one detaches on write.
+    m_ring.move(0, m_ring.size() - 1);
+    return m_ring.last();
+}
+
 void PlayVideo::process(void *raw)
 {
     auto *item = static_cast<VideoItem *>(raw);
@@ -124,10 +139,10 @@ void PlayVideo::process(void *raw)
     const int bytes = int(CDecodeH264::pictureBytes(w, h));
     if (bytes <= 0)
         return;
-    // resize() and data() keep the buffer when nobody else holds it and detach otherwise,
-    // so a picture still waiting for the GUI thread is never overwritten.
-    m_picture.resize(bytes);
-    if (m_decoder.copyPicture(reinterpret_cast<uint8_t *>(m_picture.data())) != 0)
+    QByteArray &picture = freePictureBuffer();
+    // Even a buffer that is still shared is safe: resize() and data() detach it.
+    picture.resize(bytes);
+    if (m_decoder.copyPicture(reinterpret_cast<uint8_t *>(picture.data())) != 0)
         return;
-    emit drawYUV(item->timestamp, w, h, m_picture);
+    emit drawYUV(item->timestamp, w, h, picture);
 }

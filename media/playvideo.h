@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QMutex>
+#include <QVector>
 #include <atomic>
 #include <memory>
 
@@ -19,9 +20,9 @@ public:
 
 // The video worker of a player: takes access units from the network callback, paces
 // them when asked to, hands them to a recording, decodes them and hands each picture
-// to the GUI thread. A handed-over picture is never written again: the worker's buffer
-// is implicitly shared, so the next picture goes to a fresh buffer while the GUI thread
-// still holds the previous one.
+// to the GUI thread. A handed-over picture is never written again: pictures go into a
+// small ring of implicitly shared buffers, and the worker only reuses a buffer nobody
+// else holds any more (the GUI thread shows them without copying).
 class PlayVideo : public QueueThread
 {
     Q_OBJECT
@@ -55,7 +56,9 @@ protected:
 private:
     CDecodeH264 m_decoder;
     bool m_decoderReady = false;
-    QByteArray m_picture;
+    static constexpr int kRingSize = 6;
+    QByteArray &freePictureBuffer();
+    QVector<QByteArray> m_ring;
     int64_t m_lastTimestamp = 0;
     int64_t m_lastWall = 0;
     int64_t m_lastReportedSecond = -1;

@@ -2,7 +2,6 @@
 
 #include <QAbstractVideoBuffer>
 #include <QVideoSurfaceFormat>
-#include <cstring>
 
 namespace {
 
@@ -61,14 +60,9 @@ void VideoPresenter::present(qint64 ntime, int width, int height, QByteArray yuv
         return;
     emit pictureArrived();
     QMutexLocker locker(&m_frameLock);
-    // Two buffers take turns: the current frame keeps one, the other is reused unless an
-    // older frame is still held (by the surface or a snapshot), in which case writing
-    // detaches and the held frame stays intact.
-    m_next = 1 - m_next;
-    QByteArray &buffer = m_frameBuffers[m_next];
-    buffer.resize(bytes);
-    std::memcpy(buffer.data(), yuv.constData(), size_t(bytes));
-    m_frame = QVideoFrame(new SharedBuffer(buffer, width), QSize(width, height), QVideoFrame::Format_YUV420P);
+    // The frame shares the worker's buffer without copying; the worker writes the next
+    // picture elsewhere for as long as this frame (or a copy of it) lives.
+    m_frame = QVideoFrame(new SharedBuffer(yuv, width), QSize(width, height), QVideoFrame::Format_YUV420P);
     ++m_presented;
 
     if (m_surface) {

@@ -8,8 +8,8 @@
 #include <QVideoFrame>
 #include <QVideoSurfaceFormat>
 
-// The GUI-thread end of the video path: copies each decoded picture into the current
-// video frame (kept for snapshots) and presents it on the attached surface.
+// The GUI-thread end of the video path: makes each decoded picture the current video
+// frame (kept for snapshots) and presents it on the attached surface.
 class VideoPresenter : public QObject
 {
     Q_OBJECT
@@ -38,8 +38,6 @@ private:
     QVideoSurfaceFormat m_activeFormat;
     mutable QMutex m_frameLock; // guards m_frame between presenting and snapshots
     QVideoFrame m_frame;
-    QByteArray m_frameBuffers[2];
-    int m_next = 0;
     qint64 m_lastSecond = -1;
     qint64 m_lastFrameTime = 0;
     qint64 m_presented = 0;

@@ -53,6 +53,18 @@ void drawPattern(AVFrame *frame, int index, int fps)
         for (int x = 0; x < w; ++x)
             row[x] = uint8_t(x < w / 2 ? kPatternLeftLuma : kPatternRightLuma);
     }
+    // A band of moving texture under the top band gives the stream a realistic bit rate;
+    // the lower half stays flat for the pixel checks.
+    uint32_t seed = 2463534242u ^ uint32_t(index * 7919);
+    for (int y = qMax(16, h / 8); y < h / 2; ++y) {
+        uint8_t *row = frame->data[0] + y * frame->linesize[0];
+        for (int x = 0; x < w; ++x) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            row[x] = uint8_t(16 + (seed & 0x7f) + ((x + index * 4) & 0x3f));
+        }
+    }
     // A square that moves once across the top band per loop, so pictures differ.
     const int band = qMax(16, h / 8);
     const int side = band / 2;

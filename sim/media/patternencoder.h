@@ -28,8 +28,9 @@ struct AccessUnit
     bool key = false;
 };
 
-// Luma of the pattern: left half 64, right half 192, a moving light square in the top
-// band; chroma flat at 100 (U) and 150 (V). Tests compare decoded pixels with it.
+// Luma of the pattern: left half 64, right half 192 in the lower half, moving texture in
+// the upper half and a moving light square in the top band; chroma flat at 100 (U) and
+// 150 (V). Tests compare decoded pixels of the lower half with it.
 constexpr int kPatternLeftLuma = 64;
 constexpr int kPatternRightLuma = 192;
 constexpr int kPatternU = 100;

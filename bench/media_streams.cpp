@@ -1,0 +1,187 @@
+// N media connections to platform-sim through the whole client path (network core,
+// dispatch, video worker, decoder, hand-over, GUI-thread presentation on a counting
+// surface) against plain libavcodec decoding the same access units, in the same run.
+//
+//   bench_media_streams [seconds per run, default 3]
+//
+// Prints, per size and N: pictures per second, CPU ms per picture for both, their ratio,
+// and the lowest per-stream frame rate of the full path.
+#include "cdecodeh264.h"
+#include "media/patternencoder.h"
+#include "mediastream.h"
+#include "netsdk.h"
+#include "networkstart.h"
+#include "playvideo.h"
+#include "simpeer.h"
+#include "slapplication.h"
+#include "videopresenter.h"
+
+#include <QAbstractVideoSurface>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QThreadPool>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
+        + usage.ru_stime.tv_usec / 1e3;
+}
+
+class CountingSurface : public QAbstractVideoSurface
+{
+public:
+    QList<QVideoFrame::PixelFormat> supportedPixelFormats(QAbstractVideoBuffer::HandleType) const override
+    {
+        return {QVideoFrame::Format_YUV420P};
+    }
+    bool present(const QVideoFrame &) override
+    {
+        ++count;
+        return true;
+    }
+    qint64 count = 0;
+};
+
+// Runs the GUI thread's event loop (sleeping while idle) for a while.
+void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Result
+{
+    double picturesPerSecond = 0;
+    double cpuPerPicture = 0;
+    double slowestStreamFps = 0;
+};
+
+// Plain decoding of the same access units, `pictures` in all over `streams` decoders.
+Result plainDecode(const QVector<sim::AccessUnit> &units, bool hevc, int streams, qint64 pictures)
+{
+    std::vector<std::unique_ptr<CDecodeH264>> decoders;
+    for (int i = 0; i < streams; ++i) {
+        decoders.push_back(std::make_unique<CDecodeH264>());
+        decoders.back()->init(hevc ? 1 : 0);
+    }
+    std::vector<uint8_t> picture;
+    const double cpu0 = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    qint64 decoded = 0;
+    const qint64 perStream = qMax<qint64>(1, pictures / streams);
+    for (qint64 i = 0; i < perStream; ++i) {
+        const sim::AccessUnit &unit = units.at(int(i % units.size()));
+        for (auto &decoder : decoders) {
+            if (decoder->decode(reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size()) == 0) {
+                picture.resize(CDecodeH264::pictureBytes(decoder->width(), decoder->height()));
+                decoder->copyPicture(picture.data());
+                ++decoded;
+            }
+        }
+    }
+    Result r;
+    r.cpuPerPicture = (cpuMs() - cpu0) / qMax<qint64>(1, decoded);
+    r.picturesPerSecond = decoded * 1000.0 / qMax<qint64>(1, wall.elapsed());
+    return r;
+}
+
+Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
+{
+    const int mediaPort = sim.ports().value("media").toInt();
+    const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
+    std::vector<std::unique_ptr<MediaStream>> media;
+    std::vector<std::unique_ptr<VideoPresenter>> presenters;
+    std::vector<std::unique_ptr<CountingSurface>> surfaces;
+    for (int i = 0; i < streams; ++i) {
+        media.push_back(std::make_unique<MediaStream>());
+        presenters.push_back(std::make_unique<VideoPresenter>());
+        surfaces.push_back(std::make_unique<CountingSurface>());
+        presenters.back()->setSurface(surfaces.back().get());
+        QObject::connect(media.back()->video(), &PlayVideo::drawYUV, presenters.back().get(), &VideoPresenter::present);
+        media.back()->open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(mediaPort).arg(room, key));
+    }
+    // Warm up: every stream past its first key frame.
+    runEventsFor(1500);
+    std::vector<qint64> start(static_cast<size_t>(streams), 0);
+    for (int i = 0; i < streams; ++i)
+        start[size_t(i)] = surfaces[size_t(i)]->count;
+    const double cpu0 = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    runEventsFor(seconds * 1000);
+    const double cpu = cpuMs() - cpu0;
+    const double elapsed = wall.elapsed() / 1000.0;
+    qint64 total = 0;
+    double slowest = 1e9;
+    for (int i = 0; i < streams; ++i) {
+        const qint64 n = surfaces[size_t(i)]->count - start[size_t(i)];
+        total += n;
+        slowest = qMin(slowest, n / elapsed);
+    }
+    for (auto &m : media)
+        m->close();
+    Result r;
+    r.picturesPerSecond = total / elapsed;
+    r.cpuPerPicture = cpu / qMax<qint64>(1, total);
+    r.slowestStreamFps = slowest;
+    media.clear();
+    QThreadPool::globalInstance()->waitForDone(30000);
+    return r;
+}
+
+void silent(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type >= QtWarningMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(silent);
+    const int seconds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    startNetworkCore();
+    // The core's per-object debug lines would drown the table.
+    netsdk_log_set_sink([](int, const char *) {});
+    QTemporaryDir dir;
+    SLApplication services(dir.path(), nullptr);
+    SimPeer sim;
+    if (!sim.start()) {
+        std::fprintf(stderr, "platform-sim: %s\n", qPrintable(sim.error()));
+        return 1;
+    }
+    std::printf("%-10s %4s | %10s %9s %7s | %10s %9s | %6s\n", "size", "N", "full pic/s", "full ms", "min fps",
+                "plain pic/s", "plain ms", "ratio");
+    const struct { const char *name; int w, h; } sizes[] = {{"CIF", 352, 288}, {"720p", 1280, 720}, {"1080p", 1920, 1080}};
+    for (const auto &size : sizes) {
+        const QString room = QStringLiteral("pattern_h264_%1x%2_25").arg(size.w).arg(size.h);
+        const auto units = sim::encodedPattern(sim::StreamSpec::fromRoom(room));
+        if (!units)
+            return 1;
+        for (int n : {1, 4, 16, 64}) {
+            const Result full = fullPath(sim, room, n, seconds);
+            const qint64 pictures = qMax<qint64>(qint64(full.picturesPerSecond * seconds), n * 25);
+            const Result plain = plainDecode(*units, false, n, pictures);
+            std::printf("%-10s %4d | %10.1f %9.3f %7.1f | %10.1f %9.3f | %6.3f\n", size.name, n, full.picturesPerSecond,
+                        full.cpuPerPicture, full.slowestStreamFps, plain.picturesPerSecond, plain.cpuPerPicture,
+                        full.cpuPerPicture / plain.cpuPerPicture);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
