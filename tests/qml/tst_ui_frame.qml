@@ -187,6 +187,40 @@ TestCase {
         compare(tabs.tabWidth(3), tabs.width / tabs.tabs.length)
     }
 
+    function test_logButtonRecordsTheSearch() {
+        var frame = loginAs("admin", "admin123")
+        var panel = panelOf(frame)
+        tryVerify(function() { return panel.rolesKnown }, 10000)
+        store.setTableUserName("admin")
+        store.store("logExportCond", "2")
+        store.store("ascOrDes", "false")
+        mouseClick(findChild(panel, "module_log"))
+        compare(frame.tabView.tabs[frame.tabView.currentIndex].title, "日志")
+        compare(store.load("logExportCond"), "0")
+        compare(store.load("ascOrDes"), "true")
+        var newest = JSON.parse(store.load("behaveLogDes"))[0]
+        compare(newest.logType, "操作日志")
+        compare(newest.operateType, "日志搜索")
+        compare(newest.userName, "admin")
+        store.setTableUserName("")
+    }
+
+    // While reconnection is offered, releasing the button on the status text opens the
+    // prompt with its countdown.
+    function test_statusTextOffersReconnection() {
+        var frame = loginAs("admin", "admin123")
+        var status = findChild(frame.titleBar, "statusText")
+        mouseClick(status)
+        verify(!frame.reconnectPrompt.visible)
+        frame.reconnectEnabled = true
+        mouseClick(status)
+        verify(!frame.reconnectEnabled)
+        verify(frame.reconnectPrompt.visible)
+        verify(frame.reconnectPrompt.counting)
+        frame.reconnectPrompt.stopCountdown()
+        frame.reconnectPrompt.hide()
+    }
+
     function test_maskedDialog() {
         var frame = loginAs("admin", "admin123")
         var panel = panelOf(frame)
