@@ -390,3 +390,8 @@ bool SLApplication::getLanguageType()
 {
     return m_restart;
 }
+
+QString SLApplication::localFolder(QString folder)
+{
+    return platform::localFolder(folder);
+}

@@ -91,6 +91,9 @@ public slots:
     void setLanguageType(int type);
     bool openImagePath(QString imgpath);
     bool getLanguageType();
+    // A default save folder of the Windows client ("C:/monitoring system/") as this
+    // platform keeps it; other folders unchanged.
+    QString localFolder(QString folder);
 
 private:
     void construct(const QString &appDir);

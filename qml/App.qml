@@ -80,11 +80,11 @@ SLApplication {
         store("default_server_ip", config.serverip)
         store("default_server_port", config.serverport)
         storeDefault("ifOpenAlarmDialog", config.isOpenAlarmDialog)
-        storeDefault("ScreenShot_Path", config.path_SAVECAPTURE)
-        storeDefault("Record_Path", config.path_RECORDSAVE)
-        storeDefault("AlarmVideoRecord_Path", config.path_PRERECORDSAVE)
-        storeDefault("AlarmLinkRecord_Path", config.path_ALARMCAPTURESAVE)
-        storeDefault("AlarmLinkVideo_Path", config.path_ALARRECORDMSAVE)
+        storeDefault("ScreenShot_Path", localFolder(config.path_SAVECAPTURE))
+        storeDefault("Record_Path", localFolder(config.path_RECORDSAVE))
+        storeDefault("AlarmVideoRecord_Path", localFolder(config.path_PRERECORDSAVE))
+        storeDefault("AlarmLinkRecord_Path", localFolder(config.path_ALARMCAPTURESAVE))
+        storeDefault("AlarmLinkVideo_Path", localFolder(config.path_ALARRECORDMSAVE))
         storeDefault("behaveLogAsc", "[]")
     }
 

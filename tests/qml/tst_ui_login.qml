@@ -160,7 +160,10 @@ TestCase {
         compare(last.userName, "admin")
         var newestFirst = JSON.parse(store.load("behaveLogDes"))
         compare(newestFirst[0].timeStamp, last.timeStamp)
-        compare(store.load("ScreenShot_Path"), "C:/monitoring system/")
+        // The Windows default folder as this platform keeps it (under the home folder on Linux).
+        var shots = store.load("ScreenShot_Path")
+        compare(shots, store.localFolder("C:/monitoring system/"))
+        verify(Qt.platform.os === "windows" || shots.indexOf("C:") !== 0)
         store.setTableUserName("")
     }
 
