@@ -79,19 +79,22 @@ int64_t PlayVideo::pacingDelay(int64_t lastTimestamp, int64_t lastWall, int64_t 
     return (pacing && dt > dw) ? dt - dw : 0;
 }
 
-QByteArray &PlayVideo::freePictureBuffer()
+QByteArray *PlayVideo::freePictureBuffer(int bytes)
 {
     for (QByteArray &buffer : m_ring) {
-        if (buffer.isDetached())
-            return buffer;
+        if (buffer.isDetached()) {
+            // Pairs with the release of the last other reference: whatever the GUI thread
+            // read from this buffer happened before the worker writes it again.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return &buffer;
+        }
     }
-    if (m_ring.size() < kRingSize) {
+    const int limit = qBound(kMinRing, int(kRingBytes / qMax(1, bytes)), kMaxRing);
+    if (m_ring.size() < limit) {
         m_ring.append(QByteArray());
-        return m_ring.last();
+        return &m_ring.last();
     }
-    // Every buffer is still held (a slow GUI thread): the oldest one detaches on write.
-    m_ring.move(0, m_ring.size() - 1);
-    return m_ring.last();
+    return nullptr;
 }
 
 void PlayVideo::process(void *raw)
@@ -139,10 +142,16 @@ void PlayVideo::process(void *raw)
     const int bytes = int(CDecodeH264::pictureBytes(w, h));
     if (bytes <= 0)
         return;
-    QByteArray &picture = freePictureBuffer();
-    // Even a buffer that is still shared is safe: resize() and data() detach it.
-    picture.resize(bytes);
-    if (m_decoder.copyPicture(reinterpret_cast<uint8_t *>(picture.data())) != 0)
+    // Every buffer of the ring still waiting for the GUI thread means it is behind: this
+    // picture is decoded (later ones refer to it) but not handed over, so a slow GUI
+    // thread shows the newest pictures instead of piling up old ones.
+    QByteArray *picture = freePictureBuffer(bytes);
+    if (!picture) {
+        ++m_skipped;
         return;
-    emit drawYUV(item->timestamp, w, h, picture);
+    }
+    picture->resize(bytes);
+    if (m_decoder.copyPicture(reinterpret_cast<uint8_t *>(picture->data())) != 0)
+        return;
+    emit drawYUV(item->timestamp, w, h, *picture);
 }

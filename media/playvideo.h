@@ -44,6 +44,9 @@ public:
 
     // How long to sleep before showing an item: its timestamp distance to the previous
     // item minus the wall-clock time that passed, when pacing and positive.
+    // Pictures decoded but not handed over because the GUI thread was behind.
+    qint64 skippedPictures() const { return m_skipped.load(); }
+
     static int64_t pacingDelay(int64_t lastTimestamp, int64_t lastWall, int64_t timestamp, int64_t now, bool pacing);
 
 signals:
@@ -56,13 +59,17 @@ protected:
 private:
     CDecodeH264 m_decoder;
     bool m_decoderReady = false;
-    static constexpr int kRingSize = 6;
-    QByteArray &freePictureBuffer();
+    // Pictures waiting for the GUI thread: at most about 24 MB, between 4 and 32 of them.
+    static constexpr qint64 kRingBytes = 24 * 1024 * 1024;
+    static constexpr int kMinRing = 4;
+    static constexpr int kMaxRing = 32;
+    QByteArray *freePictureBuffer(int bytes);
     QVector<QByteArray> m_ring;
     int64_t m_lastTimestamp = 0;
     int64_t m_lastWall = 0;
     int64_t m_lastReportedSecond = -1;
     std::atomic<bool> m_pacing{false};
+    std::atomic<qint64> m_skipped{0};
     std::atomic<int> m_recordMode{-1};
     QMutex m_recordLock; // guards m_recordSink and m_recordPath against the worker's writes
     std::shared_ptr<VideoRecordSink> m_recordSink;

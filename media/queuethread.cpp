@@ -20,21 +20,21 @@ void QueueThread::startWorker()
 
 void QueueThread::push(void *item)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     m_items.push_back(item);
     if (m_items.size() == 1)
-        m_wake.wakeOne();
+        m_wake.notify_one();
 }
 
 int QueueThread::pendingCount() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return int(m_items.size());
 }
 
 void QueueThread::clear()
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     for (void *item : m_items)
         freeItem(item);
     m_items.clear();
@@ -50,8 +50,8 @@ void QueueThread::release()
     m_stop = true;
     QtConcurrent::run(QThreadPool::globalInstance(), [this] {
         {
-            QMutexLocker locker(&m_lock);
-            m_wake.wakeAll();
+            std::lock_guard<std::mutex> locker(m_lock);
+            m_wake.notify_all();
         }
         quit();
         wait();
@@ -64,9 +64,9 @@ void QueueThread::run()
     while (!m_stop) {
         void *item = nullptr;
         {
-            QMutexLocker locker(&m_lock);
+            std::unique_lock<std::mutex> locker(m_lock);
             while (m_items.empty() && !m_stop)
-                m_wake.wait(&m_lock);
+                m_wake.wait(locker);
             if (m_items.empty())
                 continue;
             item = m_items.front();

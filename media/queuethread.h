@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 
 // A worker thread with a locked queue of owned items. The thread starts at construction;
 // release() stops it and deletes the worker on Qt's global thread pool, so the owner
@@ -32,7 +32,8 @@ protected:
 
 private:
     std::atomic<bool> m_stop{false};
-    mutable QMutex m_lock; // guards m_items
-    QWaitCondition m_wake;
+    // Standard primitives rather than Qt's, so ThreadSanitizer sees the hand-over.
+    mutable std::mutex m_lock; // guards m_items
+    std::condition_variable m_wake;
     std::deque<void *> m_items;
 };

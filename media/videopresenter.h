@@ -22,6 +22,8 @@ public:
     QVideoFrame currentFrame() const;
     qint64 lastFrameTime() const { return m_lastFrameTime; }
     void resetFirstPicture() { m_firstPicture = true; }
+    // The next picture reports its second with playTime even when it is the last one.
+    void resetReportedSecond() { m_lastSecond = -1; }
     qint64 presentedCount() const { return m_presented; }
 
 public slots:

@@ -463,10 +463,12 @@ private slots:
     {
         MediaStream stream;
         QCOMPARE(stream.open("view://h:7/s/r"), -2);
-        QSignalSpy dialled(&stream, &MediaStream::dialResult);
+        // Results come from the network threads: recorded queued on this thread.
+        QList<int> dialled;
+        connect(&stream, &MediaStream::dialResult, this, [&](int code) { dialled << code; });
         QCOMPARE(stream.open("view://127.0.0.1:x/s/r/k"), 0);
         QTRY_COMPARE_WITH_TIMEOUT(dialled.size(), 1, 5000);
-        QCOMPARE(dialled[0][0].toInt(), -13);
+        QCOMPARE(dialled[0], -13);
     }
 
     void streamsFromTheSimulator_data()
@@ -489,11 +491,12 @@ private slots:
         MediaStream stream;
         VideoPresenter presenter;
         connect(stream.video(), &PlayVideo::drawYUV, &presenter, &VideoPresenter::present);
-        QSignalSpy logins(&stream, &MediaStream::loginResult);
+        QList<int> logins;
+        connect(&stream, &MediaStream::loginResult, this, [&](int code) { logins << code; });
         QSignalSpy sizes(&presenter, &VideoPresenter::playSize);
         QCOMPARE(stream.open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(mediaPort).arg(room, key)), 0);
         QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, 10000);
-        QCOMPARE(logins[0][0].toInt(), 0);
+        QCOMPARE(logins[0], 0);
         QTRY_VERIFY_WITH_TIMEOUT(presenter.presentedCount() >= 5, 20000);
         const sim::StreamSpec spec = sim::StreamSpec::fromRoom(admitted.section('_', 0, 3));
         QCOMPARE(sizes.last(), (QVariantList{spec.width, spec.height}));

@@ -1,0 +1,400 @@
+#include "slplayer.h"
+
+#include "cdecodeh264.h"
+#include "cmp4recorder.h"
+#include "mediaframes.h"
+#include "mediastream.h"
+#include "platform/desktopshell.h"
+#include "playaudio.h"
+#include "playercontrol.h"
+#include "playvideo.h"
+#include "slapplication.h"
+#include "videopresenter.h"
+#include "viewcontext.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTimerEvent>
+#include <QVideoFrame>
+
+namespace {
+
+// Creates the folder a file is going to be written into.
+void makeFolderOf(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder);
+}
+
+} // namespace
+
+SLPlayer::SLPlayer(QObject *parent) : QObject(parent), m_stream(new MediaStream), m_presenter(new VideoPresenter(this))
+{
+    // The stream's callbacks are handled where they happen (the callback thread); the
+    // signals they emit reach QML queued.
+    connect(m_stream, &MediaStream::dialResult, this, &SLPlayer::onDialResult, Qt::DirectConnection);
+    connect(m_stream, &MediaStream::loginResult, this, &SLPlayer::onLoginResult, Qt::DirectConnection);
+    connect(m_stream, &MediaStream::disconnected, this, &SLPlayer::onDisconnected, Qt::DirectConnection);
+    connect(
+        m_stream, &MediaStream::controlAnswer, this,
+        [this](int msgId, int, int ret, const QByteArray &body) { onControlAnswer(msgId, ret, body); },
+        Qt::DirectConnection);
+    connect(m_stream, &MediaStream::notifyWord, this, &SLPlayer::notifyWord, Qt::DirectConnection);
+    connect(m_stream, &MediaStream::faceArea, this, &SLPlayer::faceArea, Qt::DirectConnection);
+    connect(m_stream, &MediaStream::faceImgPath, this, &SLPlayer::faceImgPath, Qt::DirectConnection);
+
+    connect(m_stream->video(), &PlayVideo::drawYUV, this, &SLPlayer::drawVideo);
+    connect(m_stream->video(), &PlayVideo::recordDownloadProcess, this, &SLPlayer::onRecordDownloadProcess);
+    connect(m_presenter, &VideoPresenter::playSize, this, &SLPlayer::playSize);
+    connect(m_presenter, &VideoPresenter::playStart, this, &SLPlayer::playStart);
+    connect(m_presenter, &VideoPresenter::playTime, this, [this](qint64 second) {
+        m_lastFrameTime = m_presenter->lastFrameTime();
+        emit playTime(second);
+    });
+    m_flowTimer = startTimer(1000, Qt::CoarseTimer);
+}
+
+SLPlayer::~SLPlayer()
+{
+    if (m_flowTimer)
+        killTimer(m_flowTimer);
+    // Unregisters first, so no callback reaches this player any more; the workers end on
+    // the thread pool and complete a running recording there.
+    delete m_stream;
+    m_stream = nullptr;
+}
+
+QAbstractVideoSurface *SLPlayer::videoSurface() const
+{
+    return m_presenter->surface();
+}
+
+void SLPlayer::setVideoSurface(QAbstractVideoSurface *surface)
+{
+    m_presenter->setSurface(surface);
+}
+
+void SLPlayer::setSource(const QString &source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    emit sourceChanged();
+    stop();
+}
+
+void SLPlayer::setVoice(bool voice)
+{
+    if (voice != m_voice) {
+        m_voice = voice;
+        emit voiceChanged();
+    }
+    if (voice)
+        m_stream->audio()->enable();
+    else
+        m_stream->audio()->disable();
+}
+
+void SLPlayer::setFlow(const QString &flow)
+{
+    if (flow == m_flow)
+        return;
+    m_flow = flow;
+    emit flowChanged();
+}
+
+bool SLPlayer::setStatus(int status)
+{
+    return m_status.exchange(status) != status;
+}
+
+void SLPlayer::start()
+{
+    if (m_status.load() != 0) {
+        emit playEnd(-1);
+        return;
+    }
+    m_stream->close();
+    if (m_source.isEmpty()) {
+        emit playEnd(-2);
+        return;
+    }
+    ViewContext context;
+    if (!context.parse(m_source)) {
+        emit playEnd(-2);
+        return;
+    }
+    m_stream->video()->clear();
+    // Connecting before the dial starts, so a dial result can never be overtaken.
+    if (setStatus(1))
+        emit statusChanged();
+    if (m_stream->open(m_source) == 0)
+        return;
+    if (setStatus(0))
+        emit statusChanged();
+    emit playEnd(-3);
+}
+
+void SLPlayer::onDialResult(int code)
+{
+    if (code == 0)
+        return; // the stream sends the media login itself
+    if (setStatus(0))
+        emit statusChanged();
+    emit playEnd(-3);
+}
+
+void SLPlayer::onLoginResult(int code)
+{
+    if (code == 0) {
+        if (setStatus(2))
+            emit statusChanged();
+        return;
+    }
+    if (setStatus(0))
+        emit statusChanged();
+    emit playEnd(code == -12 ? -12 : -4);
+}
+
+void SLPlayer::onDisconnected()
+{
+    int joined = 2;
+    int playing = 3;
+    if (m_status.compare_exchange_strong(joined, 0) || m_status.compare_exchange_strong(playing, 0)) {
+        emit statusChanged();
+        emit playEnd(-5);
+    }
+}
+
+void SLPlayer::stop()
+{
+    if (m_stream->isOpen()) {
+        m_stream->close();
+        m_status = 0;
+    }
+    m_lastFrameTime = -1;
+}
+
+void SLPlayer::setPos(qlonglong ts)
+{
+    m_presenter->resetReportedSecond();
+    m_position = QDateTime::fromSecsSinceEpoch(ts, Qt::LocalTime);
+    m_hasPosition = true;
+    resume();
+}
+
+void SLPlayer::pause()
+{
+    if (!m_hasPosition)
+        return;
+    m_presenter->resetReportedSecond();
+    m_stream->send(mediaframes::PlayRequest, mediaframes::pauseBody());
+}
+
+void SLPlayer::resume()
+{
+    if (!m_hasPosition)
+        return;
+    m_stream->request(mediaframes::PlayRequest, mediaframes::playFromBody(m_position), 0);
+    m_lastFrameTime = -1;
+}
+
+void SLPlayer::setCtrlReplaySpeed(int speed)
+{
+    m_stream->request(mediaframes::SpeedRequest, mediaframes::speedBody(speed), 0);
+}
+
+void SLPlayer::ctrlPTZ(int action, int speed, int point, int time)
+{
+    m_stream->send(mediaframes::PtzRequest, mediaframes::ptzBody(action, time, speed, point));
+}
+
+void SLPlayer::sendDrawRect(int left, int top, int right, int bottom)
+{
+    m_stream->send(mediaframes::RegionRequest, mediaframes::regionBody(left, top, right, bottom));
+}
+
+void SLPlayer::sendWord(QString word)
+{
+    m_stream->send(mediaframes::WordsRequest, mediaframes::wordsBody(word));
+}
+
+void SLPlayer::get24hourIndex(QString chnid, int year, int month, int day)
+{
+    m_stream->request(mediaframes::HourIndexRequest, mediaframes::hourIndexBody(chnid, year, month, day), 0);
+}
+
+void SLPlayer::onControlAnswer(int msgId, int ret, const QByteArray &body)
+{
+    switch (msgId) {
+    case mediaframes::PlayRequest:
+        onPlayResult(ret);
+        return;
+    case mediaframes::SpeedRequest:
+        if (ret != 0 && m_downloading.load())
+            emit recordDownloadStatus(3, 0);
+        emit ctrlReplaySpeedStatus(ret);
+        return;
+    case mediaframes::HourIndexRequest:
+        if (ret != 0 || body.isEmpty()) {
+            emit send24hours(ret, QString());
+            return;
+        }
+        emit send24hours(0, QString::fromUtf8(playercontrol::hourIndexAnswer(
+                                reinterpret_cast<const unsigned char *>(body.constData()), size_t(body.size()))));
+        return;
+    default:
+        return;
+    }
+}
+
+void SLPlayer::onPlayResult(int ret)
+{
+    if (ret != 0) {
+        emit playEnd(-4);
+        if (m_downloading.exchange(false))
+            emit recordDownloadStatus(0, 0);
+        return;
+    }
+    emit playEnd(0);
+    if (!m_downloading.load())
+        return;
+    emit recordDownloadStatus(1, 0);
+    QString path;
+    {
+        QMutexLocker locker(&m_downloadLock);
+        path = m_downloadPath;
+    }
+    if (!path.isEmpty())
+        m_stream->video()->beginRecording(1, path, std::make_shared<CMp4Recorder>(path));
+    setCtrlReplaySpeed(1);
+}
+
+void SLPlayer::drawVideo(qint64 ntime, int width, int height, QByteArray yuv)
+{
+    int joined = 2;
+    if (m_status.compare_exchange_strong(joined, 3))
+        emit statusChanged();
+    m_presenter->present(ntime, width, height, yuv);
+}
+
+void SLPlayer::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_flowTimer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    const qint64 total = m_stream->receivedBytes();
+    const qint64 n = total - m_countedBytes;
+    m_countedBytes = total;
+    setFlow(playercontrol::flowText(n));
+}
+
+void SLPlayer::openCache(bool open)
+{
+    qDebug() << "openCache" << (open ? "true" : "false");
+    m_stream->video()->setPacing(open);
+}
+
+int SLPlayer::getVideoWidth()
+{
+    return m_stream->pictureSize().width();
+}
+
+int SLPlayer::getVideoHeight()
+{
+    return m_stream->pictureSize().height();
+}
+
+QString SLPlayer::getPicture()
+{
+    return getPicture(QString());
+}
+
+QString SLPlayer::getPicture(QString savepath)
+{
+    // The frame shares a picture buffer that is never written again, so converting it
+    // needs no lock once the copy is taken.
+    QVideoFrame frame = m_presenter->currentFrame();
+    if (!frame.isValid())
+        return QString();
+    QString path = platform::localFolder(savepath);
+    if (path.isEmpty()) {
+        SLApplication *app = SLApplication::current();
+        const QString tmp = app ? app->getTmpDir() : QDir::tempPath();
+        path = QStringLiteral("%1/%2.png").arg(tmp).arg(QDateTime::currentSecsSinceEpoch());
+    }
+    const int w = frame.width(), h = frame.height();
+    if (!frame.map(QAbstractVideoBuffer::ReadOnly))
+        return QString();
+    QByteArray rgb(w * h * 2, '\0');
+    const bool converted = frame.mappedBytes() >= int(CDecodeH264::pictureBytes(w, h))
+        && CDecodeH264::yuvToRgb565(frame.bits(), reinterpret_cast<uint8_t *>(rgb.data()), w, h);
+    frame.unmap();
+    if (!converted)
+        return QString();
+    const QImage image(reinterpret_cast<const uchar *>(rgb.constData()), w, h, w * 2, QImage::Format_RGB16);
+    makeFolderOf(path);
+    return image.save(path) ? path : QString();
+}
+
+void SLPlayer::startRecord(QString savePath)
+{
+    const QString path = platform::localFolder(savePath);
+    if (!path.isEmpty()) {
+        makeFolderOf(path);
+        m_stream->video()->beginRecording(0, path, std::make_shared<CMp4Recorder>(path));
+    }
+    m_stream->send(mediaframes::RecordStartNotice, QByteArray());
+}
+
+void SLPlayer::endRecord()
+{
+    m_stream->video()->endRecording();
+}
+
+void SLPlayer::startRecordDownload(qlonglong start_t, qlonglong end_t, QString savePath)
+{
+    const int refusal = playercontrol::downloadRefusal(start_t, end_t, savePath);
+    if (refusal != 0) {
+        emit recordDownloadStatus(refusal, 0);
+        m_downloading = false;
+        return;
+    }
+    const QString path = playercontrol::downloadPath(platform::localFolder(savePath));
+    {
+        QMutexLocker locker(&m_downloadLock);
+        m_downloadPath = path;
+    }
+    m_returnPosition = m_lastFrameTime >= 0 ? m_lastFrameTime / 1000 : 0;
+    m_downloadStart = start_t;
+    m_downloadDuration = end_t - start_t;
+    m_downloading = true;
+    makeFolderOf(path);
+    setPos(start_t);
+}
+
+void SLPlayer::onRecordDownloadProcess(qint64 ntime)
+{
+    const float progress = playercontrol::downloadProgress(ntime, m_downloadStart, m_downloadDuration);
+    if (progress < 1) {
+        emit recordDownloadStatus(2, progress);
+        return;
+    }
+    if (!m_downloading.load())
+        return;
+    endRecordDownload();
+    emit recordDownloadStatus(2, progress);
+}
+
+void SLPlayer::endRecordDownload()
+{
+    m_stream->video()->endRecording();
+    m_downloading = false;
+    setPos(m_returnPosition);
+    qDebug() << "cutttttttttttttt" << m_returnPosition;
+    setCtrlReplaySpeed(0);
+}
