@@ -165,6 +165,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "platform-sim: %s\n", qPrintable(sim.error()));
         return 1;
     }
+    // What the process spends with no stream at all (network core, event loop).
+    const double idle0 = cpuMs();
+    runEventsFor(3000);
+    std::printf("idle: %.2f ms CPU per second without streams\n", (cpuMs() - idle0) / 3.0);
     std::printf("%-10s %4s | %10s %9s %7s | %10s %9s | %6s\n", "size", "N", "full pic/s", "full ms", "min fps",
                 "plain pic/s", "plain ms", "ratio");
     const struct { const char *name; int w, h; } sizes[] = {{"CIF", 352, 288}, {"720p", 1280, 720}, {"1080p", 1920, 1080}};
