@@ -1,5 +1,7 @@
 #include "framelink.h"
 
+#include "simlog.h"
+
 #include <QHostAddress>
 
 #include <cstring>
@@ -73,6 +75,7 @@ void FrameLink::readInput()
                 onFrame(this, fr);
         }
         if (reader_.buffered() > kMaxBuffered) {
+            simLog(QStringLiteral("connection %1 sent an oversized frame").arg(peer()));
             close();
             return;
         }

@@ -47,6 +47,7 @@ bool parseHttpHead(const QByteArray &head, HttpRequest &req, qint64 &contentLeng
     req.path = url.path(QUrl::FullyDecoded);
     for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
         req.query.insert(item.first, item.second);
+    req.keepAlive = first[2] == "HTTP/1.1";
     for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         if (line.isEmpty())
@@ -61,6 +62,12 @@ bool parseHttpHead(const QByteArray &head, HttpRequest &req, qint64 &contentLeng
             contentLength = value.toLongLong(&ok);
             if (!ok || contentLength < 0)
                 return false;
+        } else if (name == "connection") {
+            const QByteArray v = value.toLower();
+            if (v.contains("close"))
+                req.keepAlive = false;
+            else if (v.contains("keep-alive"))
+                req.keepAlive = true;
         } else if (name == "transfer-encoding" && value.toLower() != "identity") {
             return false; // chunked uploads are not taken
         }
@@ -89,9 +96,9 @@ void HttpServer::accept()
         connect(idle, &QTimer::timeout, s, &QTcpSocket::abort);
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
-        auto done = std::make_shared<bool>(false);
-        connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, done, idle] {
-            if (*done) {
+        auto closing = std::make_shared<bool>(false);
+        connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, closing, idle] {
+            if (*closing) {
                 s->readAll();
                 return;
             }
@@ -99,40 +106,47 @@ void HttpServer::accept()
             if (onActivity)
                 onActivity();
             idle->start(kIdleMs);
-            auto reply = [s, done](const HttpRequest &req, const HttpResponse &r) {
-                *done = true;
+            // Requests are answered in order; the connection stays open for
+            // the next one unless the client asked to close it.
+            auto reply = [s, closing](const HttpRequest &req, const HttpResponse &r, bool keep) {
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " " + reason(r.status) + "\r\n";
                 out += "Content-Type: " + r.contentType + "\r\n";
                 out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
-                out += "Connection: close\r\n\r\n";
+                out += keep ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
                 if (req.method != "HEAD")
                     out += r.body;
                 s->write(out);
-                s->disconnectFromHost();
+                if (!keep) {
+                    *closing = true;
+                    s->disconnectFromHost();
+                }
             };
-            const int end = buffer->indexOf("\r\n\r\n");
-            if (end < 0) {
-                if (buffer->size() > kMaxHead)
-                    reply(HttpRequest{}, HttpResponse{400, "text/plain", "head too large\n"});
-                return;
+            while (!*closing) {
+                const int end = buffer->indexOf("\r\n\r\n");
+                if (end < 0) {
+                    if (buffer->size() > kMaxHead)
+                        reply(HttpRequest{}, HttpResponse{400, "text/plain", "head too large\n"}, false);
+                    return;
+                }
+                HttpRequest req;
+                qint64 length = 0;
+                if (end > kMaxHead || !parseHttpHead(buffer->left(end), req, length)) {
+                    reply(req, HttpResponse{400, "text/plain", "bad request\n"}, false);
+                    return;
+                }
+                if (length > kMaxBody) {
+                    reply(req, HttpResponse{413, "text/plain", "too large\n"}, false);
+                    return;
+                }
+                if (buffer->size() - (end + 4) < length)
+                    return; // wait for the rest of the body
+                req.body = buffer->mid(end + 4, int(length));
+                buffer->remove(0, end + 4 + int(length));
+                const HttpResponse r = handler_(req);
+                simLog(QStringLiteral("%1: %2 %3 -> %4 (%5 bytes, client port %6)").arg(name_, QString::fromLatin1(req.method), req.path)
+                           .arg(r.status).arg(r.body.size()).arg(s->peerPort()));
+                reply(req, r, req.keepAlive);
             }
-            HttpRequest req;
-            qint64 length = 0;
-            if (end > kMaxHead || !parseHttpHead(buffer->left(end), req, length)) {
-                reply(req, HttpResponse{400, "text/plain", "bad request\n"});
-                return;
-            }
-            if (length > kMaxBody) {
-                reply(req, HttpResponse{413, "text/plain", "too large\n"});
-                return;
-            }
-            if (buffer->size() - (end + 4) < length)
-                return; // wait for the rest of the body
-            req.body = buffer->mid(end + 4, int(length));
-            const HttpResponse r = handler_(req);
-            simLog(QStringLiteral("%1: %2 %3 -> %4 (%5 bytes)").arg(name_, QString::fromLatin1(req.method), req.path)
-                       .arg(r.status).arg(r.body.size()));
-            reply(req, r);
         });
     }
 }

@@ -1,4 +1,4 @@
-// Minimal HTTP/1.1 service on loopback: one request per connection.
+// Minimal HTTP/1.1 service on loopback with keep-alive connections.
 // The file service hands out recordings, alarm pictures and videos, takes
 // PUT uploads and serves files from a root folder; the web service answers
 // every page with a small HTML document.
@@ -19,6 +19,7 @@ struct HttpRequest {
     QString path;  // decoded, without the query
     QMap<QString, QString> query;
     QByteArray body;
+    bool keepAlive = true; // HTTP/1.1 unless "Connection: close"
 };
 
 struct HttpResponse {

@@ -8,7 +8,7 @@
 
 SimPeer::SimPeer(const QStringList &extraArgs) : args_(extraArgs)
 {
-    proc_.setProcessChannelMode(QProcess::SeparateChannels);
+    proc_.setProcessChannelMode(QProcess::MergedChannels); // sanitizer reports join the log
 }
 
 SimPeer::~SimPeer()
@@ -84,4 +84,11 @@ QJsonObject SimPeer::control(const QJsonObject &cmd, int timeoutMs) const
         s.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
     }
     return QJsonDocument::fromJson(s.readLine()).object();
+}
+
+QByteArray SimPeer::output()
+{
+    proc_.waitForReadyRead(200);
+    output_ += proc_.readAllStandardOutput();
+    return output_;
 }

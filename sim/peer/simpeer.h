@@ -33,7 +33,8 @@ public:
     QJsonObject ports() const { return ports_; }
 
     QString error() const { return error_; }
-    QByteArray output() const { return output_; } // the simulator's log so far
+    // The simulator's log so far (reads what is waiting in the pipe first).
+    QByteArray output();
     QProcess &process() { return proc_; }
 
     static QString program();

@@ -100,6 +100,8 @@ void SimTest::initTestCase()
 
 void SimTest::cleanupTestCase()
 {
+    // The simulator outlived everything the tests sent it.
+    QVERIFY2(sim_->process().state() == QProcess::Running, sim_->output().right(4000).constData());
     sim_.reset();
 }
 
@@ -110,7 +112,7 @@ void SimTest::discover()
     QVERIFY(loggedIn(w));
     const QJsonObject top = get(w, "group/list", obj(R"({"page_index":1,"page_size":100,"gid":"","flag":0})"));
     vars_["ROOT"] = top.value("group_list").toArray().at(0).toObject().value("gid").toString();
-    QVERIFY(!vars_["ROOT"].isEmpty());
+    QVERIFY2(!vars_["ROOT"].isEmpty(), qPrintable(QString::fromUtf8(compact(top)) + " " + w.lastError + "\n" + QString::fromUtf8(sim_->output().right(3000))));
     const QJsonObject all = get(w, "device/alllist", obj(R"({"page_index":1,"page_size":5000,"condition":""})"));
     const QJsonArray devs = all.value("dev_list").toArray();
     QVERIFY(devs.size() > 20);
@@ -197,11 +199,15 @@ QByteArray SimTest::httpGet(const QUrl &url, int *status, const QByteArray &meth
     QNetworkAccessManager nam;
     QNetworkRequest req(url);
     req.setRawHeader("Content-Type", "application/octet-stream");
-    QNetworkReply *reply = nam.sendCustomRequest(req, method, body);
+    QNetworkReply *reply = method == "HEAD" ? nam.head(req)
+        : method == "PUT"                   ? nam.put(req, body)
+                                            : nam.get(req);
     QSignalSpy done(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         done.wait(10000);
     *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (*status == 0)
+        qWarning("%s %s: %s", method.constData(), qPrintable(url.toString()), qPrintable(reply->errorString()));
     const QByteArray data = reply->readAll();
     reply->deleteLater();
     return data;

@@ -140,8 +140,15 @@ QJsonObject Wire::callRaw(qint32 msgId, qint32 funcId, const QByteArray &body)
     send(requestFrame(msgId, funcId, mySeq, sid, body));
     lastResult = -99;
     RawFrame f;
-    if (!read(f) || f.type != 2 || qint64(readBe64(f.bytes, 10)) != mySeq)
+    lastError.clear();
+    if (!read(f)) {
+        lastError = QStringLiteral("no frame (%1, %2 bytes buffered)").arg(sock_.errorString()).arg(buf_.size());
         return {};
+    }
+    if (f.type != 2 || qint64(readBe64(f.bytes, 10)) != mySeq) {
+        lastError = QStringLiteral("unexpected frame type %1 seq %2 for %3").arg(f.type).arg(qint64(readBe64(f.bytes, 10))).arg(mySeq);
+        return {};
+    }
     lastFrame = f;
     lastResult = qint32(readBe32(f.bytes, 18));
     return QJsonDocument::fromJson(f.body).object();

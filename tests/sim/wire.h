@@ -52,6 +52,7 @@ public:
     qint64 seq = 100;
     int lastResult = 0;
     RawFrame lastFrame;
+    QString lastError; // why the last call got no answer
 
 private:
     QTcpSocket sock_;
