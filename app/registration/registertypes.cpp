@@ -2,6 +2,7 @@
 
 #include "planedit.h"
 #include "slapplication.h"
+#include "slplayer.h"
 #include "slsession.h"
 #include "xcalendar.h"
 #include "xtreemodel.h"
@@ -22,5 +23,6 @@ void registerQmlTypes()
     qmlRegisterType<XCalendar>("TaviSen", 3, 2, "XCalendar");
     qmlRegisterType<PlanEdit>("TaviSen", 3, 2, "PlanEdit");
     qmlRegisterType<XTreeModel>("TaviSen", 3, 2, "XTreeModel");
-    // The player and talk types of "Tavisen" 3.2 follow here.
+    qmlRegisterType<SLPlayer>("Tavisen", 3, 2, "SLPlayer");
+    // The talk types of "Tavisen" 3.2 follow here.
 }

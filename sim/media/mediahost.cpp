@@ -1,10 +1,12 @@
 #include "mediahost.h"
 
 #include "framelink.h"
+#include "platform.h"
 #include "simlog.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTimer>
 #include <QtEndian>
@@ -17,7 +19,13 @@ namespace {
 constexpr int kMediaLogin = 1014000;
 constexpr int kVideoFrame = 1517000;
 constexpr int kAudioFrame = 1517001;
+constexpr int kPtzRequest = 1715002;
+constexpr int kHourIndexRequest = 1715004;
+constexpr int kPlayRequest = 1715005;
+constexpr int kSpeedRequest = 1715006;
 constexpr int kRequestsKept = 200;
+// At most this many frames leave in one tick of a fast replay.
+constexpr int kBurst = 64;
 
 QByteArray json(const QJsonObject &o)
 {
@@ -63,6 +71,15 @@ struct MediaHost::Viewer
     qint64 sent = 0;
     int audioPhase = 0;
     QTimer *timer = nullptr;
+    // Playback: the recording's time of the next frame, the speed and the frame time
+    // the wall clock has earned since the last tick.
+    bool playback = false;
+    bool playing = false;
+    qint64 position = 0;
+    double factor = 1.0;
+    double budget = 0;
+    bool firstFramePending = false;
+    QElapsedTimer clock;
 };
 
 MediaHost::MediaHost(QObject *parent) : QObject(parent)
@@ -117,6 +134,11 @@ void MediaHost::handle(FrameLink *link, const Frame &frame)
         const QJsonObject login = QJsonDocument::fromJson(frame.body).object();
         const QString room = login.value("room_id").toString();
         const QString key = login.value("key").toString();
+        if (const int refused = takeRefusal(room, kMediaLogin)) {
+            simLog(QStringLiteral("media: login to room %1 refused with %2").arg(room.left(64)).arg(refused));
+            link->sendResponse(frame, 0, json({{"errorNo", refused}}));
+            return;
+        }
         if (room.isEmpty() || !validate || !validate(room, key)) {
             simLog("media: login refused for room " + room.left(64));
             link->sendResponse(frame, 0, json({{"ret", -3}, {"msg", "room refused"}}));
@@ -130,6 +152,7 @@ void MediaHost::handle(FrameLink *link, const Frame &frame)
         viewer->link = link;
         viewer->room = room;
         viewer->spec = StreamSpec::fromRoom(room);
+        viewer->playback = room.startsWith("rec_");
         viewers_.insert(link, viewer);
         link->sendResponse(frame, 0, json({{"ret", 0}, {"room_len", room.size()}}));
         simLog(QStringLiteral("media: %1 joined room %2 (%3)").arg(link->id()).arg(room.left(64), viewer->spec.name()));
@@ -137,14 +160,197 @@ void MediaHost::handle(FrameLink *link, const Frame &frame)
             startStream(viewer);
         return;
     }
-    // Control requests: remembered for the tests, answered with success.
+    // Control requests: remembered for the tests, then acted on.
     QJsonObject seen{{"msg_id", frame.msgId}, {"body", QString::fromUtf8(frame.body)}};
-    if (Viewer *viewer = viewers_.value(link))
+    Viewer *viewer = viewers_.value(link);
+    if (viewer)
         seen.insert("room", viewer->room);
     requests_.append(seen);
     while (requests_.size() > kRequestsKept)
         requests_.removeFirst();
-    link->sendResponse(frame, 0, json({{"ret", 0}}));
+    QByteArray answer = json({{"ret", 0}});
+    const int result = control(viewer, frame, &answer);
+    // A refusal has no body, so the client takes the frame's result as the request's.
+    link->sendResponse(frame, result, result == 0 ? answer : QByteArray());
+    // A replay's first frame follows the answer to its play request, as a device sends it.
+    if (viewer && viewer->firstFramePending) {
+        viewer->firstFramePending = false;
+        tick(viewer);
+    }
+}
+
+int MediaHost::takeRefusal(const QString &room, int msgId)
+{
+    auto found = refusals_.find(room);
+    if (found == refusals_.end() || !found->contains(msgId))
+        return 0;
+    const int result = found->take(msgId);
+    if (found->isEmpty())
+        refusals_.erase(found);
+    return result;
+}
+
+int MediaHost::control(Viewer *viewer, const Frame &frame, QByteArray *answer)
+{
+    if (!viewer)
+        return -4; // not logged in to a room
+    if (const int refused = takeRefusal(viewer->room, frame.msgId))
+        return refused;
+    const QJsonObject body = QJsonDocument::fromJson(frame.body).object();
+    switch (frame.msgId) {
+    case kPlayRequest: {
+        if (body.value("play").toInt(-1) == 0) {
+            viewer->playing = false;
+            if (viewer->playback && viewer->timer)
+                viewer->timer->stop();
+            return 0;
+        }
+        const QDate date(body.value("year").toInt(), body.value("month").toInt(), body.value("day").toInt());
+        const QTime time(body.value("hour").toInt(-1), body.value("min").toInt(-1), body.value("sec").toInt(-1));
+        if (body.value("play").toInt(-1) != 1 || !date.isValid() || !time.isValid())
+            return -1;
+        if (viewer->playback)
+            play(viewer, QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch());
+        return 0;
+    }
+    case kSpeedRequest: {
+        const double factor = speedFactor(body.value("speed").toInt(-1));
+        if (factor <= 0)
+            return -1;
+        viewer->factor = factor;
+        if (viewer->playback && viewer->playing && viewer->timer) {
+            const double frameMs = 1000.0 / viewer->spec.fps;
+            viewer->timer->start(qBound(5, int(frameMs / factor), int(frameMs)));
+        }
+        return 0;
+    }
+    case kHourIndexRequest: {
+        const QDate day(body.value("year").toInt(), body.value("month").toInt(), body.value("day").toInt());
+        if (!day.isValid())
+            return -1;
+        *answer = hourIndexBody(recordingSpans(body.value("subDevId").toString(), day,
+                                               QDateTime::currentSecsSinceEpoch()));
+        return 0;
+    }
+    case kPtzRequest: {
+        // Preset points: 17 sets one, 18 goes to one that is set, 19 deletes one.
+        const int action = body.value("action").toInt(-1);
+        const QString point = QString::number(body.value("prepoint").toInt());
+        QJsonObject &presets = presets_[viewer->room];
+        if (action == 17)
+            presets.insert(point, true);
+        else if (action == 19)
+            presets.remove(point);
+        else if (action == 18 && !presets.contains(point))
+            return -1;
+        else if (action < 0 || action > 19)
+            return -1;
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+double MediaHost::speedFactor(int code)
+{
+    switch (code) {
+    case 0: return 1;
+    case 1: return 32; // record downloads: as fast as the device sends
+    case 2: return 2;
+    case 4: return 4;
+    case 5: return 8;
+    case 11: return 0.5;
+    case 12: return 0.25;
+    case 13: return 0.125;
+    default: return 0;
+    }
+}
+
+QVector<MediaHost::Span> MediaHost::recordingSpans(const QString &channel, const QDate &day, qint64 now)
+{
+    // The platform's rule for a channel's recordings: most days recorded, three to five
+    // spans spread over the day, none in the future.
+    auto mix = [](const QString &s, uint32_t salt) {
+        return uint32_t(pathHash(s.toUtf8())) * 2654435761u ^ (salt * 40503u);
+    };
+    QVector<Span> spans;
+    const QDateTime midnight(day, QTime(0, 0), Qt::LocalTime);
+    if (!day.isValid() || midnight.toSecsSinceEpoch() > now || mix(channel, uint32_t(day.toJulianDay())) % 5 == 0)
+        return spans;
+    const uint32_t h = mix(channel, uint32_t(day.toJulianDay()) + 7u);
+    const int count = 3 + int(h % 3);
+    const int slot = 86400 / count;
+    for (int i = 0; i < count; ++i) {
+        const int from = i * slot + int((h >> (i + 2)) % 900);
+        const int to = (i + 1) * slot - 60 - int((h >> (i + 5)) % 1800);
+        const QDateTime s = midnight.addSecs(from);
+        QDateTime e = midnight.addSecs(to);
+        if (s.toSecsSinceEpoch() >= now)
+            break;
+        if (e.toSecsSinceEpoch() > now)
+            e = QDateTime::fromSecsSinceEpoch(now, Qt::LocalTime);
+        spans.append(Span{s, e});
+    }
+    return spans;
+}
+
+QByteArray MediaHost::hourIndexBody(const QVector<Span> &spans)
+{
+    constexpr int kRecord = 16; // two bytes past the fields the client reads
+    QByteArray body(4 + kRecord * spans.size(), '\0');
+    qToBigEndian<quint16>(kRecord, body.data() + 2);
+    char *r = body.data() + 4;
+    for (const Span &span : spans) {
+        int offset = 0;
+        for (const QDateTime &t : {span.start, span.end}) {
+            qToBigEndian<quint16>(quint16(t.date().year()), r + offset);
+            r[offset + 2] = char(t.date().month());
+            r[offset + 3] = char(t.date().day());
+            r[offset + 4] = char(t.time().hour());
+            r[offset + 5] = char(t.time().minute());
+            r[offset + 6] = char(t.time().second());
+            offset += 7;
+        }
+        r += kRecord;
+    }
+    return body;
+}
+
+void MediaHost::play(Viewer *viewer, qint64 positionMs)
+{
+    if (!viewer->units)
+        return;
+    viewer->position = positionMs;
+    viewer->next = 0; // the loop starts with its key frame
+    viewer->playing = true;
+    viewer->budget = 0;
+    viewer->clock.restart();
+    const double frameMs = 1000.0 / viewer->spec.fps;
+    viewer->timer->start(qBound(5, int(frameMs / viewer->factor), int(frameMs)));
+    viewer->budget = frameMs; // the first frame leaves at once, after the answer
+    viewer->firstFramePending = true;
+}
+
+void MediaHost::tick(Viewer *viewer)
+{
+    if (!viewer->link->isOpen() || !viewer->playing)
+        return;
+    const double frameMs = 1000.0 / viewer->spec.fps;
+    viewer->budget += double(viewer->clock.restart()) * viewer->factor;
+    for (int sent = 0; viewer->budget >= frameMs && sent < kBurst; ++sent) {
+        const AccessUnit &unit = viewer->units->at(viewer->next % viewer->units->size());
+        viewer->link->sendMessage(kVideoFrame, videoMessage(viewer->position, viewer->spec, unit));
+        if (viewer->spec.audio && viewer->factor == 1.0)
+            viewer->link->sendMessage(kAudioFrame, audioMessage(viewer->audioPhase));
+        viewer->position += qint64(frameMs);
+        viewer->budget -= frameMs;
+        ++viewer->next;
+        ++viewer->sent;
+        ++framesSent_;
+    }
+    // A replay that cannot keep up does not pile up debt.
+    viewer->budget = std::min(viewer->budget, frameMs * kBurst);
 }
 
 void MediaHost::startStream(Viewer *viewer)
@@ -160,9 +366,15 @@ void MediaHost::startStream(Viewer *viewer)
     viewer->timer->setTimerType(Qt::PreciseTimer);
     FrameLink *link = viewer->link;
     connect(viewer->timer, &QTimer::timeout, this, [this, link] {
-        if (Viewer *v = viewers_.value(link))
+        Viewer *v = viewers_.value(link);
+        if (v && v->playback)
+            tick(v);
+        else if (v)
             sendNext(v);
     });
+    // A replay waits for its play request.
+    if (viewer->playback)
+        return;
     viewer->timer->start(1000 / viewer->spec.fps);
     sendNext(viewer);
 }
@@ -183,6 +395,23 @@ void MediaHost::sendNext(Viewer *viewer)
 
 int MediaHost::push(const QString &room, int msgId, const QByteArray &body)
 {
+    if (msgId == 0) {
+        const QJsonObject directive = QJsonDocument::fromJson(body).object();
+        if (directive.contains("refuse")) {
+            refusals_[room].insert(directive.value("refuse").toInt(), directive.value("result").toInt(-1));
+            return 1;
+        }
+        int closed = 0;
+        if (directive.value("close").toBool()) {
+            for (Viewer *viewer : viewers_.values()) {
+                if (viewer->room == room && viewer->link->isOpen()) {
+                    viewer->link->close();
+                    ++closed;
+                }
+            }
+        }
+        return closed;
+    }
     int reached = 0;
     for (Viewer *viewer : qAsConst(viewers_)) {
         if (viewer->room == room && viewer->link->isOpen()) {
@@ -197,8 +426,12 @@ QJsonObject MediaHost::stats() const
 {
     QJsonArray rooms;
     for (const Viewer *viewer : viewers_)
-        rooms.append(QJsonObject{{"room", viewer->room}, {"sent", viewer->sent}, {"spec", viewer->spec.name()}});
-    return {{"viewers", viewers_.size()}, {"frames_sent", framesSent_}, {"rooms", rooms}};
+        rooms.append(QJsonObject{{"room", viewer->room}, {"sent", viewer->sent}, {"spec", viewer->spec.name()},
+                                 {"playing", viewer->playing}, {"speed", viewer->factor}, {"position", viewer->position}});
+    QJsonObject presets;
+    for (auto it = presets_.begin(); it != presets_.end(); ++it)
+        presets.insert(it.key(), QJsonArray::fromStringList(it.value().keys()));
+    return {{"viewers", viewers_.size()}, {"frames_sent", framesSent_}, {"rooms", rooms}, {"presets", presets}};
 }
 
 } // namespace sim

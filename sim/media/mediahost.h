@@ -1,10 +1,15 @@
 // The simulator's media host: media login to a room, then the room's stream pushed as
 // video (and audio) messages; control requests are answered and remembered.
+// Playback rooms ("rec_<channel>", "rec_pattern_...") send nothing until a play request
+// names a position; they honour pause and the replay speed codes and answer the hour
+// index from the channel's recording spans.
 #pragma once
 
 #include "patternencoder.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QVector>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -35,9 +40,25 @@ public:
     static QString testKey(const QString &room);
 
     // Sends one raw message to every viewer of the room; the number of viewers reached.
+    // Message id 0 carries a directive for the host instead, as JSON:
+    //   {"refuse": <msg id>, "result": <code>} refuses the room's next such request
+    //   (the media login with "errorNo", control requests with the frame's result);
+    //   {"close": true} closes the connections of the room's viewers.
     int push(const QString &room, int msgId, const QByteArray &body);
     QJsonObject stats() const;
     QJsonArray controlRequests() const { return requests_; }
+
+    // A day's recording spans of a channel as local times, cut at `now` (seconds).
+    struct Span
+    {
+        QDateTime start;
+        QDateTime end;
+    };
+    static QVector<Span> recordingSpans(const QString &channel, const QDate &day, qint64 now);
+    // The binary hour index answer: 2 bytes not used, record length 16, records.
+    static QByteArray hourIndexBody(const QVector<Span> &spans);
+    // Replay speed of a speed code; 0 for codes the host does not know.
+    static double speedFactor(int code);
 
 private:
     struct Viewer;
@@ -46,10 +67,17 @@ private:
     void startStream(Viewer *viewer);
     void sendNext(Viewer *viewer);
     void drop(FrameLink *link);
+    // Acts on a control request; its result code (0 done) and the answer body.
+    int control(Viewer *viewer, const Frame &frame, QByteArray *answer);
+    void play(Viewer *viewer, qint64 positionMs);
+    void tick(Viewer *viewer);
+    int takeRefusal(const QString &room, int msgId);
 
     QTcpServer server_;
     QHash<FrameLink *, Viewer *> viewers_;
     QJsonArray requests_;
+    QHash<QString, QHash<int, int>> refusals_; // room -> message id -> result
+    QHash<QString, QJsonObject> presets_;     // room -> preset point -> set
     int nextId_ = 1;
     qint64 framesSent_ = 0;
 };

@@ -15,7 +15,8 @@ StreamSpec StreamSpec::fromRoom(const QString &room)
 {
     StreamSpec spec;
     static const QRegularExpression pattern("^pattern_(h264|h265)_(\\d{2,4})x(\\d{2,4})_(\\d{1,2})(_audio)?(_.*)?$");
-    const QRegularExpressionMatch m = pattern.match(room);
+    // A playback of a pattern ("rec_pattern_...") replays that pattern.
+    const QRegularExpressionMatch m = pattern.match(room.startsWith("rec_pattern_") ? room.mid(4) : room);
     if (m.hasMatch()) {
         spec.hevc = m.captured(1) == "h265";
         spec.width = qBound(16, m.captured(2).toInt() & ~1, 3840);

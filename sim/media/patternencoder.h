@@ -17,7 +17,8 @@ struct StreamSpec
     int fps = 25;
     bool audio = false;
 
-    // "pattern_h264_352x288_25[_audio]"; live and playback rooms map to a spec too.
+    // "pattern_h264_352x288_25[_audio]" (also with "rec_" in front, a playback of it);
+    // live and playback rooms map to a spec too.
     static StreamSpec fromRoom(const QString &room);
     QString name() const;
 };

@@ -1,0 +1,675 @@
+#include "cmp4recorder.h"
+#include "media/mediahost.h"
+#include "media/patternencoder.h"
+#include "mediaframes.h"
+#include "memoryaudiosink.h"
+#include "networkstart.h"
+#include "playercontrol.h"
+#include "simpeer.h"
+#include "slapplication.h"
+#include "slplayer.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+using mediaframes::HourRecord;
+
+// What a recording holds, read back with libavformat.
+struct ReadBack
+{
+    bool ok = false;
+    int codec = AV_CODEC_ID_NONE;
+    int width = 0;
+    int height = 0;
+    QVector<qint64> times; // microseconds
+    int keys = 0;
+};
+
+ReadBack readBack(const QString &path)
+{
+    ReadBack out;
+    AVFormatContext *input = nullptr;
+    if (avformat_open_input(&input, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return out;
+    if (avformat_find_stream_info(input, nullptr) >= 0 && input->nb_streams == 1) {
+        const AVStream *stream = input->streams[0];
+        out.codec = stream->codecpar->codec_id;
+        out.width = stream->codecpar->width;
+        out.height = stream->codecpar->height;
+        AVPacket *packet = av_packet_alloc();
+        while (av_read_frame(input, packet) >= 0) {
+            out.times.append(av_rescale_q(packet->pts, stream->time_base, AVRational{1, 1000000}));
+            if (packet->flags & AV_PKT_FLAG_KEY)
+                ++out.keys;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        out.ok = true;
+    }
+    avformat_close_input(&input);
+    return out;
+}
+
+HourRecord record(int startHour, int startMinute, int endHour, int endMinute, int day = 5)
+{
+    return HourRecord{2019, 3, day, startHour, startMinute, 0, 2019, 3, day, endHour, endMinute, 0};
+}
+
+// Binary hour index answer with records of the given length.
+QByteArray hourIndexBody(const QVector<HourRecord> &records, int recordLength)
+{
+    QByteArray body(4, '\0');
+    body[2] = char(recordLength >> 8);
+    body[3] = char(recordLength & 0xff);
+    for (const HourRecord &r : records) {
+        QByteArray one(qMax(recordLength, 14), '\0');
+        const int fields[] = {r.startMonth, r.startDay, r.startHour, r.startMinute, r.startSecond};
+        one[0] = char(r.startYear >> 8);
+        one[1] = char(r.startYear & 0xff);
+        for (int i = 0; i < 5; ++i)
+            one[2 + i] = char(fields[i]);
+        const int ends[] = {r.endMonth, r.endDay, r.endHour, r.endMinute, r.endSecond};
+        one[7] = char(r.endYear >> 8);
+        one[8] = char(r.endYear & 0xff);
+        for (int i = 0; i < 5; ++i)
+            one[9 + i] = char(ends[i]);
+        body += one.left(qMax(recordLength, 0));
+    }
+    return body;
+}
+
+QString segmentText(const QVector<HourRecord> &segments)
+{
+    QStringList out;
+    for (const HourRecord &s : segments)
+        out << QString::asprintf("%d %02d:%02d:%02d-%d %02d:%02d:%02d", s.startDay, s.startHour, s.startMinute,
+                                 s.startSecond, s.endDay, s.endHour, s.endMinute, s.endSecond);
+    return out.join(", ");
+}
+
+// The player's signals in the order the test thread receives them.
+class EventLog : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EventLog(SLPlayer *player) : m_player(player)
+    {
+        connect(player, &SLPlayer::statusChanged, this, [this] { add(QStringLiteral("status:%1").arg(m_player->status())); });
+        connect(player, &SLPlayer::playEnd, this, [this](int code) { add(QStringLiteral("end:%1").arg(code)); });
+        connect(player, &SLPlayer::playStart, this, [this] { add("start"); });
+        connect(player, &SLPlayer::recordDownloadStatus, this, [this](int type, float progress) {
+            add(QStringLiteral("download:%1:%2").arg(type).arg(double(progress)));
+        });
+        connect(player, &SLPlayer::ctrlReplaySpeedStatus, this, [this](int ret) { add(QStringLiteral("speed:%1").arg(ret)); });
+        connect(player, &SLPlayer::send24hours, this, [this](int ret, const QString &text) {
+            hours = text;
+            add(QStringLiteral("hours:%1").arg(ret));
+        });
+    }
+    void add(const QString &event) { events << event; }
+    int count(const QString &event) const { return events.count(event); }
+    QStringList events;
+    QString hours;
+
+private:
+    SLPlayer *m_player;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(mediaframes::HourRecord)
+
+class TestPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        startNetworkCore();
+        QVERIFY(m_dir.isValid());
+        m_app = std::make_unique<SLApplication>(m_dir.path(), nullptr);
+        auto shared = std::make_shared<MemoryAudioSink::Shared>();
+        AudioSink::setFactory([shared] { return std::make_unique<MemoryAudioSink>(shared); });
+        m_sim = std::make_unique<SimPeer>();
+        QVERIFY2(m_sim->start(), qPrintable(m_sim->error()));
+        m_mediaPort = m_sim->ports().value("media").toInt();
+        QVERIFY(m_mediaPort > 0);
+    }
+    void cleanupTestCase()
+    {
+        m_sim.reset();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        AudioSink::setFactory(nullptr);
+        m_app.reset();
+    }
+
+    // ---------------------------------------------------------------- decisions
+    void hourIndexMerging_data()
+    {
+        QTest::addColumn<QVector<HourRecord>>("records");
+        QTest::addColumn<QString>("segments");
+        QTest::newRow("three minutes apart merge")
+            << QVector<HourRecord>{record(8, 0, 8, 10), record(8, 13, 8, 20)} << "5 08:00:00-5 08:20:00";
+        QTest::newRow("four minutes apart merge")
+            << QVector<HourRecord>{record(8, 0, 8, 10), record(8, 14, 8, 20)} << "5 08:00:00-5 08:20:00";
+        QTest::newRow("five minutes apart stay apart")
+            << QVector<HourRecord>{record(8, 0, 8, 10), record(8, 15, 8, 20)}
+            << "5 08:00:00-5 08:10:00, 5 08:15:00-5 08:20:00";
+        QTest::newRow("chain of three") << QVector<HourRecord>{record(8, 0, 8, 10), record(8, 12, 8, 30),
+                                                               record(8, 33, 9, 0), record(11, 0, 12, 0)}
+                                        << "5 08:00:00-5 09:00:00, 5 11:00:00-5 12:00:00";
+        QTest::newRow("next day stays apart")
+            << QVector<HourRecord>{record(23, 0, 23, 59), record(0, 0, 1, 0, 6)}
+            << "5 23:00:00-5 23:59:00, 6 00:00:00-6 01:00:00";
+        QTest::newRow("none") << QVector<HourRecord>{} << "";
+    }
+    void hourIndexMerging()
+    {
+        QFETCH(QVector<HourRecord>, records);
+        QFETCH(QString, segments);
+        QCOMPARE(segmentText(playercontrol::mergeHourRecords(records)), segments);
+    }
+
+    void hourIndexAnswers_data()
+    {
+        QTest::addColumn<int>("recordLength");
+        QTest::addColumn<int>("segments");
+        QTest::newRow("length 14") << 14 << 2;
+        QTest::newRow("length 20, extra bytes not read") << 20 << 2;
+        QTest::newRow("length 13 gives no records") << 13 << 0;
+        QTest::newRow("length 0 gives no records") << 0 << 0;
+    }
+    void hourIndexAnswers()
+    {
+        QFETCH(int, recordLength);
+        QFETCH(int, segments);
+        const QByteArray body = hourIndexBody({record(8, 0, 8, 10), record(9, 0, 9, 10)}, recordLength);
+        const QByteArray text =
+            playercontrol::hourIndexAnswer(reinterpret_cast<const unsigned char *>(body.constData()), size_t(body.size()));
+        const QJsonDocument doc = QJsonDocument::fromJson(text);
+        QVERIFY(doc.isArray());
+        QCOMPARE(doc.array().size(), segments);
+        if (segments == 0)
+            return;
+        const QJsonObject first = doc.array().first().toObject();
+        QCOMPARE(first.keys().size(), 12);
+        QCOMPARE(first.value("starttime_year").toInt(), 2019);
+        QCOMPARE(first.value("starttime_hours").toInt(), 8);
+        QCOMPARE(first.value("endtime_min").toInt(), 10);
+        // json-c keeps the protocol order of the members.
+        QVERIFY(text.indexOf("starttime_year") < text.indexOf("starttime_month"));
+        QVERIFY(text.indexOf("endtime_min") < text.indexOf("endtime_sec"));
+    }
+
+    void largeHourIndexIsWhole()
+    {
+        QVector<HourRecord> records;
+        for (int h = 0; h < 24; ++h)
+            for (int m = 0; m < 60; m += 10)
+                records.append(record(h, m, h, m + 1));
+        const QByteArray body = hourIndexBody(records, 14);
+        const QByteArray text =
+            playercontrol::hourIndexAnswer(reinterpret_cast<const unsigned char *>(body.constData()), size_t(body.size()));
+        QVERIFY(text.size() > 4096);
+        QCOMPARE(QJsonDocument::fromJson(text).array().size(), records.size());
+    }
+
+    void flowTexts_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << qint64(0) << "0B/s";
+        QTest::newRow("1023") << qint64(1023) << "1023B/s";
+        QTest::newRow("1024") << qint64(1024) << "1.00KB/s";
+        QTest::newRow("1048575") << qint64(1048575) << "1024.00KB/s";
+        QTest::newRow("1048576") << qint64(1048576) << "1.00MB/s";
+    }
+    void flowTexts()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(playercontrol::flowText(bytes), text);
+    }
+
+    void downloadRefusals_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("type");
+        QTest::newRow("avi") << qint64(1000) << qint64(1100) << "d/a.avi" << 4;
+        QTest::newRow("upper case MP4") << qint64(1000) << qint64(1100) << "d/a.MP4" << 4;
+        QTest::newRow("end before start") << qint64(1100) << qint64(1000) << "d/a.mp4" << 5;
+        QTest::newRow("one hour") << qint64(1000) << qint64(4600) << "d/a.mp4" << 0;
+        QTest::newRow("one hour and a second") << qint64(1000) << qint64(4601) << "d/a.mp4" << 5;
+        QTest::newRow("h264") << qint64(1000) << qint64(1000) << "d/a.h264" << 0;
+    }
+    void downloadRefusals()
+    {
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
+        QFETCH(QString, path);
+        QFETCH(int, type);
+        QCOMPARE(playercontrol::downloadRefusal(start, end, path), type);
+        if (type == 0)
+            return;
+        // The player reports the refusal at once and sends nothing.
+        SLPlayer player;
+        EventLog log(&player);
+        player.startRecordDownload(start, end, m_dir.path() + "/" + path);
+        QCOMPARE(log.events, QStringList{QStringLiteral("download:%1:0").arg(type)});
+        QVERIFY(!player.isDownloading());
+    }
+
+    void downloadProgress()
+    {
+        QCOMPARE(playercontrol::downloadPath("d/a.h264"), QString("d/a.mp4"));
+        QCOMPARE(playercontrol::downloadProgress(1050000, 1000, 100), 0.5f);
+        QCOMPARE(playercontrol::downloadProgress(1100000, 1000, 100), 1.0f);
+        QCOMPARE(playercontrol::downloadProgress(1000999, 1000, 100), 0.0f);
+        QCOMPARE(playercontrol::downloadProgress(1000000, 1000, 0), 1.0f);
+    }
+
+    // ---------------------------------------------------------------- recorder
+    void recorder_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("codec");
+        QTest::newRow("9 frames leave no file") << "pattern_h264_352x288_25" << 9 << "r9.mp4" << int(AV_CODEC_ID_H264);
+        QTest::newRow("10 frames") << "pattern_h264_352x288_25" << 10 << "r10.mp4" << int(AV_CODEC_ID_H264);
+        QTest::newRow("raw H.264") << "pattern_h264_352x288_25" << 12 << "r12.h264" << int(AV_CODEC_ID_H264);
+        QTest::newRow("H.265 stays H.265") << "pattern_h265_320x240_25" << 10 << "r265.mp4" << int(AV_CODEC_ID_HEVC);
+    }
+    void recorder()
+    {
+        QFETCH(QString, room);
+        QFETCH(int, frames);
+        QFETCH(QString, name);
+        QFETCH(int, codec);
+        const sim::StreamSpec spec = sim::StreamSpec::fromRoom(room);
+        const auto units = sim::encodedPattern(spec);
+        QVERIFY(units && units->size() > frames);
+        const QString path = m_dir.path() + "/rec/" + name;
+        QDir().mkpath(m_dir.path() + "/rec");
+        {
+            CMp4Recorder recorder(path);
+            // A frame before the first key frame and a frame of another size are not recorded.
+            recorder.write(spec.width, spec.height, 4960, false, reinterpret_cast<const uint8_t *>(units->at(1).data.constData()),
+                           units->at(1).data.size());
+            // 5000, 5040, 5040, 5080, ...: equal times are made strictly increasing.
+            for (int i = 0; i < frames; ++i) {
+                const int64_t t = 5000 + (i < 2 ? i : i - 1) * 40;
+                const QByteArray &data = units->at(i).data;
+                recorder.write(spec.width, spec.height, t, units->at(i).key, reinterpret_cast<const uint8_t *>(data.constData()),
+                               data.size());
+                if (i == 3)
+                    recorder.write(spec.width * 2, spec.height, t + 1, false,
+                                   reinterpret_cast<const uint8_t *>(data.constData()), data.size());
+            }
+            QCOMPARE(recorder.isHevc(), codec == AV_CODEC_ID_HEVC);
+        }
+        if (frames < CMp4Recorder::kOpenAfter) {
+            QVERIFY(!QFileInfo::exists(path));
+            return;
+        }
+        const ReadBack file = readBack(path);
+        QVERIFY(file.ok);
+        QCOMPARE(file.codec, codec);
+        QCOMPARE(file.width, spec.width);
+        QCOMPARE(file.height, spec.height);
+        QCOMPARE(file.times.size(), frames);
+        if (!name.endsWith(".mp4"))
+            return;
+        QCOMPARE(file.times.at(0), qint64(0));
+        QCOMPARE(file.times.at(1), qint64(40000));
+        QCOMPARE(file.times.at(2), qint64(41000));
+        QCOMPARE(file.times.at(3), qint64(80000));
+        QVERIFY(file.keys >= 1);
+    }
+
+    void recorderBoundsPendingPackets()
+    {
+        // A path that cannot be opened keeps packets waiting, at most the bound, and
+        // gives up the oldest non-key packets first.
+        const auto units = sim::encodedPattern(sim::StreamSpec::fromRoom("pattern_h264_352x288_25"));
+        QVERIFY(units);
+        CMp4Recorder recorder(m_dir.path() + "/no/such/folder/x.mp4");
+        for (int i = 0; i < CMp4Recorder::kPendingBound + 100; ++i) {
+            const sim::AccessUnit &unit = units->at(i % units->size());
+            recorder.write(352, 288, 1000 + i * 40, unit.key, reinterpret_cast<const uint8_t *>(unit.data.constData()),
+                           unit.data.size());
+        }
+        QVERIFY(!recorder.isOpen());
+        QCOMPARE(recorder.pendingCount(), CMp4Recorder::kPendingBound);
+    }
+
+    // ---------------------------------------------------------------- against the simulator
+    void startFailures()
+    {
+        SLPlayer player;
+        EventLog log(&player);
+        player.start();
+        QCOMPARE(log.events, QStringList{"end:-2"});
+        player.setSource("view://h/s/r/k");
+        player.start();
+        QCOMPARE(log.events, (QStringList{"end:-2", "end:-2"}));
+        QCOMPARE(player.status(), 0);
+        // Nothing listens on port 0: the dial fails.
+        player.setSource("view://127.0.0.1:0/s/r/k");
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("end:-3"), 1, 10000);
+        QCOMPARE(log.events, (QStringList{"end:-2", "end:-2", "status:1", "status:0", "end:-3"}));
+        QCOMPARE(player.status(), 0);
+    }
+
+    void playsLiveStream()
+    {
+        SLPlayer player;
+        EventLog log(&player);
+        QSignalSpy sizes(&player, &SLPlayer::playSize);
+        QSignalSpy flows(&player, &SLPlayer::flowChanged);
+        QCOMPARE(player.flow(), QString("0B/s"));
+        QVERIFY(!player.voice());
+        QCOMPARE(player.getPicture(), QString());
+        player.setSource(context("pattern_h264_352x288_25"));
+        player.start();
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 3, 15000);
+        QCOMPARE(log.events.mid(0, 5), (QStringList{"status:1", "end:-1", "status:2", "status:3", "start"}));
+        QTRY_VERIFY(!sizes.isEmpty());
+        QCOMPARE(sizes.first(), (QList<QVariant>{352, 288}));
+        QCOMPARE(player.getVideoWidth(), 352);
+        QCOMPARE(player.getVideoHeight(), 288);
+        QTRY_VERIFY_WITH_TIMEOUT(player.flow().endsWith("KB/s") || player.flow().endsWith("MB/s"), 5000);
+
+        // Snapshots: a PNG in the temporary folder, and a JPEG where asked.
+        const QString png = player.getPicture();
+        QVERIFY(png.endsWith(".png"));
+        QCOMPARE(QFileInfo(png).absolutePath(), QFileInfo(m_app->getTmpDir()).absoluteFilePath());
+        checkSnapshot(png, "png");
+        const QString jpg = m_dir.path() + "/c/p.jpg";
+        QCOMPARE(player.getPicture(jpg), jpg);
+        checkSnapshot(jpg, "jpeg");
+        QCOMPARE(player.getPicture(m_dir.path() + "/c/p.unknownformat"), QString());
+
+        // stop() ends the stream without statusChanged; a later start works.
+        const int before = log.events.size();
+        player.stop();
+        QCOMPARE(player.status(), 0);
+        QTest::qWait(200);
+        QVERIFY(!log.events.mid(before).contains("status:0"));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 3, 15000);
+        QCOMPARE(log.count("start"), 1); // once in the player's life
+    }
+
+    void localRecording()
+    {
+        SLPlayer player;
+        player.setSource(context("pattern_h264_352x288_25"));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 3, 15000);
+        QSignalSpy seconds(&player, &SLPlayer::playSize);
+        const QString path = m_dir.path() + "/local/x.mp4";
+        player.startRecord(path);
+        // The recording starts with the next key frame (every 2 s) and needs 10 packets.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path) && seconds.count() > 20, 10000);
+        player.endRecord();
+        const ReadBack file = readBack(path);
+        QVERIFY(file.ok);
+        QVERIFY2(file.times.size() >= 10, qPrintable(QString::number(file.times.size())));
+        QCOMPARE(file.times.first(), qint64(0));
+        QVERIFY(requestsOf(1014002).size() >= 1);
+    }
+
+    void refusedLogins_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("code");
+        QTest::newRow("in use elsewhere") << -12 << -12;
+        QTest::newRow("other refusal") << -3 << -4;
+    }
+    void refusedLogins()
+    {
+        QFETCH(int, result);
+        QFETCH(int, code);
+        const QString room = QStringLiteral("pattern_h264_352x288_25_refused%1").arg(-result);
+        directive(room, QJsonObject{{"refuse", 1014000}, {"result", result}});
+        SLPlayer player;
+        EventLog log(&player);
+        player.setSource(context(room));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(log.events.size(), 3, 10000);
+        QCOMPARE(log.events, (QStringList{"status:1", "status:0", QStringLiteral("end:%1").arg(code)}));
+    }
+
+    void wrongKeyIsRefused()
+    {
+        SLPlayer player;
+        EventLog log(&player);
+        player.setSource(QStringLiteral("view://127.0.0.1:%1/live/pattern_h264_352x288_25/wrong").arg(m_mediaPort));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("end:-4"), 1, 10000);
+        QCOMPARE(player.status(), 0);
+    }
+
+    void disconnectionWhileJoined()
+    {
+        const QString room = "rec_pattern_h264_352x288_25_closed";
+        SLPlayer player;
+        EventLog log(&player);
+        player.setSource(context(room));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
+        QCOMPARE(directive(room, QJsonObject{{"close", true}}), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("end:-5"), 1, 10000);
+        QCOMPARE(log.events, (QStringList{"status:1", "status:2", "status:0", "end:-5"}));
+    }
+
+    void disconnectionWhileConnecting()
+    {
+        // A host that takes the connection and closes it without answering the login.
+        QTcpServer host;
+        QVERIFY(host.listen(QHostAddress::LocalHost));
+        bool closed = false;
+        connect(&host, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *socket = host.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                socket->readAll();
+                socket->close();
+                closed = true;
+            });
+        });
+        SLPlayer player;
+        EventLog log(&player);
+        player.setSource(QStringLiteral("view://127.0.0.1:%1/s/r/k").arg(host.serverPort()));
+        player.start();
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 10000);
+        QTest::qWait(300);
+        QCOMPARE(log.events, QStringList{"status:1"});
+        QCOMPARE(player.status(), 1);
+    }
+
+    void controlRequests()
+    {
+        const QString room = "rec_pattern_h264_352x288_25_control";
+        SLPlayer player;
+        EventLog log(&player);
+        player.setSource(context(room));
+        // pause and resume do nothing before a position is given.
+        player.pause();
+        player.resume();
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
+        const QDateTime local(QDate(2019, 3, 5), QTime(8, 9, 10), Qt::LocalTime);
+        QSignalSpy times(&player, &SLPlayer::playTime);
+        player.setPos(local.toSecsSinceEpoch());
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("end:0"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!times.isEmpty(), 5000);
+        QCOMPARE(times.first().first().toLongLong(), local.toSecsSinceEpoch());
+
+        player.setCtrlReplaySpeed(4);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("speed:0"), 1, 10000);
+        player.setCtrlReplaySpeed(3);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("speed:-1"), 1, 10000);
+        player.pause();
+        player.ctrlPTZ(17, 1, 2, 10);
+        player.ctrlPTZ(6, 1, 1, 10);
+        player.sendDrawRect(1, 2, 3, 4);
+        player.sendWord(QStringLiteral("你好"));
+        const QDate day(2019, 3, 5);
+        player.get24hourIndex("chan-7", day.year(), day.month(), day.day());
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("hours:0"), 1, 10000);
+
+        const QJsonArray plays = requestsOf(1715005, room);
+        QVERIFY(plays.size() >= 2);
+        QCOMPARE(plays.at(0).toObject().value("body").toString(),
+                 QString(R"({ "year": 2019, "month": 3, "day": 5, "hour": 8, "min": 9, "sec": 10, "play": 1 })"));
+        QCOMPARE(plays.last().toObject().value("body").toString(), QString(R"({ "play": 0 })"));
+        QCOMPARE(requestsOf(1715006, room).at(0).toObject().value("body").toString(), QString(R"({ "speed": 4 })"));
+        QCOMPARE(requestsOf(1715002, room).at(0).toObject().value("body").toString(),
+                 QString(R"({ "action": 17, "time": 10, "speed": 1, "prepoint": 2 })"));
+        QCOMPARE(requestsOf(1715007, room).at(0).toObject().value("body").toString(),
+                 QString(R"({ "region": { "lefttop": [ 1, 2 ], "rightbottom": [ 3, 4 ] } })"));
+        QCOMPARE(QJsonDocument::fromJson(requestsOf(1715008, room).at(0).toObject().value("body").toString().toUtf8())
+                     .object()
+                     .value("words")
+                     .toString(),
+                 QStringLiteral("你好"));
+        const QJsonObject stats = m_sim->control({{"cmd", "media_stats"}});
+        QCOMPARE(stats.value("presets").toObject().value(room).toArray(), QJsonArray{"2"});
+
+        // The day's spans as the host has them, merged.
+        const QByteArray expected = sim::MediaHost::hourIndexBody(
+            sim::MediaHost::recordingSpans("chan-7", day, QDateTime::currentSecsSinceEpoch()));
+        QCOMPARE(log.hours.toUtf8(), playercontrol::hourIndexAnswer(
+                                         reinterpret_cast<const unsigned char *>(expected.constData()), size_t(expected.size())));
+    }
+
+    void recordDownload()
+    {
+        const QString room = "rec_pattern_h264_352x288_25_download";
+        SLPlayer player;
+        EventLog log(&player);
+        player.setSource(context(room));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
+        player.startRecordDownload(1000, 1100, m_dir.path() + "/d/a.h264");
+        QVERIFY(player.isDownloading());
+        QTRY_VERIFY_WITH_TIMEOUT(log.events.contains("download:2:1"), 60000);
+        QVERIFY(!player.isDownloading());
+        const int first = log.events.indexOf("download:1:0");
+        QVERIFY(first >= 0);
+        QVERIFY(log.events.indexOf("end:0") < first);
+        QVERIFY(log.events.contains("download:2:0.5"));
+        QCOMPARE(log.events.filter("download:2:").last(), QString("download:2:1"));
+        QVERIFY(!QFileInfo::exists(m_dir.path() + "/d/a.h264"));
+        const ReadBack file = readBack(m_dir.path() + "/d/a.mp4");
+        QVERIFY(file.ok);
+        QCOMPARE(file.codec, int(AV_CODEC_ID_H264));
+        QCOMPARE(file.times.first(), qint64(0));
+        QVERIFY2(file.times.contains(qint64(100000000)),
+                 qPrintable(QStringLiteral("%1 frames, last %2").arg(file.times.size()).arg(file.times.last())));
+        // Download speed at the start, normal speed and the earlier position afterwards.
+        const QJsonArray speeds = requestsOf(1715006, room);
+        QCOMPARE(speeds.first().toObject().value("body").toString(), QString(R"({ "speed": 1 })"));
+        QTRY_COMPARE_WITH_TIMEOUT(requestsOf(1715006, room).last().toObject().value("body").toString(),
+                                  QString(R"({ "speed": 0 })"), 10000);
+        QCOMPARE(requestsOf(1715005, room).size(), 2);
+    }
+
+    void refusedSpeedDuringDownload()
+    {
+        const QString room = "rec_pattern_h264_352x288_25_speed";
+        SLPlayer player;
+        EventLog log(&player);
+        player.setSource(context(room));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
+        player.startRecordDownload(1000, 4600, m_dir.path() + "/d/long.mp4");
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("speed:0"), 1, 10000); // the download speed was accepted
+        player.setCtrlReplaySpeed(99);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("speed:-1"), 1, 10000);
+        const int refused = log.events.indexOf("speed:-1");
+        QCOMPARE(log.events.at(refused - 1), QString("download:3:0"));
+        QVERIFY(player.isDownloading());
+        player.endRecordDownload();
+        QVERIFY(!player.isDownloading());
+        QVERIFY(readBack(m_dir.path() + "/d/long.mp4").ok);
+    }
+
+    void refusedPlayEndsDownload()
+    {
+        const QString room = "rec_pattern_h264_352x288_25_refusedplay";
+        SLPlayer player;
+        EventLog log(&player);
+        player.setSource(context(room));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
+        directive(room, QJsonObject{{"refuse", 1715005}, {"result", -7}});
+        player.startRecordDownload(1000, 1010, m_dir.path() + "/d/refused.mp4");
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("download:0:0"), 1, 10000);
+        QCOMPARE(log.events.mid(log.events.size() - 2), (QStringList{"end:-4", "download:0:0"}));
+        QVERIFY(!player.isDownloading());
+    }
+
+private:
+    QString context(const QString &room) const
+    {
+        const QString key = m_sim->control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
+        return QStringLiteral("view://127.0.0.1:%1/playback/%2/%3").arg(m_mediaPort).arg(room, key);
+    }
+    int directive(const QString &room, const QJsonObject &body) const
+    {
+        return m_sim
+            ->control({{"cmd", "media_push"}, {"room", room}, {"msg_id", 0},
+                       {"body_b64", QString::fromLatin1(QJsonDocument(body).toJson(QJsonDocument::Compact).toBase64())}})
+            .value("sent")
+            .toInt();
+    }
+    QJsonArray requestsOf(int msgId, const QString &room = QString()) const
+    {
+        QJsonArray out;
+        for (const QJsonValue &r : m_sim->control({{"cmd", "media_stats"}}).value("requests").toArray()) {
+            const QJsonObject o = r.toObject();
+            if (o.value("msg_id").toInt() == msgId && (room.isEmpty() || o.value("room").toString() == room))
+                out.append(o);
+        }
+        return out;
+    }
+    static void checkSnapshot(const QString &path, const QByteArray &format)
+    {
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), format);
+        const QImage image = reader.read();
+        QCOMPARE(image.size(), QSize(352, 288));
+        // Lower half: dark left, light right.
+        const int y = 288 * 3 / 4;
+        QVERIFY(qGray(image.pixel(352 / 4, y)) + 60 < qGray(image.pixel(3 * 352 / 4, y)));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SLApplication> m_app;
+    std::unique_ptr<SimPeer> m_sim;
+    int m_mediaPort = 0;
+};
+
+QTEST_MAIN(TestPlayer)
+#include "tst_player.moc"
