@@ -14,14 +14,8 @@
 
 namespace {
 
-void *keyAsUser(int key)
-{
-    return reinterpret_cast<void *>(static_cast<intptr_t>(key));
-}
-int keyFromUser(void *user)
-{
-    return static_cast<int>(reinterpret_cast<intptr_t>(user));
-}
+using callbackregistry::fromUser;
+using callbackregistry::toUser;
 
 struct PendingControl
 {
@@ -43,17 +37,17 @@ void onControlAnswer(int ret, const unsigned char *body, size_t len, void *user)
 void onLoginAnswer(int ret, const unsigned char *body, size_t len, void *user)
 {
     const int code = mediaframes::mediaLoginResult(ret, body, len);
-    callbackregistry::withObject<MediaStream>(keyFromUser(user), [&](MediaStream *stream) { emit stream->loginResult(code); });
+    callbackregistry::withObject<MediaStream>(fromUser(user), [&](MediaStream *stream) { emit stream->loginResult(code); });
 }
 
 void onDisconnect(void *user)
 {
-    callbackregistry::withObject<MediaStream>(keyFromUser(user), [](MediaStream *stream) { emit stream->disconnected(); });
+    callbackregistry::withObject<MediaStream>(fromUser(user), [](MediaStream *stream) { emit stream->disconnected(); });
 }
 
 void onMessage(int msgId, int, int, const unsigned char *body, size_t len, void *user)
 {
-    callbackregistry::withObject<MediaStream>(keyFromUser(user),
+    callbackregistry::withObject<MediaStream>(fromUser(user),
                                               [&](MediaStream *stream) { stream->dispatch(msgId, body, len); });
 }
 
@@ -80,7 +74,7 @@ int MediaStream::open(const QString &context)
     if (!m_context.parse(context))
         return -2;
     netsdk_callbacks callbacks{onDisconnect, onMessage, onRequest};
-    const int connection = netsdk_sock_new(&callbacks, keyAsUser(m_key));
+    const int connection = netsdk_sock_new(&callbacks, toUser(m_key));
     m_connection = connection;
     if (connection < 0)
         return -4;
@@ -100,7 +94,7 @@ int MediaStream::open(const QString &context)
                     return;
                 const QByteArray body = mediaframes::mediaLoginBody(stream->context().room, stream->context().key);
                 netsdk_sock_request(d->connection, 1, mediaframes::MediaLogin, 0, body.constData(), size_t(body.size()),
-                                    onLoginAnswer, keyAsUser(d->key));
+                                    onLoginAnswer, toUser(d->key));
             });
             delete d;
         },

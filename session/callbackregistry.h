@@ -1,12 +1,23 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 
 // Process-wide table through which network callbacks find the object that owns their
 // connection. Objects register in their constructor and unregister in their destructor;
 // a callback carries the key and does nothing when the object is gone.
 namespace callbackregistry {
+
+// The registry key travels through the network core as the connections' user value.
+inline void *toUser(int key)
+{
+    return reinterpret_cast<void *>(static_cast<intptr_t>(key));
+}
+inline int fromUser(void *user)
+{
+    return static_cast<int>(reinterpret_cast<intptr_t>(user));
+}
 
 int add(QObject *object);
 void remove(int key);

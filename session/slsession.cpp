@@ -20,14 +20,8 @@ constexpr int kMsgPushAlarm = 1817000;
 constexpr int kMsgPushDevice = 1817001;
 constexpr int kMsgPushChannel = 1817002;
 
-void *keyAsUser(int key)
-{
-    return reinterpret_cast<void *>(static_cast<intptr_t>(key));
-}
-int keyFromUser(void *user)
-{
-    return static_cast<int>(reinterpret_cast<intptr_t>(user));
-}
+using callbackregistry::fromUser;
+using callbackregistry::toUser;
 
 // One operation in flight: who asked and how to answer.
 struct DialContext
@@ -107,7 +101,7 @@ void onCallReply(int ret, const unsigned char *body, size_t len, void *user)
 
 void onDisconnect(void *user)
 {
-    callbackregistry::withObject<SLSession>(keyFromUser(user), [](SLSession *session) {
+    callbackregistry::withObject<SLSession>(fromUser(user), [](SLSession *session) {
         session->setStatus(0);
         emit session->signalDisconnect(1);
     });
@@ -117,7 +111,7 @@ void onMessage(int msgId, int, int, const unsigned char *body, size_t len, void 
 {
     if (msgId != kMsgPushAlarm && msgId != kMsgPushDevice && msgId != kMsgPushChannel)
         return;
-    callbackregistry::withObject<SLSession>(keyFromUser(user), [&](SLSession *session) {
+    callbackregistry::withObject<SLSession>(fromUser(user), [&](SLSession *session) {
         const QString text = SLSession::pushText(body, len);
         if (msgId == kMsgPushAlarm)
             emit session->signalMsgAlarm(text);
@@ -212,7 +206,7 @@ void SLSession::doDail(QString strIP, int nPort, int context)
 {
     close();
     netsdk_callbacks callbacks{onDisconnect, onMessage, onRequest};
-    const int connection = netsdk_sock_new(&callbacks, keyAsUser(m_key));
+    const int connection = netsdk_sock_new(&callbacks, toUser(m_key));
     m_connection = connection;
     qDebug().noquote() << QStringLiteral("连接服务器:%1:%2 true").arg(strIP).arg(nPort);
     auto *dial = new DialContext{m_key, connection, true, context};
