@@ -193,6 +193,9 @@ bool Simulator::start()
     for (const Bind &b : binds) {
         if (!b.listen()) {
             simLog(QStringLiteral("cannot listen (%1): %2").arg(QLatin1String(b.name), b.error()));
+            // The web pages are a nicety; a busy port 18081 must not stop the demo.
+            if (QLatin1String(b.name) == QLatin1String("web"))
+                continue;
             return false;
         }
     }
