@@ -15,6 +15,7 @@ class TestSimulator : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int entryPort READ entryPort CONSTANT)
+    Q_PROPERTY(int mediaPort READ mediaPort CONSTANT)
     Q_PROPERTY(bool running READ running CONSTANT)
 public:
     bool start()
@@ -25,6 +26,7 @@ public:
         return m_running;
     }
     int entryPort() const { return m_peer.entryPort(); }
+    int mediaPort() const { return m_peer.ports().value("media").toInt(); }
     bool running() const { return m_running; }
     Q_INVOKABLE QString control(const QString &command)
     {
