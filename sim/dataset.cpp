@@ -375,7 +375,7 @@ void Dataset::buildMessages()
     // At most about 20000 alarms whatever the size.
     const int perDevice = std::max(1, std::min(12, 20000 / std::max(1, int(devIds.size()))));
     static const int plainTypes[] = {1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13};
-    static const int sensorTypes[] = {0, 1, 2, 3, 4, 5, 6, 8, 10, 11};
+    static const int sensorTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     QVector<Alarm> list;
     for (const QString &id : devIds) {
         const Device &d = devices[id];
@@ -386,9 +386,21 @@ void Dataset::buildMessages()
             const qint64 ts = now - rng_.range(60, 30 * 86400);
             const bool sensor = !d.sensors.isEmpty() && rng_.chance(70);
             const int type = sensor ? 11 : plainTypes[rng_.range(0, 12)];
-            const int st = sensor ? sensorTypes[rng_.range(0, 9)] : 0;
+            const int st = sensor ? sensorTypes[rng_.range(0, 11)] : 0;
             list.append(makeAlarm(id, type, st, ts));
         }
+    }
+    // Every alarm type and every sensor type at least once, whatever the seed.
+    QString hub;
+    for (const QString &id : devIds)
+        if (hub.isEmpty() && !devices[id].sensors.isEmpty())
+            hub = id;
+    if (!hub.isEmpty()) {
+        qint64 ago = 3600;
+        for (int t : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13})
+            list.append(makeAlarm(hub, t, 0, now - (ago += 3600)));
+        for (int st : sensorTypes)
+            list.append(makeAlarm(hub, 11, st, now - (ago += 3600)));
     }
     std::sort(list.begin(), list.end(), [](const Alarm &a, const Alarm &b) { return a.ts < b.ts || (a.ts == b.ts && a.id < b.id); });
     alarms = list;

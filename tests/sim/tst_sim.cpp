@@ -75,6 +75,7 @@ private slots:
     void everyCataloguedPath();
     void documentedErrors_data();
     void documentedErrors();
+    void alarmTypesCovered();
     void statePersists();
     void pushDelivered();
     void controlDelayRefuseDrop();
@@ -549,6 +550,33 @@ void SimTest::documentedErrors()
     const QJsonObject reply = w.callRaw(kCall, hashPath("/sdk/v4/" + path.toUtf8()), fill(request).toUtf8());
     QCOMPARE(w.lastResult, 0);
     QCOMPARE(reply.value("ret").toInt(), ret);
+}
+
+// The history holds every alarm type and every sensor type of the alarm screens.
+void SimTest::alarmTypesCovered()
+{
+    Wire w;
+    QVERIFY(loggedIn(w));
+    const QJsonObject r = get(w, "alarm/history", QJsonObject{{"dev_id_list", QJsonArray{vars_["ROOT"]}}, {"page_index", 1}, {"page_size", 5000}});
+    QSet<int> types, sensors;
+    for (const QJsonValue &v : r.value("alarm_list").toArray()) {
+        const QJsonObject a = v.toObject();
+        types.insert(a.value("alarm_type").toInt());
+        if (a.value("alarm_type").toInt() == 11)
+            sensors.insert(a.value("sensor_type").toInt());
+    }
+    for (int t : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13})
+        QVERIFY2(types.contains(t), qPrintable(QString::number(t)));
+    for (int s = 0; s <= 11; ++s)
+        QVERIFY2(sensors.contains(s), qPrintable(QString::number(s)));
+    // The type filter of the advanced search: temperature alarms only.
+    const QJsonObject temp = get(w, "alarm/history", QJsonObject{{"dev_id_list", QJsonArray{vars_["ROOT"]}}, {"page_index", 1}, {"page_size", 5000},
+                                                              {"alarm_type_list", QJsonArray{11}}, {"sensor_type_list", QJsonArray{1}}});
+    QVERIFY(!temp.value("alarm_list").toArray().isEmpty());
+    for (const QJsonValue &v : temp.value("alarm_list").toArray()) {
+        QCOMPARE(v.toObject().value("alarm_type").toInt(), 11);
+        QCOMPARE(v.toObject().value("sensor_type").toInt(), 1);
+    }
 }
 
 void SimTest::statePersists()
