@@ -2,6 +2,9 @@
 #include "media/mediahost.h"
 #include "media/patternencoder.h"
 #include "mediaframes.h"
+#include "mediastream.h"
+#include "playaudio.h"
+#include "playvideo.h"
 #include "memoryaudiosink.h"
 #include "networkstart.h"
 #include "playercontrol.h"
@@ -419,6 +422,25 @@ private slots:
         QCOMPARE(log.count("start"), 1); // once in the player's life
     }
 
+    void voiceAndCache()
+    {
+        SLPlayer player;
+        QSignalSpy voices(&player, &SLPlayer::voiceChanged);
+        QVERIFY(!player.voice());
+        QVERIFY(!player.stream()->audio()->isEnabled());
+        player.setVoice(true);
+        player.setVoice(true);
+        QCOMPARE(voices.count(), 1);
+        QVERIFY(player.stream()->audio()->isEnabled());
+        player.setVoice(false);
+        QCOMPARE(voices.count(), 2);
+        QVERIFY(!player.stream()->audio()->isEnabled());
+        player.openCache(true);
+        QVERIFY(player.stream()->video()->pacing());
+        player.openCache(false);
+        QVERIFY(!player.stream()->video()->pacing());
+    }
+
     void localRecording()
     {
         SLPlayer player;
@@ -527,9 +549,16 @@ private slots:
 
         player.setCtrlReplaySpeed(4);
         QTRY_COMPARE_WITH_TIMEOUT(log.count("speed:0"), 1, 10000);
+        QCOMPARE(roomState(room).value("speed").toDouble(), 4.0);
         player.setCtrlReplaySpeed(3);
         QTRY_COMPARE_WITH_TIMEOUT(log.count("speed:-1"), 1, 10000);
+        QVERIFY(roomState(room).value("playing").toBool());
         player.pause();
+        QTRY_VERIFY_WITH_TIMEOUT(!roomState(room).value("playing").toBool(), 10000);
+        // Paused: the replay sends nothing more.
+        const int sent = roomState(room).value("sent").toInt();
+        QTest::qWait(200);
+        QCOMPARE(roomState(room).value("sent").toInt(), sent);
         player.ctrlPTZ(17, 1, 2, 10);
         player.ctrlPTZ(6, 1, 1, 10);
         player.sendDrawRect(1, 2, 3, 4);
@@ -610,6 +639,8 @@ private slots:
         const int refused = log.events.indexOf("speed:-1");
         QCOMPARE(log.events.at(refused - 1), QString("download:3:0"));
         QVERIFY(player.isDownloading());
+        // Some seconds written, then the download is ended by hand.
+        QTRY_VERIFY_WITH_TIMEOUT(log.events.filter("download:2:").size() >= 2, 10000);
         player.endRecordDownload();
         QVERIFY(!player.isDownloading());
         QVERIFY(readBack(m_dir.path() + "/d/long.mp4").ok);
@@ -643,6 +674,13 @@ private:
                        {"body_b64", QString::fromLatin1(QJsonDocument(body).toJson(QJsonDocument::Compact).toBase64())}})
             .value("sent")
             .toInt();
+    }
+    QJsonObject roomState(const QString &room) const
+    {
+        for (const QJsonValue &r : m_sim->control({{"cmd", "media_stats"}}).value("rooms").toArray())
+            if (r.toObject().value("room").toString() == room)
+                return r.toObject();
+        return QJsonObject();
     }
     QJsonArray requestsOf(int msgId, const QString &room = QString()) const
     {
