@@ -19,26 +19,26 @@ private slots:
     {
         QTest::addColumn<QString>("isEn");
         QTest::addColumn<QString>("catalogue");
-        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("failed");
         const QString cn = ":/res/language/cn.qm", en = ":/res/language/en.qm";
-        QTest::newRow("absent") << "" << cn << "账号";
-        QTest::newRow("0") << "0" << cn << "账号";
-        QTest::newRow("1") << "1" << en << "Account";
-        QTest::newRow("01") << "01" << en << "Account";
-        QTest::newRow("2") << "2" << cn << "账号";
-        QTest::newRow("abc") << "abc" << cn << "账号";
+        QTest::newRow("absent") << "" << cn << "下载失败";
+        QTest::newRow("0") << "0" << cn << "下载失败";
+        QTest::newRow("1") << "1" << en << "Download failed";
+        QTest::newRow("01") << "01" << en << "Download failed";
+        QTest::newRow("2") << "2" << cn << "下载失败";
+        QTest::newRow("abc") << "abc" << cn << "下载失败";
     }
     void catalogueFollowsIsEn()
     {
         QFETCH(QString, isEn);
         QFETCH(QString, catalogue);
-        QFETCH(QString, account);
+        QFETCH(QString, failed);
         QCOMPARE(entry::catalogueFor(isEn), catalogue);
         // The compiled catalogue is in the bundle and really translates.
         QTranslator translator;
         QVERIFY(translator.load(catalogue));
-        QString text = translator.translate("Login", "账号");
-        QCOMPARE(text.isEmpty() ? QString("账号") : text, account);
+        QString text = translator.translate("SLApplication", "下载失败");
+        QCOMPARE(text.isEmpty() ? QString("下载失败") : text, failed);
     }
 
     void restartDecision_data()
