@@ -346,6 +346,26 @@ private slots:
         QVERIFY(file.keys >= 1);
     }
 
+    void recorderNeverRepeatsATime()
+    {
+        // A second frame with the key frame's own time still gets a later time.
+        const auto units = sim::encodedPattern(sim::StreamSpec::fromRoom("pattern_h264_352x288_25"));
+        QVERIFY(units);
+        const QString path = m_dir.path() + "/rec/same.mp4";
+        {
+            CMp4Recorder recorder(path);
+            const int64_t times[] = {5000, 5000, 5040, 5080, 5120, 5160, 5200, 5240, 5280, 5320};
+            for (int i = 0; i < 10; ++i) {
+                const sim::AccessUnit &unit = units->at(i);
+                recorder.write(352, 288, times[i], unit.key, reinterpret_cast<const uint8_t *>(unit.data.constData()),
+                               unit.data.size());
+            }
+        }
+        const ReadBack file = readBack(path);
+        QVERIFY(file.ok);
+        QCOMPARE(file.times.mid(0, 3), (QVector<qint64>{0, 1000, 40000}));
+    }
+
     void recorderBoundsPendingPackets()
     {
         // A path that cannot be opened keeps packets waiting, at most the bound, and
