@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "simlog.h"
+#include "updatepackage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -692,6 +693,11 @@ HttpResponse Simulator::serveFile(const HttpRequest &req)
     }
     if (auto m = pic.match(path); m.hasMatch())
         return {200, "image/jpeg", jpeg(path)};
+    // The update the version answer offers, with its detached signature.
+    if (path == "/update/Setup.exe")
+        return {200, "application/octet-stream", demoInstaller()};
+    if (path == "/update/Setup.exe.sig")
+        return {200, "application/octet-stream", testSignature(demoInstaller())};
     if (auto m = clip.match(path); m.hasMatch())
         return {200, m.captured(3) == "mp4" ? "video/mp4" : "application/octet-stream", filler(path, 256 * 1024)};
     if (path.startsWith("/upload/")) {
