@@ -1,4 +1,5 @@
 #include "platform/desktopshell.h"
+#include "recordingshell.h"
 #include "services/appservices.h"
 #include "slapplication.h"
 
@@ -10,22 +11,6 @@
 #include <memory>
 
 namespace {
-
-// Records what the application asks of the desktop instead of opening windows.
-class RecordingShell : public DesktopShell
-{
-public:
-    QStringList requests;
-    bool openFolder(const QString &p) override { requests << "folder " + p; return true; }
-    bool revealFile(const QString &p) override { requests << "reveal " + p; return true; }
-    bool openWebPage(const QString &u) override { requests << "web " + u; return true; }
-    bool startDetached(const QString &program, const QStringList &args) override
-    {
-        requests << "start " + program + " " + args.join(' ');
-        return true;
-    }
-    void warning(const QString &title, const QString &text) override { requests << "warning " + title + " " + text; }
-};
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -44,12 +29,11 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        DesktopShell::install(&m_shell);
-        m_shell.requests.clear();
+        m_shell = std::make_unique<RecordingShell>();
     }
     void cleanup()
     {
-        DesktopShell::install(nullptr);
+        m_shell.reset();
         m_dir.reset();
     }
 
@@ -216,25 +200,25 @@ private slots:
     {
         SLApplication app(m_dir->path(), nullptr);
         QVERIFY(!app.openImagePath(""));
-        QVERIFY(m_shell.requests.isEmpty());
+        QVERIFY(m_shell->requests.isEmpty());
         QVERIFY(app.openImagePath(m_dir->path() + "/shots/a.jpg"));
-        QCOMPARE(m_shell.requests.takeFirst(), "reveal " + m_dir->path() + "/shots/a.jpg");
+        QCOMPARE(m_shell->requests.takeFirst(), "reveal " + m_dir->path() + "/shots/a.jpg");
 
         app.openFileDir(m_dir->path() + "/new/folder/file.csv");
         QVERIFY(QDir(m_dir->path() + "/new/folder").exists());
-        QCOMPARE(m_shell.requests.takeFirst(), "folder " + m_dir->path() + "/new/folder/file.csv");
+        QCOMPARE(m_shell->requests.takeFirst(), "folder " + m_dir->path() + "/new/folder/file.csv");
 
         app.startUpdate("http://127.0.0.1/setup.exe");
-        QCOMPARE(m_shell.requests.takeFirst(), QString("warning 错误 升级程序不存在，请到官网下载。"));
+        QCOMPARE(m_shell->requests.takeFirst(), QString("warning 错误 升级程序不存在，请到官网下载。"));
         writeFile(platform::programPath(m_dir->path(), "Update"), "#!/bin/sh\n");
         app.startUpdate("http://127.0.0.1/setup.exe");
-        QCOMPARE(m_shell.requests.takeFirst(),
+        QCOMPARE(m_shell->requests.takeFirst(),
                  "start " + platform::programPath(m_dir->path(), "Update") + " http://127.0.0.1/setup.exe");
     }
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingShell m_shell;
+    std::unique_ptr<RecordingShell> m_shell;
 };
 
 QTEST_MAIN(TestServices)

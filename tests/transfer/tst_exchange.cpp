@@ -2,6 +2,7 @@
 #include "exchange/tableexport.h"
 #include "exchange/xlsxsheet.h"
 #include "platform/desktopshell.h"
+#include "recordingshell.h"
 #include "slapplication.h"
 #include "workbookwriter.h"
 
@@ -13,16 +14,6 @@
 
 namespace {
 
-class RecordingShell : public DesktopShell
-{
-public:
-    QStringList requests;
-    bool openFolder(const QString &p) override { requests << "folder " + p; return true; }
-    bool revealFile(const QString &p) override { requests << "reveal " + p; return true; }
-    bool openWebPage(const QString &) override { return true; }
-    bool startDetached(const QString &, const QStringList &) override { return true; }
-    void warning(const QString &, const QString &) override {}
-};
 
 const QStringList kChinese = {"设备序列号(必填)", "设备名称(必填)", "激活通道数", "所属组织架构ID"};
 const QStringList kEnglish = {"Serial number", "Device name", "Number of activated channels", "Organization structureID"};
@@ -76,7 +67,6 @@ private slots:
     {
         QTemporaryDir dir;
         RecordingShell shell;
-        DesktopShell::install(&shell);
         SLApplication app(dir.path(), nullptr);
         const QString path = dir.path() + "/log.csv";
         app.exprotData(path, QJsonArray(), 3);
@@ -84,7 +74,6 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("操作时间,用户名,日志类型,操作类型,操作对象\r\n\r\n"));
         app.exprotData(dir.path() + "/missing-folder/x.csv", QJsonArray(), 3);
-        DesktopShell::install(nullptr);
         QCOMPARE(shell.requests, (QStringList{"reveal " + path, "reveal " + dir.path() + "/missing-folder/x.csv"}));
     }
 
