@@ -1,4 +1,5 @@
 #include "platform.h"
+#include "recordings.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -760,13 +761,6 @@ void Platform::addPreview()
 // ---------------------------------------------------------------- record
 namespace {
 
-// Whether a channel recorded on a local date.
-bool recordedOn(const QString &chanId, const QDate &day, const QDate &today)
-{
-    if (!day.isValid() || day > today)
-        return false;
-    return mix(chanId, uint32_t(day.toJulianDay())) % 5 != 0;
-}
 
 QJsonObject calendar(const QDateTime &t)
 {
@@ -807,14 +801,9 @@ void Platform::addRecord()
         const QDate today = QDateTime::fromSecsSinceEpoch(ds_.now).date();
         QJsonArray region;
         if (recordedOn(c->id, localDay, today)) {
-            // Three to five spans spread over the day, cut at the present.
-            const uint32_t h = mix(c->id, uint32_t(localDay.toJulianDay()) + 7u);
-            const int spans = 3 + int(h % 3);
-            const int slot = 86400 / spans;
-            for (int i = 0; i < spans; ++i) {
-                const int from = i * slot + int((h >> (i + 2)) % 900);
-                const int to = (i + 1) * slot - 60 - int((h >> (i + 5)) % 1800);
-                QDateTime s = start.addSecs(from), e = start.addSecs(to);
+            // The day's spans, cut at the present.
+            for (const auto &span : recordingOffsets(c->id, localDay)) {
+                QDateTime s = start.addSecs(span.first), e = start.addSecs(span.second);
                 if (s.toSecsSinceEpoch() >= ds_.now)
                     break;
                 if (e.toSecsSinceEpoch() > ds_.now)

@@ -1,6 +1,7 @@
 #include "mediahost.h"
 
 #include "framelink.h"
+#include "recordings.h"
 #include "platform.h"
 #include "simlog.h"
 
@@ -269,23 +270,15 @@ double MediaHost::speedFactor(int code)
 
 QVector<MediaHost::Span> MediaHost::recordingSpans(const QString &channel, const QDate &day, qint64 now)
 {
-    // The platform's rule for a channel's recordings: most days recorded, three to five
-    // spans spread over the day, none in the future.
-    auto mix = [](const QString &s, uint32_t salt) {
-        return uint32_t(pathHash(s.toUtf8())) * 2654435761u ^ (salt * 40503u);
-    };
+    // The data set's recordings of the channel, none in the future.
     QVector<Span> spans;
     const QDateTime midnight(day, QTime(0, 0), Qt::LocalTime);
-    if (!day.isValid() || midnight.toSecsSinceEpoch() > now || mix(channel, uint32_t(day.toJulianDay())) % 5 == 0)
+    if (!day.isValid() || midnight.toSecsSinceEpoch() > now
+        || !recordedOn(channel, day, QDateTime::fromSecsSinceEpoch(now, Qt::LocalTime).date()))
         return spans;
-    const uint32_t h = mix(channel, uint32_t(day.toJulianDay()) + 7u);
-    const int count = 3 + int(h % 3);
-    const int slot = 86400 / count;
-    for (int i = 0; i < count; ++i) {
-        const int from = i * slot + int((h >> (i + 2)) % 900);
-        const int to = (i + 1) * slot - 60 - int((h >> (i + 5)) % 1800);
-        const QDateTime s = midnight.addSecs(from);
-        QDateTime e = midnight.addSecs(to);
+    for (const auto &offset : recordingOffsets(channel, day)) {
+        const QDateTime s = midnight.addSecs(offset.first);
+        QDateTime e = midnight.addSecs(offset.second);
         if (s.toSecsSinceEpoch() >= now)
             break;
         if (e.toSecsSinceEpoch() > now)
