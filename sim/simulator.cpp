@@ -647,6 +647,12 @@ QJsonObject Simulator::control(const QJsonObject &c)
         const QByteArray body = QByteArray::fromBase64(c.value("body_b64").toString().toLatin1());
         return {{"ret", 0}, {"sent", media_.push(c.value("room").toString(), c.value("msg_id").toInt(), body)}};
     }
+    if (cmd == "media_refuse_next") {
+        media_.refuseNext(c.value("room").toString(), c.value("msg_id").toInt(), c.value("result").toInt(-1));
+        return {{"ret", 0}};
+    }
+    if (cmd == "media_close")
+        return {{"ret", 0}, {"closed", media_.closeRoom(c.value("room").toString())}};
     if (cmd == "media_stats") {
         QJsonObject o = media_.stats();
         o["ret"] = 0;

@@ -386,25 +386,25 @@ void MediaHost::sendNext(Viewer *viewer)
     ++framesSent_;
 }
 
+void MediaHost::refuseNext(const QString &room, int msgId, int result)
+{
+    refusals_[room].insert(msgId, result);
+}
+
+int MediaHost::closeRoom(const QString &room)
+{
+    int closed = 0;
+    for (Viewer *viewer : viewers_.values()) {
+        if (viewer->room == room && viewer->link->isOpen()) {
+            viewer->link->close();
+            ++closed;
+        }
+    }
+    return closed;
+}
+
 int MediaHost::push(const QString &room, int msgId, const QByteArray &body)
 {
-    if (msgId == 0) {
-        const QJsonObject directive = QJsonDocument::fromJson(body).object();
-        if (directive.contains("refuse")) {
-            refusals_[room].insert(directive.value("refuse").toInt(), directive.value("result").toInt(-1));
-            return 1;
-        }
-        int closed = 0;
-        if (directive.value("close").toBool()) {
-            for (Viewer *viewer : viewers_.values()) {
-                if (viewer->room == room && viewer->link->isOpen()) {
-                    viewer->link->close();
-                    ++closed;
-                }
-            }
-        }
-        return closed;
-    }
     int reached = 0;
     for (Viewer *viewer : qAsConst(viewers_)) {
         if (viewer->room == room && viewer->link->isOpen()) {

@@ -40,11 +40,12 @@ public:
     static QString testKey(const QString &room);
 
     // Sends one raw message to every viewer of the room; the number of viewers reached.
-    // Message id 0 carries a directive for the host instead, as JSON:
-    //   {"refuse": <msg id>, "result": <code>} refuses the room's next such request
-    //   (the media login with "errorNo", control requests with the frame's result);
-    //   {"close": true} closes the connections of the room's viewers.
     int push(const QString &room, int msgId, const QByteArray &body);
+    // Refuses the room's next request with this id (the media login with "errorNo",
+    // control requests with the frame's result).
+    void refuseNext(const QString &room, int msgId, int result);
+    // Closes the connections of the room's viewers; how many were closed.
+    int closeRoom(const QString &room);
     QJsonObject stats() const;
     QJsonArray controlRequests() const { return requests_; }
 

@@ -687,13 +687,18 @@ private:
         const QString key = m_sim->control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
         return QStringLiteral("view://127.0.0.1:%1/playback/%2/%3").arg(m_mediaPort).arg(room, key);
     }
+    // {"refuse": id, "result": n} refuses the room's next request with that id;
+    // {"close": true} closes the room's viewers. Returns 1 for a refusal, else the count closed.
     int directive(const QString &room, const QJsonObject &body) const
     {
-        return m_sim
-            ->control({{"cmd", "media_push"}, {"room", room}, {"msg_id", 0},
-                       {"body_b64", QString::fromLatin1(QJsonDocument(body).toJson(QJsonDocument::Compact).toBase64())}})
-            .value("sent")
-            .toInt();
+        if (body.contains("refuse")) {
+            return m_sim->control({{"cmd", "media_refuse_next"}, {"room", room}, {"msg_id", body.value("refuse")},
+                                   {"result", body.value("result").toInt(-1)}})
+                       .value("ret")
+                       .toInt(-1)
+                == 0;
+        }
+        return m_sim->control({{"cmd", "media_close"}, {"room", room}}).value("closed").toInt();
     }
     QJsonObject roomState(const QString &room) const
     {
