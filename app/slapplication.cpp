@@ -17,6 +17,7 @@
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -232,15 +233,34 @@ void SLApplication::openFileDir(QString path)
 
 void SLApplication::getPackHeard(QString url, QString savePath)
 {
+    probeAndReport(m_alive, url, savePath);
+}
+
+// Runs on the caller's thread (the GUI thread for getPackHeard, a pool thread for
+// td_downPackVeido); reaches the application only through the token.
+void SLApplication::probeAndReport(const std::shared_ptr<AliveToken> &token, const QString &url,
+                                   const QString &savePath)
+{
     {
-        QMutexLocker locker(&m_transferLock);
-        m_transfers[url] = savePath;
+        QMutexLocker locker(&token->lock);
+        if (!token->app)
+            return;
+        QMutexLocker transfers(&token->app->m_transferLock);
+        token->app->m_transfers[url] = savePath;
     }
-    const auto result = headprobe::probe(url, [this] { return m_stop.load(); });
+    const auto result = headprobe::probe(url, [token] { return token->stopped.load(); });
+    QMutexLocker locker(&token->lock);
+    SLApplication *app = token->app;
+    if (!app || result == headprobe::Result::Stopped)
+        return;
+    // On the application's own thread it cannot go away meanwhile, and the handlers that
+    // run directly may start another probe.
+    if (QThread::currentThread() == app->thread())
+        locker.unlock();
     if (result == headprobe::Result::Ready)
-        emit downStart(url, savePath);
-    else if (result == headprobe::Result::Failed)
-        emit downFinish(url, tr("下载失败"));
+        emit app->downStart(url, savePath);
+    else
+        emit app->downFinish(url, tr("下载失败"));
 }
 
 void SLApplication::downPackVeido(QString url, QString savePath)
@@ -265,23 +285,8 @@ void SLApplication::td_downPackVeido(QString url, QString savePath)
 {
     // The task reaches this object only through the token, which the destructor clears.
     std::shared_ptr<AliveToken> token = m_alive;
-    m_transferTask = QtConcurrent::run(QThreadPool::globalInstance(), [token, url, savePath] {
-        {
-            QMutexLocker locker(&token->lock);
-            if (!token->app)
-                return;
-            QMutexLocker transfers(&token->app->m_transferLock);
-            token->app->m_transfers[url] = savePath;
-        }
-        const auto result = headprobe::probe(url, [token] { return token->stopped.load(); });
-        QMutexLocker locker(&token->lock);
-        if (!token->app || result == headprobe::Result::Stopped)
-            return;
-        if (result == headprobe::Result::Ready)
-            emit token->app->downStart(url, savePath);
-        else
-            emit token->app->downFinish(url, tr("下载失败"));
-    });
+    m_transferTask = QtConcurrent::run(QThreadPool::globalInstance(),
+                                       [token, url, savePath] { probeAndReport(token, url, savePath); });
 }
 
 void SLApplication::httpReadyRead(QNetworkReply *reply)
@@ -350,7 +355,12 @@ QString SLApplication::faceImageRoot()
 
 QString SLApplication::faceImageFolder(const QString &key)
 {
-    const QString folder = m_platform->appDir() + "/" + appservices::faceImageRelativeFolder(key);
+    return faceImageFolderIn(m_platform->appDir(), key);
+}
+
+QString SLApplication::faceImageFolderIn(const QString &appDir, const QString &key)
+{
+    const QString folder = appDir + "/" + appservices::faceImageRelativeFolder(key);
     QDir().mkpath(folder);
     return folder;
 }

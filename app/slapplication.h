@@ -40,6 +40,7 @@ public:
 
     // appDir/faceimg/<hash groups>/, created when missing.
     QString faceImageFolder(const QString &key);
+    static QString faceImageFolderIn(const QString &appDir, const QString &key);
 
 signals:
     void init();
@@ -115,6 +116,8 @@ private:
         std::atomic<bool> stopped{false};
     };
     std::shared_ptr<AliveToken> m_alive;
+    // The HEAD probing of getPackHeard and td_downPackVeido, on the caller's thread.
+    static void probeAndReport(const std::shared_ptr<AliveToken> &token, const QString &url, const QString &savePath);
     QNetworkAccessManager *m_network = nullptr;
     QApplication *m_application = nullptr;
     QQmlApplicationEngine *m_engine = nullptr;

@@ -99,7 +99,7 @@ Result plainDecode(const QVector<sim::AccessUnit> &units, bool hevc, int streams
 
 Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
 {
-    const int mediaPort = sim.ports().value("media").toInt();
+    const int mediaPort = sim.mediaPort();
     const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
     std::vector<std::unique_ptr<MediaStream>> media;
     std::vector<std::unique_ptr<VideoPresenter>> presenters;

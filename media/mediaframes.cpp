@@ -183,19 +183,7 @@ QByteArray wordsBody(const QString &words)
 
 int mediaLoginResult(int ret, const unsigned char *body, size_t len)
 {
-    if (ret != 0)
-        return ret;
-    if (!body || len == 0)
-        return -1;
-    json_tokener *tok = json_tokener_new();
-    json_object *parsed = json_tokener_parse_ex(tok, reinterpret_cast<const char *>(body), int(len));
-    const bool isJson = parsed && json_tokener_get_error(tok) == json_tokener_success;
-    json_tokener_free(tok);
-    if (parsed)
-        json_object_put(parsed);
-    if (!isJson)
-        return -5;
-    return sl_reply_error_number(body, len);
+    return sl_reply_result(ret, body, len);
 }
 
 } // namespace mediaframes

@@ -4,7 +4,6 @@
 #include "netsdk.h"
 #include "playaudio.h"
 #include "playvideo.h"
-#include "services/appservices.h"
 #include "slapplication.h"
 
 #include <QDateTime>
@@ -177,10 +176,8 @@ void MediaStream::saveFacePicture(const unsigned char *body, size_t len)
         return;
     const QString key = QString::number(QDateTime::currentMSecsSinceEpoch());
     SLApplication *app = SLApplication::current();
-    const QString root = app ? app->getAppDir() : QDir::currentPath();
-    const QString folder = root + "/" + appservices::faceImageRelativeFolder(key);
-    QDir().mkpath(folder);
-    const QString path = folder + key + ".jpg";
+    const QString path =
+        SLApplication::faceImageFolderIn(app ? app->getAppDir() : QDir::currentPath(), key) + key + ".jpg";
     if (picture.save(path, "JPG"))
         emit faceImgPath(path);
 }

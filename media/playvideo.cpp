@@ -146,10 +146,8 @@ void PlayVideo::process(void *raw)
     // picture is decoded (later ones refer to it) but not handed over, so a slow GUI
     // thread shows the newest pictures instead of piling up old ones.
     QByteArray *picture = freePictureBuffer(bytes);
-    if (!picture) {
-        ++m_skipped;
+    if (!picture)
         return;
-    }
     picture->resize(bytes);
     if (m_decoder.copyPicture(reinterpret_cast<uint8_t *>(picture->data())) != 0)
         return;

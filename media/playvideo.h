@@ -44,9 +44,6 @@ public:
 
     // How long to sleep before showing an item: its timestamp distance to the previous
     // item minus the wall-clock time that passed, when pacing and positive.
-    // Pictures decoded but not handed over because the GUI thread was behind.
-    qint64 skippedPictures() const { return m_skipped.load(); }
-
     static int64_t pacingDelay(int64_t lastTimestamp, int64_t lastWall, int64_t timestamp, int64_t now, bool pacing);
 
 signals:
@@ -69,7 +66,6 @@ private:
     int64_t m_lastWall = 0;
     int64_t m_lastReportedSecond = -1;
     std::atomic<bool> m_pacing{false};
-    std::atomic<qint64> m_skipped{0};
     std::atomic<int> m_recordMode{-1};
     QMutex m_recordLock; // guards m_recordSink and m_recordPath against the worker's writes
     std::shared_ptr<VideoRecordSink> m_recordSink;

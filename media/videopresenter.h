@@ -21,7 +21,6 @@ public:
     // A copy of the current frame (shares its buffer; never written afterwards).
     QVideoFrame currentFrame() const;
     qint64 lastFrameTime() const { return m_lastFrameTime; }
-    void resetFirstPicture() { m_firstPicture = true; }
     // The next picture reports its second with playTime even when it is the last one.
     void resetReportedSecond() { m_lastSecond = -1; }
     qint64 presentedCount() const { return m_presented; }
@@ -30,7 +29,6 @@ public slots:
     void present(qint64 ntime, int width, int height, QByteArray yuv);
 
 signals:
-    void pictureArrived();
     void playSize(int width, int height);
     void playTime(qint64 seconds);
     void playStart();

@@ -26,10 +26,11 @@ void remove(int key);
 // `use` must only emit queued signals or touch atomics. False when the object is gone.
 bool with(int key, const std::function<void(QObject *)> &use);
 
-template <typename T>
-bool withObject(int key, const std::function<void(T *)> &use)
+// The inner lambda holds one reference, so no callback (one per media frame) allocates.
+template <typename T, typename F>
+bool withObject(int key, F &&use)
 {
-    return with(key, [&](QObject *object) {
+    return with(key, [&use](QObject *object) {
         if (T *typed = qobject_cast<T *>(object))
             use(typed);
     });

@@ -2,7 +2,7 @@
 
 #include "callbackregistry.h"
 #include "credentials.h"
-#include "services/appservices.h"
+#include "sl_frame.h"
 #include "sl_login.h"
 #include "netsdk.h"
 
@@ -176,7 +176,8 @@ void SLSession::setStatus(int status)
 
 quint32 SLSession::pathHash(const QString &path)
 {
-    return appservices::hash131(path.toUtf8());
+    const QByteArray utf8 = path.toUtf8();
+    return quint32(sl_path_hash(utf8.constData(), size_t(utf8.size())));
 }
 
 QString SLSession::replyText(const unsigned char *body, size_t len)

@@ -1,5 +1,6 @@
 #include "platform.h"
 #include "recordings.h"
+#include "sl_frame.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -13,10 +14,12 @@ namespace sim {
 
 qint32 pathHash(const QByteArray &utf8)
 {
-    uint32_t h = 0;
-    for (char c : utf8)
-        h = h * 131u + uint32_t(int32_t(static_cast<signed char>(c)));
-    return qint32(h & 0x7FFFFFFFu);
+    return sl_path_hash(utf8.constData(), size_t(utf8.size()));
+}
+
+uint32_t mix(const QString &s, uint32_t salt)
+{
+    return uint32_t(pathHash(s.toUtf8())) * 2654435761u ^ (salt * 40503u);
 }
 
 namespace {
@@ -112,11 +115,6 @@ QStringList strings(const QJsonValue &v)
     for (const QJsonValue &x : v.toArray())
         out << S(x);
     return out;
-}
-
-uint32_t mix(const QString &s, uint32_t salt)
-{
-    return uint32_t(pathHash(s.toUtf8())) * 2654435761u ^ (salt * 40503u);
 }
 
 bool validPlan(const QJsonValue &v)
@@ -798,22 +796,11 @@ void Platform::addRecord()
         const bool utc = N(r.value("utc")) == 1;
         const QDateTime start(date, time, utc ? Qt::UTC : Qt::LocalTime);
         const QDate localDay = start.toLocalTime().addSecs(60).date();
-        const QDate today = QDateTime::fromSecsSinceEpoch(ds_.now).date();
         QJsonArray region;
-        if (recordedOn(c->id, localDay, today)) {
-            // The day's spans, cut at the present.
-            for (const auto &span : recordingOffsets(c->id, localDay)) {
-                QDateTime s = start.addSecs(span.first), e = start.addSecs(span.second);
-                if (s.toSecsSinceEpoch() >= ds_.now)
-                    break;
-                if (e.toSecsSinceEpoch() > ds_.now)
-                    e = QDateTime::fromSecsSinceEpoch(ds_.now, utc ? Qt::UTC : Qt::LocalTime);
-                if (utc) {
-                    s = s.toUTC();
-                    e = e.toUTC();
-                }
-                region.append(QJsonObject{{"start_time", calendar(s)}, {"end_time", calendar(e)}});
-            }
+        for (const auto &span : recordedSpans(c->id, localDay, ds_.now)) {
+            const QDateTime s = utc ? span.first.toUTC() : span.first;
+            const QDateTime e = utc ? span.second.toUTC() : span.second;
+            region.append(QJsonObject{{"start_time", calendar(s)}, {"end_time", calendar(e)}});
         }
         return ok({{"region", region}});
     });

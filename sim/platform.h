@@ -23,6 +23,8 @@ enum SimError {
 // Hash of a path: h = h * 131 + signed byte over the UTF-8 bytes, wrapping
 // in 32 bits, then the top bit cleared.
 qint32 pathHash(const QByteArray &utf8);
+// A deterministic 32-bit mix of a text and a salt, for the data set's choices.
+uint32_t mix(const QString &s, uint32_t salt);
 
 struct Caller {
     QString account; // empty for calls made without login

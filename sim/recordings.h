@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -11,8 +12,9 @@ namespace sim {
 
 // Whether a channel recorded on a local date (never after `today`).
 bool recordedOn(const QString &chanId, const QDate &day, const QDate &today);
-// Three to five spans spread over a recorded day, as seconds from its midnight; the
-// callers cut them at the present.
-QVector<QPair<int, int>> recordingOffsets(const QString &chanId, const QDate &day);
+// The spans of a channel's recordings on a local day: three to five spread over a
+// recorded day, as local times, none after `now` (seconds since 1970) and the last
+// one cut at it.
+QVector<QPair<QDateTime, QDateTime>> recordedSpans(const QString &chanId, const QDate &day, qint64 now);
 
 } // namespace sim

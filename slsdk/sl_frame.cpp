@@ -68,8 +68,8 @@ const unsigned char *findMarker(const unsigned char *p, size_t len)
 
 } // namespace
 
-// The parser fills the body itself, so only sl_frame_new zero-fills it.
-static sl_frame *allocFrame(size_t body_len, bool zeroBody)
+// The parser fills the body itself; only the terminating zero is written here.
+static sl_frame *allocFrame(size_t body_len)
 {
     void *mem = std::malloc(sizeof(FrameBlock) + body_len + 1);
     if (!mem)
@@ -79,15 +79,8 @@ static sl_frame *allocFrame(size_t body_len, bool zeroBody)
     std::memset(&b->frame, 0, sizeof b->frame);
     b->frame.body = reinterpret_cast<unsigned char *>(b + 1);
     b->frame.body_len = body_len;
-    if (zeroBody)
-        std::memset(b->frame.body, 0, body_len);
     b->frame.body[body_len] = 0;
     return &b->frame;
-}
-
-extern "C" sl_frame *sl_frame_new(size_t body_len)
-{
-    return allocFrame(body_len, true);
 }
 
 extern "C" void sl_frame_acquire(sl_frame *f)
@@ -125,6 +118,14 @@ extern "C" int64_t sl_frame_session_id(int64_t token, int32_t msg_id)
 extern "C" int64_t sl_frame_service(int32_t msg_id)
 {
     return int64_t((msg_id / 1000) % 100);
+}
+
+extern "C" int32_t sl_path_hash(const char *utf8, size_t len)
+{
+    uint32_t h = 0;
+    for (size_t i = 0; i < len; ++i)
+        h = h * 131u + uint32_t(int32_t(static_cast<signed char>(utf8[i])));
+    return int32_t(h & 0x7FFFFFFFu);
 }
 
 extern "C" size_t sl_frame_build_header(const sl_frame *f, size_t body_len, unsigned char *out)
@@ -219,7 +220,7 @@ extern "C" size_t sl_frame_parse(const unsigned char *data, size_t len, sl_frame
     case SL_FRAME_REQUEST: encrypted = readU8(m, h, 26); break;
     default: encrypted = readU8(m, h, 22); break;
     }
-    sl_frame *f = allocFrame(size_t(bodyLen), false);
+    sl_frame *f = allocFrame(size_t(bodyLen));
     if (!f)
         return 0; // out of memory: keep the input and try again on the next read
     f->type = type;

@@ -29,7 +29,7 @@ enum {
 #define SL_FRAME_VERSION 2
 #define SL_MSG_HEARTBEAT 1010999
 
-/* A frame in memory. Created by sl_frame_new / sl_frame_parse with one
+/* A frame in memory. Created by sl_frame_parse with one
  * reference. body always has one zero byte after its last byte. */
 typedef struct sl_frame {
     int type;
@@ -45,8 +45,6 @@ typedef struct sl_frame {
     unsigned char *body;
 } sl_frame;
 
-/* Fields zero, body zero-filled (body_len bytes plus the terminating zero). */
-sl_frame *sl_frame_new(size_t body_len);
 void sl_frame_acquire(sl_frame *f);
 void sl_frame_release(sl_frame *f);
 
@@ -56,6 +54,9 @@ size_t sl_frame_header_len(int type);
 /* Session id and service a sender writes for a message id. */
 int64_t sl_frame_session_id(int64_t token, int32_t msg_id);
 int64_t sl_frame_service(int32_t msg_id);
+/* Function id of a call path: h = h * 131 + byte over the signed UTF-8 bytes with
+ * 32-bit wrap, low 31 bits ("abc" gives 1677554). */
+int32_t sl_path_hash(const char *utf8, size_t len);
 
 /* Writes the header of f (type, kind, its type's fields, encrypted as given)
  * for a body of body_len bytes into out (at least SL_HDR_MAX bytes).

@@ -59,18 +59,37 @@ void onLoginReply(int ret, const unsigned char *body, size_t len, void *user)
     delete rec;
 }
 
+// "errorNo", else "ret" of a parsed reply; 0 when neither is there or it is no object.
+int errorNumberOf(json_object *reply)
+{
+    json_object *value = nullptr;
+    if (reply && json_object_is_type(reply, json_type_object)
+        && (json_object_object_get_ex(reply, "errorNo", &value) || json_object_object_get_ex(reply, "ret", &value)))
+        return json_object_get_int(value);
+    return 0;
+}
+
 } // namespace
 
 extern "C" int sl_reply_error_number(const unsigned char *body, size_t len)
 {
     json_object *reply = parseObject(body, len);
+    const int number = errorNumberOf(reply);
+    if (reply)
+        json_object_put(reply);
+    return number;
+}
+
+extern "C" int sl_reply_result(int ret, const unsigned char *body, size_t len)
+{
+    if (ret != 0)
+        return ret;
+    if (!body || len == 0)
+        return -1;
+    json_object *reply = parseObject(body, len);
     if (!reply)
-        return 0;
-    int number = 0;
-    json_object *value = nullptr;
-    if (json_object_is_type(reply, json_type_object)
-        && (json_object_object_get_ex(reply, "errorNo", &value) || json_object_object_get_ex(reply, "ret", &value)))
-        number = json_object_get_int(value);
+        return -5;
+    const int number = errorNumberOf(reply);
     json_object_put(reply);
     return number;
 }
@@ -82,18 +101,19 @@ extern "C" int sl_login_decide(int ret, const unsigned char *body, size_t len, i
         return ret;
     if (!body || len == 0)
         return -1;
-    const int number = sl_reply_error_number(body, len);
+    json_object *reply = parseObject(body, len);
+    const int number = errorNumberOf(reply);
+    if (number == 0 && reply && json_object_is_type(reply, json_type_object))
+        *token = tokenOf(reply);
+    const bool isObject = reply && json_object_is_type(reply, json_type_object);
+    if (reply)
+        json_object_put(reply);
     if (number != 0)
         return number;
-    json_object *reply = parseObject(body, len);
-    if (!reply || !json_object_is_type(reply, json_type_object)) {
-        if (reply)
-            json_object_put(reply);
+    if (!isObject) {
         netsdk_log(NETSDK_LOG_INFO, "[login] login sever fail ret:%d", -5);
         return -5;
     }
-    *token = tokenOf(reply);
-    json_object_put(reply);
     return 0;
 }
 

@@ -29,6 +29,10 @@ int netsdk_login(int conn, const char *word, const char *suffix, const char *acc
  * present or the body is not JSON. */
 int sl_reply_error_number(const unsigned char *body, size_t len);
 
+/* Result of a reply whose body carries its own result (the media login): the request's
+ * failure, -1 without body, -5 when the body is not JSON, else the error number. */
+int sl_reply_result(int ret, const unsigned char *body, size_t len);
+
 /* Decides a login reply as the callback would see it; stores the token in
  * *token (0 when none). Returns the login code. */
 int sl_login_decide(int ret, const unsigned char *body, size_t len, int64_t *token);

@@ -1,5 +1,7 @@
 #include "appservices.h"
 
+#include "sl_frame.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -46,10 +48,7 @@ QString machineCodeFrom(QStringList hardwareAddresses)
 
 quint32 hash131(const QByteArray &utf8)
 {
-    quint32 hash = 0;
-    for (char c : utf8)
-        hash = hash * 131u + static_cast<quint32>(static_cast<qint32>(static_cast<signed char>(c)));
-    return hash & 0x7fffffffu;
+    return quint32(sl_path_hash(utf8.constData(), size_t(utf8.size())));
 }
 
 QString faceImageRelativeFolder(const QString &key)

@@ -270,21 +270,9 @@ double MediaHost::speedFactor(int code)
 
 QVector<MediaHost::Span> MediaHost::recordingSpans(const QString &channel, const QDate &day, qint64 now)
 {
-    // The data set's recordings of the channel, none in the future.
     QVector<Span> spans;
-    const QDateTime midnight(day, QTime(0, 0), Qt::LocalTime);
-    if (!day.isValid() || midnight.toSecsSinceEpoch() > now
-        || !recordedOn(channel, day, QDateTime::fromSecsSinceEpoch(now, Qt::LocalTime).date()))
-        return spans;
-    for (const auto &offset : recordingOffsets(channel, day)) {
-        const QDateTime s = midnight.addSecs(offset.first);
-        QDateTime e = midnight.addSecs(offset.second);
-        if (s.toSecsSinceEpoch() >= now)
-            break;
-        if (e.toSecsSinceEpoch() > now)
-            e = QDateTime::fromSecsSinceEpoch(now, Qt::LocalTime);
-        spans.append(Span{s, e});
-    }
+    for (const auto &span : recordedSpans(channel, day, now))
+        spans.append(Span{span.first, span.second});
     return spans;
 }
 

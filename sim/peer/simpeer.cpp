@@ -92,3 +92,9 @@ QByteArray SimPeer::output()
     output_ += proc_.readAllStandardOutput();
     return output_;
 }
+
+QString SimPeer::viewContext(const QString &kind, const QString &room) const
+{
+    const QString key = control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
+    return QStringLiteral("view://127.0.0.1:%1/%2/%3/%4").arg(mediaPort()).arg(kind, room, key);
+}

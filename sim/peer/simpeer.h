@@ -30,6 +30,9 @@ public:
     quint16 httpPort() const { return port("http"); }
     quint16 webPort() const { return port("web"); }
     quint16 controlPort() const { return port("control"); }
+    quint16 mediaPort() const { return port("media"); }
+    // "view://127.0.0.1:<media port>/<kind>/<room>/<key>" with the test key of the room.
+    QString viewContext(const QString &kind, const QString &room) const;
     QJsonObject ports() const { return ports_; }
 
     QString error() const { return error_; }

@@ -482,7 +482,7 @@ private slots:
     {
         QFETCH(QString, room);
         startSimulator();
-        const int mediaPort = m_sim->ports().value("media").toInt();
+        const int mediaPort = m_sim->mediaPort();
         QVERIFY(mediaPort > 0);
         const QString admitted = room.left(ViewContext::kRoomMax);
         const QString key = m_sim->control({{"cmd", "media_key"}, {"room", admitted}}).value("key").toString();

@@ -149,7 +149,7 @@ private slots:
         AudioSink::setFactory([shared] { return std::make_unique<MemoryAudioSink>(shared); });
         m_sim = std::make_unique<SimPeer>();
         QVERIFY2(m_sim->start(), qPrintable(m_sim->error()));
-        m_mediaPort = m_sim->ports().value("media").toInt();
+        m_mediaPort = m_sim->mediaPort();
         QVERIFY(m_mediaPort > 0);
     }
     void cleanupTestCase()
@@ -492,7 +492,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(int, code);
         const QString room = QStringLiteral("pattern_h264_352x288_25_refused%1").arg(-result);
-        directive(room, QJsonObject{{"refuse", 1014000}, {"result", result}});
+        refuseNext(room, 1014000, result);
         SLPlayer player;
         EventLog log(&player);
         player.setSource(context(room));
@@ -519,7 +519,7 @@ private slots:
         player.setSource(context(room));
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
-        QCOMPARE(directive(room, QJsonObject{{"close", true}}), 1);
+        QCOMPARE(closeRoom(room), 1);
         QTRY_COMPARE_WITH_TIMEOUT(log.count("end:-5"), 1, 10000);
         QCOMPARE(log.events, (QStringList{"status:1", "status:2", "status:0", "end:-5"}));
     }
@@ -674,7 +674,7 @@ private slots:
         player.setSource(context(room));
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
-        directive(room, QJsonObject{{"refuse", 1715005}, {"result", -7}});
+        refuseNext(room, 1715005, -7);
         player.startRecordDownload(1000, 1010, m_dir.path() + "/d/refused.mp4");
         QTRY_COMPARE_WITH_TIMEOUT(log.count("download:0:0"), 1, 10000);
         QCOMPARE(log.events.mid(log.events.size() - 2), (QStringList{"end:-4", "download:0:0"}));
@@ -682,22 +682,15 @@ private slots:
     }
 
 private:
-    QString context(const QString &room) const
+    QString context(const QString &room) const { return m_sim->viewContext("playback", room); }
+    // Refuses the room's next request with this id.
+    void refuseNext(const QString &room, int msgId, int result) const
     {
-        const QString key = m_sim->control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
-        return QStringLiteral("view://127.0.0.1:%1/playback/%2/%3").arg(m_mediaPort).arg(room, key);
+        m_sim->control({{"cmd", "media_refuse_next"}, {"room", room}, {"msg_id", msgId}, {"result", result}});
     }
-    // {"refuse": id, "result": n} refuses the room's next request with that id;
-    // {"close": true} closes the room's viewers. Returns 1 for a refusal, else the count closed.
-    int directive(const QString &room, const QJsonObject &body) const
+    // Closes the room's viewers; how many were closed.
+    int closeRoom(const QString &room) const
     {
-        if (body.contains("refuse")) {
-            return m_sim->control({{"cmd", "media_refuse_next"}, {"room", room}, {"msg_id", body.value("refuse")},
-                                   {"result", body.value("result").toInt(-1)}})
-                       .value("ret")
-                       .toInt(-1)
-                == 0;
-        }
         return m_sim->control({{"cmd", "media_close"}, {"room", room}}).value("closed").toInt();
     }
     QJsonObject roomState(const QString &room) const

@@ -43,12 +43,15 @@ CbQueue &queue()
 void post(uint64_t due, netsdk_task_fn fn, void *arg, int i)
 {
     CbQueue &q = queue();
-    std::lock_guard<std::mutex> lock(q.m);
-    Task t{fn, arg, i, q.nextOrder++};
-    if (due == 0)
-        q.immediate.push_back(t);
-    else
-        q.timers.emplace(due, t);
+    {
+        std::lock_guard<std::mutex> lock(q.m);
+        Task t{fn, arg, i, q.nextOrder++};
+        if (due == 0)
+            q.immediate.push_back(t);
+        else
+            q.timers.emplace(due, t);
+    }
+    // Woken after the lock is released, so the callback thread does not block on it at once.
     q.wake.notify_one();
 }
 

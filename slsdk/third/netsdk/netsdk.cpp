@@ -81,7 +81,6 @@ struct EvThread {
     event_base *base = nullptr;
     evdns_base *dnsBase = nullptr;
     event *wakeEvent = nullptr;
-    std::thread::id threadId;
 };
 
 EvThread &ev()
@@ -147,7 +146,6 @@ void onWake(evutil_socket_t fd, short, void *)
 void eventThreadMain()
 {
     EvThread &t = ev();
-    t.threadId = std::this_thread::get_id();
     t.base = event_base_new();
     t.dnsBase = evdns_base_new(t.base, EVDNS_BASE_INITIALIZE_NAMESERVERS);
     if (!t.dnsBase)
@@ -595,7 +593,6 @@ extern "C" int netsdk_sock_connect(int id, const char *host, int port, netsdk_co
     {
         std::lock_guard<std::mutex> lock(c->sendLock);
         std::strncpy(c->host, host, sizeof c->host - 1);
-        c->port = port;
     }
     auto *rec = static_cast<ConnectRecord *>(netsdk_obj_new(sizeof(ConnectRecord)));
     std::strncpy(rec->host, host, sizeof rec->host - 1);

@@ -41,10 +41,9 @@ struct Connection {
     std::atomic<int64_t> token{0};
     std::atomic<uint32_t> seqCounter{0};
 
-    std::mutex sendLock;                // guards fd, host, port and every write to fd
+    std::mutex sendLock;                // guards fd, host and every write to fd
     int fd = -1;                        // socket of a connected transport, -1 none
     char host[128] = {0};
-    int port = 0;
 
     std::mutex pendLock;                // guards the pending list
     PendingRecord *pendHead = nullptr;

@@ -26,7 +26,7 @@ public:
         return m_running;
     }
     int entryPort() const { return m_peer.entryPort(); }
-    int mediaPort() const { return m_peer.ports().value("media").toInt(); }
+    int mediaPort() const { return m_peer.mediaPort(); }
     bool running() const { return m_running; }
     Q_INVOKABLE QString control(const QString &command)
     {
