@@ -24,6 +24,12 @@ if [ "$FUZZ" = "1" ]; then
 fi
 BUILD_DIR=${BUILD_DIR:-$default_dir}
 
+# ccache, when present, lets several build folders (helpers, sanitizer builds) share objects.
+if command -v ccache >/dev/null 2>&1; then
+  extra+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)}
+fi
+
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then

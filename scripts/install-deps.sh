@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake pkg-config git ninja-build
+  build-essential cmake pkg-config git ninja-build ccache
   clang libfuzzer-14-dev libclang-rt-14-dev libbenchmark-dev
   # Qt 5.15
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtquickcontrols2-5-dev
@@ -20,6 +20,7 @@ PACKAGES=(
   libevent-dev libjson-c-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libspeexdsp-dev libsdl2-dev libvlc-dev vlc-plugin-base libsodium-dev
+  pulseaudio pulseaudio-utils libqt5multimedia5-plugins
   libquazip5-dev libsqlite3-dev sqlite3 zlib1g-dev
   # headless runs, screenshots and CJK text
   xvfb xauth x11-apps xdotool imagemagick libgl1-mesa-dri mesa-utils fonts-wqy-microhei

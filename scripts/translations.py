@@ -2,8 +2,8 @@
 """Refreshes the catalogues from the sources and fills the English one.
 
     scripts/translations.py            # lupdate + fill en.ts from scripts/en-texts.tsv
-English texts live in scripts/en-texts.tsv (source<TAB>translation, one per line, "\\n"
-for a line break). cn.ts keeps the Chinese source texts untranslated.
+English texts live in scripts/en-texts.tsv and scripts/en-texts/<module>.tsv
+(source<TAB>translation, one per line, "\\n" for a line break); each screen keeps its own file. cn.ts keeps the Chinese source texts untranslated.
 """
 import html
 import os
@@ -18,13 +18,18 @@ subprocess.run(["/usr/lib/qt5/bin/lupdate", "-no-obsolete", "-locations", "none"
                 "-ts", os.path.join(lang, "en.ts"), os.path.join(lang, "cn.ts")], cwd=root, check=True)
 
 table = {}
-with open(os.path.join(root, "scripts", "en-texts.tsv"), encoding="utf-8") as f:
-    for line in f:
-        line = line.rstrip("\n")
-        if not line or line.startswith("#"):
-            continue
-        src, dst = line.split("\t", 1)
-        table[src.replace("\\n", "\n")] = dst.replace("\\n", "\n")
+tables = [os.path.join(root, "scripts", "en-texts.tsv")]
+folder = os.path.join(root, "scripts", "en-texts")
+if os.path.isdir(folder):
+    tables += sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".tsv"))
+for table_path in tables:
+    with open(table_path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            src, dst = line.split("\t", 1)
+            table[src.replace("\\n", "\n")] = dst.replace("\\n", "\n")
 
 path = os.path.join(lang, "en.ts")
 text = open(path, encoding="utf-8").read()

@@ -1,5 +1,6 @@
 // The platform's operations: every "/sdk/v4/" path the client calls,
-// dispatched by the hash of its path, working on the data set.
+// dispatched by the hash of its path, working on the data set. The handlers of
+// each catalogue area live in calls/<area>.cpp (addUser in user.cpp, ...).
 #pragma once
 
 #include "dataset.h"
