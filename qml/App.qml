@@ -142,6 +142,11 @@ SLApplication {
         return plans
     }
 
+    // Recording plans.
+    function initVideoPlan() {
+        storeDefault("videoPlanTem", JSON.stringify(defaultTimePlan()))
+    }
+
     // Alarm settings.
     function initAlarmSet() {
         storeDefault("TimePlan", JSON.stringify(defaultTimePlan()))

@@ -77,6 +77,7 @@ private:
     void addAlarm();
     void addSensor();
     void addConfig();
+    void addPlans();
     void addCloud();
     void addInspection();
     void addFace();

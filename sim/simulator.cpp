@@ -61,6 +61,36 @@ QByteArray jpeg(const QString &seedText)
     return out;
 }
 
+// A still of a channel's test pattern (the colours of the live stream's pattern: a textured
+// upper half, the lower half dark on the left and light on the right), for captures.
+QByteArray patternStill(const QString &chanId)
+{
+    const uint32_t h = uint32_t(pathHash(chanId.toUtf8()));
+    QImage img(352, 288, QImage::Format_RGB32);
+    auto rgb = [](int y) {
+        // Y'CbCr (BT.601, full range) with the pattern's flat chroma.
+        const double cb = kPatternU - 128, cr = kPatternV - 128;
+        return qRgb(qBound(0, int(y + 1.402 * cr), 255), qBound(0, int(y - 0.344 * cb - 0.714 * cr), 255),
+                    qBound(0, int(y + 1.772 * cb), 255));
+    };
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            int luma;
+            if (y >= img.height() / 2)
+                luma = x < img.width() / 2 ? kPatternLeftLuma : kPatternRightLuma;
+            else
+                luma = 96 + int(((x + (h & 63)) / 8 + y / 8) % 2) * 64;
+            line[x] = rgb(luma);
+        }
+    }
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPEG", 85);
+    return out;
+}
+
 // Deterministic filler for recordings and clips: a short text header, then a pattern.
 QByteArray filler(const QString &name, int size)
 {
@@ -624,6 +654,18 @@ QJsonObject Simulator::control(const QJsonObject &c)
         }
         return {{"ret", 0}};
     }
+    // Stores a recording plan or motion configuration on a channel as given, unchecked, so
+    // tests can see how a client takes a malformed one.
+    if (cmd == "set_channel_config") {
+        Channel *ch = data_.channel(c.value("chan_id").toString());
+        if (!ch)
+            return {{"ret", -20004}};
+        if (c.value("record_plan").isObject())
+            ch->recordPlan[0] = c.value("record_plan").toObject();
+        if (c.value("motion").isObject())
+            ch->motion = c.value("motion").toObject();
+        return {{"ret", 0}};
+    }
     if (cmd == "sessions") {
         QJsonArray list;
         for (FrameLink *l : sessions())
@@ -697,8 +739,11 @@ HttpResponse Simulator::serveFile(const HttpRequest &req)
         const int size = int(std::min<qint64>(4 << 20, std::max<qint64>(4096, span * 256)));
         return {200, "application/octet-stream", filler(path, size)};
     }
-    if (auto m = pic.match(path); m.hasMatch())
+    if (auto m = pic.match(path); m.hasMatch()) {
+        if (m.captured(1) == "capture")
+            return {200, "image/jpeg", patternStill(m.captured(2).section('_', 0, 0))};
         return {200, "image/jpeg", jpeg(path)};
+    }
     // The update the version answer offers, with its detached signature.
     if (path == "/update/Setup.exe")
         return {200, "application/octet-stream", demoInstaller()};

@@ -67,31 +67,6 @@ void Platform::addAlarm()
         d->armed = N(r.value("statu")) ? 1 : 0;
         return ok();
     });
-    add("alarm/getconfig", [this](const QJsonObject &r, const Caller &) {
-        const Channel *c = ds_.channel(S(r.value("dp_id")));
-        if (!c)
-            return err(-20004, "channel not found");
-        QJsonObject cfg = c->motion;
-        return ok({{"config", cfg}});
-    });
-    add("alarm/setconfig", [this](const QJsonObject &r, const Caller &) {
-        Channel *c = ds_.channel(S(r.value("dp_id")));
-        if (!c)
-            return err(-20004, "channel not found");
-        const QJsonObject cfg = r.value("alarm_config").toObject();
-        if (cfg.isEmpty())
-            return bad("alarm_config");
-        for (const QJsonValue &cell : cfg.value("region").toArray()) {
-            const qint64 x = N(cell.toObject().value("x"), -1), y = N(cell.toObject().value("y"), -1);
-            if (x < 0 || x > 19 || y < 0)
-                return bad("region");
-        }
-        if (cfg.contains("alarm_plan") && !validPlan(cfg.value("alarm_plan")))
-            return bad("alarm_plan");
-        for (auto it = cfg.begin(); it != cfg.end(); ++it)
-            c->motion[it.key()] = it.value();
-        return ok();
-    });
 }
 
 } // namespace sim

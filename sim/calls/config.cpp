@@ -4,9 +4,124 @@ namespace sim {
 
 using namespace calls;
 
+namespace {
+
+// A channel whose recording plan or motion detection can be configured, or the refusal:
+// -20004 unknown, -20005 its device or the channel is offline, -20015 a channel shared by
+// another account or of a cascaded sub-platform (the configuration belongs to its owner).
+QJsonObject configurable(Dataset &ds, const QString &id, Channel *&c)
+{
+    c = ds.channel(id);
+    if (!c)
+        return err(-20004, "channel not found");
+    const Device *d = ds.device(c->devId);
+    if (d && (d->isShare != 0 || d->subPlatform))
+        return err(-20015, "no permission to configure this channel");
+    if (!c->online || !d || !d->online)
+        return err(-20005, "device offline");
+    return {};
+}
+
+// The channels a device point stands for: the channel itself, or every channel of a device.
+QStringList pointChannels(Dataset &ds, const QString &dpId)
+{
+    if (const Device *d = ds.device(dpId))
+        return QStringList(d->chans.begin(), d->chans.end());
+    if (const Channel *c = ds.channel(dpId))
+        return {c->id};
+    return {dpId};
+}
+
+// A motion configuration as the client sends it; the reason when it is not one.
+QString badMotion(const QJsonObject &cfg)
+{
+    if (cfg.isEmpty())
+        return "alarm_config";
+    if (cfg.contains("region")) {
+        if (!cfg.value("region").isArray() || cfg.value("region").toArray().size() > 240)
+            return "region";
+        for (const QJsonValue &cell : cfg.value("region").toArray()) {
+            const qint64 x = N(cell.toObject().value("x"), -1), y = N(cell.toObject().value("y"), -1);
+            // {0, 0} entries stand for "no cell chosen".
+            if (!(x == 0 && y == 0) && (x < 0 || x > 19 || y < 1 || y > 12))
+                return "region";
+        }
+    }
+    if (cfg.contains("sensitive") && (N(cfg.value("sensitive"), -1) < 0 || N(cfg.value("sensitive"), -1) > 3))
+        return "sensitive";
+    if (cfg.contains("interval") && (N(cfg.value("interval"), 0) < 1 || N(cfg.value("interval"), 0) > 255))
+        return "interval";
+    if (cfg.contains("curindex") && (N(cfg.value("curindex"), -1) < 0 || N(cfg.value("curindex"), -1) > 7))
+        return "curindex";
+    if (cfg.contains("alarm_plan") && !validPlan(cfg.value("alarm_plan")))
+        return "alarm_plan";
+    return QString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- recording plans and motion detection
+// Stored per channel for the run; a device point applies to every channel of the device.
+void Platform::addPlans()
+{
+    add("record/getplan", [this](const QJsonObject &r, const Caller &) {
+        Channel *c = nullptr;
+        const QJsonObject e = configurable(ds_, pointChannels(ds_, S(r.value("dp_id"))).value(0), c);
+        if (!e.isEmpty())
+            return e;
+        const int type = N(r.value("record_type")) == 1 ? 1 : 0;
+        return ok(c->recordPlan[type]);
+    });
+    add("record/setplan", [this](const QJsonObject &r, const Caller &) {
+        const QStringList ids = pointChannels(ds_, S(r.value("dp_id")));
+        QVector<Channel *> targets;
+        for (const QString &id : ids) {
+            Channel *c = nullptr;
+            const QJsonObject e = configurable(ds_, id, c);
+            if (!e.isEmpty())
+                return e;
+            targets << c;
+        }
+        if (targets.isEmpty())
+            return err(-20004, "channel not found");
+        if (!validPlan(r.value("plan")))
+            return bad("plan");
+        const qint64 index = N(r.value("cur_index"), -1);
+        if (index < 0 || index > 7)
+            return bad("cur_index");
+        const int type = N(r.value("record_type")) == 1 ? 1 : 0;
+        for (Channel *c : targets)
+            c->recordPlan[type] = QJsonObject{{"record_enable", N(r.value("record_enable")) ? 1 : 0},
+                                              {"record_type", type}, {"cur_index", int(index)},
+                                              {"plan", r.value("plan")}};
+        return ok();
+    });
+    add("alarm/getconfig", [this](const QJsonObject &r, const Caller &) {
+        Channel *c = nullptr;
+        const QJsonObject e = configurable(ds_, S(r.value("dp_id")), c);
+        if (!e.isEmpty())
+            return e;
+        return ok({{"config", c->motion}});
+    });
+    add("alarm/setconfig", [this](const QJsonObject &r, const Caller &) {
+        Channel *c = nullptr;
+        const QJsonObject e = configurable(ds_, S(r.value("dp_id")), c);
+        if (!e.isEmpty())
+            return e;
+        const QJsonObject cfg = r.value("alarm_config").toObject();
+        const QString fault = badMotion(cfg);
+        if (!fault.isEmpty())
+            return err(ErrBadField, "invalid field " + fault);
+        for (auto it = cfg.begin(); it != cfg.end(); ++it)
+            c->motion[it.key()] = it.value();
+        return ok();
+    });
+}
+
 // ---------------------------------------------------------------- config and runtime
 void Platform::addConfig()
 {
+    addPlans();
     add("config/searchipc", [this](const QJsonObject &r, const Caller &) {
         const Device *d = ds_.device(S(r.value("dev_id")));
         if (!d)

@@ -71,31 +71,6 @@ void Platform::addRecord()
             return err(-20006, "the device keeps its recordings");
         return ok({{"down_url", url(QStringLiteral("/record/%1_%2_%3.h264").arg(c->id).arg(s).arg(e))}});
     });
-    add("record/getplan", [this](const QJsonObject &r, const Caller &) {
-        QString id = S(r.value("dp_id"));
-        if (const Device *d = ds_.device(id))
-            id = d->chans.value(0);
-        const Channel *c = ds_.channel(id);
-        if (!c)
-            return err(-20004, "channel not found");
-        const int type = N(r.value("record_type")) == 1 ? 1 : 0;
-        QJsonObject o = c->recordPlan[type];
-        return ok(o);
-    });
-    add("record/setplan", [this](const QJsonObject &r, const Caller &) {
-        QString id = S(r.value("dp_id"));
-        if (const Device *d = ds_.device(id))
-            id = d->chans.value(0);
-        Channel *c = ds_.channel(id);
-        if (!c)
-            return err(-20004, "channel not found");
-        if (!validPlan(r.value("plan")))
-            return bad("plan");
-        const int type = N(r.value("record_type")) == 1 ? 1 : 0;
-        c->recordPlan[type] = QJsonObject{{"record_enable", int(N(r.value("record_enable")))}, {"record_type", type},
-                                          {"cur_index", int(N(r.value("cur_index")))}, {"plan", r.value("plan")}};
-        return ok();
-    });
 }
 
 } // namespace sim

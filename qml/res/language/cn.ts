@@ -2,6 +2,117 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>AlarmSetPage</name>
+    <message>
+        <source>获取报警配置失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取图片失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先双击选择在线通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择布防时间模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤防成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤防失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>为监控点或通道配置报警计划</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择事件类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移动侦测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警间隔:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防时间模板选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择需要编辑的模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防区域:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>灵敏度:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>较高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部清除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保  存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Config</name>
     <message>
         <source>视频监控客户端</source>
@@ -74,6 +185,60 @@
     </message>
     <message>
         <source>1. 首个正式版本：实时预览、录像回放、报警消息</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DetectionGrid</name>
+    <message>
+        <source>正在获取图片...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取图片失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Eventmanage</name>
+    <message>
+        <source>全天模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作日模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防模板1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防模板2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防模板3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防模板4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防模板5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防模板6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请双击在线子设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>根据需要制定布防时间(如全天模板、工作日模板、时间模板、其中时间模板为固定模板)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -275,6 +440,120 @@
     </message>
 </context>
 <context>
+    <name>PlanPage</name>
+    <message>
+        <source>获取录像计划失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平台返回的录像计划有误,已忽略无效的时间段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先双击选择设备或通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该设备下没有通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置录像计划失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置录像配置成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像计划:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备存储</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>云存存储</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(*查询录像计划请选择通道)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像计划模板选择:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择需要编辑的模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否启动录像计划</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*保存后该设备下所有通道将同步更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlanTemplateEditor</name>
+    <message>
+        <source>模板:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(固定模板,不可修改)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加计划</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改计划</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除计划</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制计划</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离开</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>序号,报警设备,报警时间,报警类型,报警内容,报警联动
@@ -357,6 +636,17 @@
     </message>
 </context>
 <context>
+    <name>TemplateStore</name>
+    <message>
+        <source>模板数据已损坏,已恢复为默认模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>模板数据有误,已修复为安全的计划</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>用户信息</source>
@@ -430,6 +720,45 @@
     </message>
 </context>
 <context>
+    <name>VideoPlan</name>
+    <message>
+        <source>全天模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作日模板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像模板1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像模板2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像模板3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像模板4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像模板5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像模板6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>根据需要制定录像计划(如全天模板、工作日模板、时间模板、其中时间模板为固定配置)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ViewFrame</name>
     <message>
         <source> [已离线]</source>
@@ -437,6 +766,37 @@
     </message>
     <message>
         <source> [已在线]</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WeekRows</name>
+    <message>
+        <source>周一</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周二</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周三</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周四</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周五</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周六</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周日</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,117 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AlarmSetPage</name>
+    <message>
+        <source>获取报警配置失败</source>
+        <translation>Failed to get the alarm configuration</translation>
+    </message>
+    <message>
+        <source>获取图片失败</source>
+        <translation>Failed to get the picture</translation>
+    </message>
+    <message>
+        <source>请先双击选择在线通道</source>
+        <translation>Double-click an online channel first</translation>
+    </message>
+    <message>
+        <source>请选择布防时间模板</source>
+        <translation>Choose an arming time template</translation>
+    </message>
+    <message>
+        <source>布防成功</source>
+        <translation>Armed successfully</translation>
+    </message>
+    <message>
+        <source>撤防成功</source>
+        <translation>Disarmed successfully</translation>
+    </message>
+    <message>
+        <source>布防失败</source>
+        <translation>Arming failed</translation>
+    </message>
+    <message>
+        <source>撤防失败</source>
+        <translation>Disarming failed</translation>
+    </message>
+    <message>
+        <source>为监控点或通道配置报警计划</source>
+        <translation>Configure the alarm plan of a monitoring point or channel</translation>
+    </message>
+    <message>
+        <source>通道:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>选择事件类型：</source>
+        <translation>Event type:</translation>
+    </message>
+    <message>
+        <source>移动侦测</source>
+        <translation>Motion detection</translation>
+    </message>
+    <message>
+        <source>启动</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>报警间隔:</source>
+        <translation>Alarm interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>布防时间模板选择：</source>
+        <translation>Arming time template:</translation>
+    </message>
+    <message>
+        <source>编辑模板</source>
+        <translation>Edit template</translation>
+    </message>
+    <message>
+        <source>请选择需要编辑的模板</source>
+        <translation>Choose the template to edit</translation>
+    </message>
+    <message>
+        <source>布防区域:</source>
+        <translation>Arming area:</translation>
+    </message>
+    <message>
+        <source>灵敏度:</source>
+        <translation>Sensitivity:</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>较高</source>
+        <translation>Fairly high</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>全部清除</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>全部选择</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>保  存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
     <name>Config</name>
     <message>
         <source>视频监控客户端</source>
@@ -84,6 +195,60 @@
     <message>
         <source>1. 首个正式版本：实时预览、录像回放、报警消息</source>
         <translation>1. First release: live preview, playback, alarm messages</translation>
+    </message>
+</context>
+<context>
+    <name>DetectionGrid</name>
+    <message>
+        <source>正在获取图片...</source>
+        <translation>Loading picture...</translation>
+    </message>
+    <message>
+        <source>获取图片失败</source>
+        <translation>Failed to get the picture</translation>
+    </message>
+</context>
+<context>
+    <name>Eventmanage</name>
+    <message>
+        <source>全天模板</source>
+        <translation>All-day template</translation>
+    </message>
+    <message>
+        <source>工作日模板</source>
+        <translation>Workday template</translation>
+    </message>
+    <message>
+        <source>布防模板1</source>
+        <translation>Arming template 1</translation>
+    </message>
+    <message>
+        <source>布防模板2</source>
+        <translation>Arming template 2</translation>
+    </message>
+    <message>
+        <source>布防模板3</source>
+        <translation>Arming template 3</translation>
+    </message>
+    <message>
+        <source>布防模板4</source>
+        <translation>Arming template 4</translation>
+    </message>
+    <message>
+        <source>布防模板5</source>
+        <translation>Arming template 5</translation>
+    </message>
+    <message>
+        <source>布防模板6</source>
+        <translation>Arming template 6</translation>
+    </message>
+    <message>
+        <source>请双击在线子设备</source>
+        <translation>Double-click an online channel</translation>
+    </message>
+    <message>
+        <source>根据需要制定布防时间(如全天模板、工作日模板、时间模板、其中时间模板为固定模板)</source>
+        <translation>Set the arming times as needed (all-day and workday templates are fixed; the time templates can be edited)</translation>
     </message>
 </context>
 <context>
@@ -284,6 +449,120 @@
     </message>
 </context>
 <context>
+    <name>PlanPage</name>
+    <message>
+        <source>获取录像计划失败</source>
+        <translation>Failed to get the recording plan</translation>
+    </message>
+    <message>
+        <source>平台返回的录像计划有误,已忽略无效的时间段</source>
+        <translation>The platform's recording plan had invalid periods; they were left out</translation>
+    </message>
+    <message>
+        <source>请先双击选择设备或通道</source>
+        <translation>Double-click a device or channel first</translation>
+    </message>
+    <message>
+        <source>该设备下没有通道</source>
+        <translation>This device has no channels</translation>
+    </message>
+    <message>
+        <source>设置录像计划失败</source>
+        <translation>Failed to set the recording plan</translation>
+    </message>
+    <message>
+        <source>设置录像配置成功</source>
+        <translation>Recording plan set successfully</translation>
+    </message>
+    <message>
+        <source>录像计划:</source>
+        <translation>Recording plan:</translation>
+    </message>
+    <message>
+        <source>设备存储</source>
+        <translation>Device storage</translation>
+    </message>
+    <message>
+        <source>云存存储</source>
+        <translation>Cloud storage</translation>
+    </message>
+    <message>
+        <source>(*查询录像计划请选择通道)</source>
+        <translation>(*Choose a channel to query its recording plan)</translation>
+    </message>
+    <message>
+        <source>设备:</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>通道:</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>录像计划模板选择:</source>
+        <translation>Recording plan template:</translation>
+    </message>
+    <message>
+        <source>编辑模板</source>
+        <translation>Edit template</translation>
+    </message>
+    <message>
+        <source>请选择需要编辑的模板</source>
+        <translation>Choose the template to edit</translation>
+    </message>
+    <message>
+        <source>是否启动录像计划</source>
+        <translation>Enable the recording plan</translation>
+    </message>
+    <message>
+        <source>保存配置</source>
+        <translation>Save configuration</translation>
+    </message>
+    <message>
+        <source>*保存后该设备下所有通道将同步更新</source>
+        <translation>*Saving updates every channel of this device</translation>
+    </message>
+</context>
+<context>
+    <name>PlanTemplateEditor</name>
+    <message>
+        <source>模板:</source>
+        <translation>Template:</translation>
+    </message>
+    <message>
+        <source>(固定模板,不可修改)</source>
+        <translation>(fixed template, cannot be changed)</translation>
+    </message>
+    <message>
+        <source>添加计划</source>
+        <translation>Add plan</translation>
+    </message>
+    <message>
+        <source>修改计划</source>
+        <translation>Edit plan</translation>
+    </message>
+    <message>
+        <source>删除计划</source>
+        <translation>Delete plan</translation>
+    </message>
+    <message>
+        <source>清空所有</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>复制计划</source>
+        <translation>Copy plan</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>离开</source>
+        <translation>Leave</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>序号,报警设备,报警时间,报警类型,报警内容,报警联动
@@ -371,6 +650,17 @@
     </message>
 </context>
 <context>
+    <name>TemplateStore</name>
+    <message>
+        <source>模板数据已损坏,已恢复为默认模板</source>
+        <translation>The stored templates were damaged and have been reset to the defaults</translation>
+    </message>
+    <message>
+        <source>模板数据有误,已修复为安全的计划</source>
+        <translation>Some stored templates were invalid and have been repaired</translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>用户信息</source>
@@ -444,6 +734,45 @@
     </message>
 </context>
 <context>
+    <name>VideoPlan</name>
+    <message>
+        <source>全天模板</source>
+        <translation>All-day template</translation>
+    </message>
+    <message>
+        <source>工作日模板</source>
+        <translation>Workday template</translation>
+    </message>
+    <message>
+        <source>录像模板1</source>
+        <translation>Recording template 1</translation>
+    </message>
+    <message>
+        <source>录像模板2</source>
+        <translation>Recording template 2</translation>
+    </message>
+    <message>
+        <source>录像模板3</source>
+        <translation>Recording template 3</translation>
+    </message>
+    <message>
+        <source>录像模板4</source>
+        <translation>Recording template 4</translation>
+    </message>
+    <message>
+        <source>录像模板5</source>
+        <translation>Recording template 5</translation>
+    </message>
+    <message>
+        <source>录像模板6</source>
+        <translation>Recording template 6</translation>
+    </message>
+    <message>
+        <source>根据需要制定录像计划(如全天模板、工作日模板、时间模板、其中时间模板为固定配置)</source>
+        <translation>Set the recording plan as needed (all-day and workday templates are fixed; the time templates can be edited)</translation>
+    </message>
+</context>
+<context>
     <name>ViewFrame</name>
     <message>
         <source> [已离线]</source>
@@ -452,6 +781,37 @@
     <message>
         <source> [已在线]</source>
         <translation> [Online]</translation>
+    </message>
+</context>
+<context>
+    <name>WeekRows</name>
+    <message>
+        <source>周一</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>周二</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>周三</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>周四</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>周五</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>周六</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>周日</source>
+        <translation>Sun</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,308 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import "../qml"
+import "../js/weekplan.js" as WeekPlan
+
+// Motion detection of the selected channel: arming, interval, arming-time template,
+// detection area over a picture of the channel and sensitivity; read with getconfig and
+// written with setconfig.
+Rectangle {
+    id: page
+    color: "#f5f6f8"
+
+    property var templateStore: null
+    property var names: []
+    // The selected channel.
+    property string chanId: ""
+    property string chanName: ""
+    // Reading the configuration.
+    property bool busy: false
+    // Waiting for the answer of a save.
+    property bool saving: false
+    // The last request sent with setconfig (for the operator's log and the tests).
+    property var lastSent: null
+
+    readonly property alias grid: detectionGrid
+    readonly property alias enableBox: enableCheck
+    readonly property alias intervalBox: intervalSpin
+    readonly property alias templateBox: templateChoice
+    readonly property alias resultText: result.text
+    property int sensitive: 2
+
+    signal editTemplate(int index)
+
+    function showResult(text) {
+        result.text = text
+        resultTimer.restart()
+    }
+
+    function parse(ret, msg) {
+        if (ret !== 0)
+            return null
+        try {
+            var o = JSON.parse(msg)
+            return o !== null && typeof o === "object" && !Array.isArray(o) ? o : null
+        } catch (e) {
+            return null
+        }
+    }
+
+    function isIndex(v, count) {
+        return typeof v === "number" && v === Math.floor(v) && v >= 0 && v < count
+    }
+
+    // An online channel was chosen in the tree.
+    function select(id, name) {
+        chanId = id
+        chanName = name
+        result.text = ""
+        busy = true
+        session.call("/sdk/v4/alarm/getconfig", JSON.stringify({ "dp_id": id }), page, function(ret, msg) {
+            if (id !== chanId)
+                return
+            busy = false
+            var body = parse(ret, msg)
+            if (!body || Number(body.ret) !== 0 || body.config === null || typeof body.config !== "object") {
+                showResult(qsTr("获取报警配置失败"))
+                return
+            }
+            var c = body.config
+            enableCheck.checked = Number(c.move_enable) !== 0
+            if (isIndex(c.curindex, WeekPlan.templateCount))
+                templateChoice.currentIndex = c.curindex
+            if (isIndex(c.sensitive, 4))
+                sensitive = c.sensitive
+            if (typeof c.interval === "number")
+                intervalSpin.value = Math.max(1, Math.min(255, Math.round(c.interval)))
+            detectionGrid.chosen = WeekPlan.chosenOf(c.region)
+        })
+        detectionGrid.source = ""
+        session.call("/sdk/v4/preview/capture", JSON.stringify({ "chan_id": id }), page, function(ret, msg) {
+            if (id !== chanId)
+                return
+            var body = parse(ret, msg)
+            if (body && Number(body.ret) === 0 && typeof body.img_url === "string" && body.img_url !== "")
+                detectionGrid.source = body.img_url
+            else
+                showResult(qsTr("获取图片失败"))
+        })
+    }
+
+    function chooseTemplate(index) {
+        templateStore.read()
+        if (templateStore.problem !== "")
+            showResult(templateStore.problem)
+    }
+
+    function config() {
+        var t = templateStore.read()
+        return {
+            "region": WeekPlan.regionOf(detectionGrid.chosen),
+            "sensitive": sensitive,
+            "move_enable": enableCheck.checked ? 1 : 0,
+            "interval": intervalSpin.value,
+            "alarm_plan": WeekPlan.templateToPlan(t[templateChoice.currentIndex]),
+            "curindex": templateChoice.currentIndex
+        }
+    }
+
+    function save() {
+        if (chanId === "") {
+            showResult(qsTr("请先双击选择在线通道"))
+            return
+        }
+        if (templateChoice.currentIndex < 0) {
+            showResult(qsTr("请选择布防时间模板"))
+            return
+        }
+        var armed = enableCheck.checked
+        var req = { "dp_id": chanId, "alarm_config": config() }
+        lastSent = req
+        saving = true
+        session.call("/sdk/v4/alarm/setconfig", JSON.stringify(req), page, function(ret, msg) {
+            saving = false
+            var body = parse(ret, msg)
+            if (body && Number(body.ret) === 0)
+                showResult(armed ? qsTr("布防成功") : qsTr("撤防成功"))
+            else
+                showResult(armed ? qsTr("布防失败") : qsTr("撤防失败"))
+        })
+    }
+
+    Timer {
+        id: resultTimer
+        interval: 5000
+        onTriggered: result.text = ""
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: content.height + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: content
+            x: 20
+            y: 16
+            width: page.width - 40
+            spacing: 12
+
+            Text {
+                text: qsTr("为监控点或通道配置报警计划")
+                color: "#333333"
+                font.pixelSize: 15
+                font.bold: true
+            }
+
+            Text {
+                objectName: "selectedName"
+                visible: page.chanId !== ""
+                text: qsTr("通道:") + " " + page.chanName
+                color: "#2d8cf0"
+                font.pixelSize: 13
+            }
+
+            Row {
+                spacing: 12
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("选择事件类型：")
+                    color: "#333333"
+                    font.pixelSize: 13
+                }
+                ComboBox {
+                    width: 160
+                    model: [qsTr("移动侦测")]
+                }
+                CheckBox {
+                    id: enableCheck
+                    objectName: "moveEnable"
+                    text: qsTr("启动")
+                }
+            }
+
+            Row {
+                spacing: 12
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("报警间隔:")
+                    color: "#333333"
+                    font.pixelSize: 13
+                }
+                SpinBox {
+                    id: intervalSpin
+                    objectName: "interval"
+                    from: 1
+                    to: 255
+                    value: 30
+                    editable: true
+                    width: 150
+                    validator: IntValidator { bottom: intervalSpin.from; top: intervalSpin.to }
+                    textFromValue: function(value) { return value + " " + qsTr("秒") }
+                    valueFromText: function(text) {
+                        var n = parseInt(text, 10)
+                        return isNaN(n) ? intervalSpin.value : Math.max(intervalSpin.from, Math.min(intervalSpin.to, n))
+                    }
+                }
+            }
+
+            Row {
+                spacing: 12
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("布防时间模板选择：")
+                    color: "#333333"
+                    font.pixelSize: 13
+                }
+                ComboBox {
+                    id: templateChoice
+                    objectName: "templateChoice"
+                    width: 200
+                    model: page.names
+                    currentIndex: 0
+                    onActivated: page.chooseTemplate(index)
+                }
+                FlatButton {
+                    objectName: "editTemplate"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("编辑模板")
+                    onClicked: {
+                        if (templateChoice.currentIndex < 0)
+                            page.showResult(qsTr("请选择需要编辑的模板"))
+                        else
+                            page.editTemplate(templateChoice.currentIndex)
+                    }
+                }
+            }
+
+            Text {
+                text: qsTr("布防区域:")
+                color: "#333333"
+                font.pixelSize: 13
+            }
+
+            Row {
+                spacing: 16
+                DetectionGrid {
+                    id: detectionGrid
+                    objectName: "detectionGrid"
+                    width: 480
+                    height: 288
+                }
+                Column {
+                    spacing: 10
+                    Text {
+                        text: qsTr("灵敏度:")
+                        color: "#333333"
+                        font.pixelSize: 13
+                    }
+                    Repeater {
+                        model: [qsTr("高"), qsTr("较高"), qsTr("中"), qsTr("低")]
+                        delegate: RadioButton {
+                            objectName: "sensitive" + index
+                            text: modelData
+                            checked: page.sensitive === index
+                            onClicked: page.sensitive = index
+                        }
+                    }
+                    FlatButton {
+                        objectName: "clearCells"
+                        text: qsTr("全部清除")
+                        onClicked: detectionGrid.setAll(false)
+                    }
+                    FlatButton {
+                        objectName: "chooseAllCells"
+                        text: qsTr("全部选择")
+                        onClicked: detectionGrid.setAll(true)
+                    }
+                }
+            }
+
+            Row {
+                spacing: 14
+                FlatButton {
+                    objectName: "saveConfig"
+                    text: qsTr("保  存")
+                    primary: true
+                    enabled: !page.saving && !page.busy
+                    onClicked: page.save()
+                }
+                BusyIndicator {
+                    width: 30
+                    height: 30
+                    running: page.busy || page.saving
+                    visible: running
+                }
+                Text {
+                    id: result
+                    objectName: "result"
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: "#2d8cf0"
+                    font.pixelSize: 13
+                }
+            }
+        }
+    }
+}
