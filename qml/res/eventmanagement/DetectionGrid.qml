@@ -71,9 +71,9 @@ Item {
             y: Math.floor(index / grid.columns) * grid.cellHeight
             width: grid.cellWidth
             height: grid.cellHeight
-            color: grid.chosen[index] ? "#662d8cf0" : "transparent"
-            border.color: grid.chosen[index] ? "#aa2d8cf0" : "#55ffffff"
-            border.width: 1
+            color: grid.chosen[index] ? "#992d8cf0" : "transparent"
+            border.color: grid.chosen[index] ? "#ffffff" : "#55ffffff"
+            border.width: grid.chosen[index] ? 1.5 : 1
         }
     }
 

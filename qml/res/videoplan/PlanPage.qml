@@ -19,7 +19,7 @@ Rectangle {
     property string dpName: ""
     // Channels of a selected device: list of {chan_id, chan_name}.
     property var channels: []
-    property bool channelsReady: false
+    property bool channelsReady: true
     // Record type of the storage choice: 0 on the device, 1 cloud (hidden choice).
     property int recordType: 0
     // Reading the plan or the channel list.

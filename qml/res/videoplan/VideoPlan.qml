@@ -24,6 +24,9 @@ Rectangle {
         app.initVideoPlan()
         store.read()
         page.setNotice(store.problem)
+        // Until a node is chosen the page shows the first template.
+        page.templateBox.currentIndex = 0
+        page.chooseTemplate(0)
         planTree.reload()
     }
 
