@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake pkg-config git ninja-build ccache
+  build-essential cmake pkg-config git ninja-build ccache python3
   clang libfuzzer-14-dev libclang-rt-14-dev libbenchmark-dev
   # Qt 5.15
   qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtquickcontrols2-5-dev

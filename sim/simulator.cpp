@@ -202,6 +202,7 @@ Simulator::Simulator(const Options &opt, QObject *parent)
     connect(&control_, &QTcpServer::newConnection, this, &Simulator::acceptControl);
     connect(&idleTimer_, &QTimer::timeout, this, &Simulator::checkIdle);
     connect(&demoTimer_, &QTimer::timeout, this, &Simulator::demoTick);
+    connect(&burstTimer_, &QTimer::timeout, this, &Simulator::burstTick);
 }
 
 Simulator::~Simulator() = default;
@@ -463,9 +464,11 @@ QJsonObject Simulator::pushAlarm(const QJsonObject &cmd)
             devId = d->id;
     }
     if (devId.isEmpty()) {
+        // A sensor alarm asked for without a device comes from a device with sensors.
+        const bool sensorAsked = cmd.value("type").toInt() == 11;
         QStringList online;
         for (const Device &d : qAsConst(data_.devices))
-            if (d.online && !d.chans.isEmpty() && !d.subPlatform)
+            if (d.online && !d.chans.isEmpty() && !d.subPlatform && (!sensorAsked || !d.sensors.isEmpty()))
                 online << d.id;
         std::sort(online.begin(), online.end());
         if (online.isEmpty())
@@ -496,6 +499,37 @@ QJsonObject Simulator::pushAlarm(const QJsonObject &cmd)
                      {"image", images}, {"video", videos}};
     const int sent = push(kPushAlarm, body, cmd.value("account").toString());
     return {{"ret", 0}, {"sent", sent}, {"body", body}};
+}
+
+// {"cmd":"push_alarm_burst","count":N,"rate":R} pushes N alarms (as push_alarm with the
+// other fields of the command) at R a second; a new burst replaces a running one.
+QJsonObject Simulator::pushAlarmBurst(const QJsonObject &cmd)
+{
+    const int count = cmd.value("count").toInt(0);
+    const int rate = cmd.value("rate").toInt(10);
+    if (count < 1 || count > 1000000 || rate < 1 || rate > 10000)
+        return {{"ret", -1}, {"msg", "count 1..1000000 and rate 1..10000 a second"}};
+    burst_ = cmd;
+    burst_.remove("cmd");
+    burstLeft_ = count;
+    burstRate_ = rate;
+    burstSent_ = 0;
+    burstClock_.start();
+    burstTimer_.start(std::max(1, 1000 / rate));
+    return {{"ret", 0}, {"count", count}, {"rate", rate}};
+}
+
+void Simulator::burstTick()
+{
+    // Catch up with the clock so the rate holds when ticks come late.
+    const qint64 due = std::min<qint64>(burstLeft_ + burstSent_, burstClock_.elapsed() * burstRate_ / 1000 + 1);
+    while (burstSent_ < due && burstLeft_ > 0) {
+        pushAlarm(burst_);
+        ++burstSent_;
+        --burstLeft_;
+    }
+    if (burstLeft_ <= 0)
+        burstTimer_.stop();
 }
 
 QJsonObject Simulator::pushDevOnline(const QJsonObject &cmd)
@@ -593,6 +627,8 @@ QJsonObject Simulator::control(const QJsonObject &c)
     }
     if (cmd == "push_alarm")
         return pushAlarm(c);
+    if (cmd == "push_alarm_burst")
+        return pushAlarmBurst(c);
     if (cmd == "push_dev_online")
         return pushDevOnline(c);
     if (cmd == "push_chan_online")

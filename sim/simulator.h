@@ -72,6 +72,8 @@ private:
     int pushRaw(qint32 msgId, const QByteArray &body, const QString &account);
 
     QJsonObject pushAlarm(const QJsonObject &cmd);
+    QJsonObject pushAlarmBurst(const QJsonObject &cmd);
+    void burstTick();
     QJsonObject pushDevOnline(const QJsonObject &cmd);
     QJsonObject pushChanOnline(const QJsonObject &cmd);
     void demoTick();
@@ -116,6 +118,13 @@ private:
     QElapsedTimer idle_;
     QTimer idleTimer_;
     QTimer demoTimer_;
+    // A burst of alarms pushed at a rate (control "push_alarm_burst").
+    QTimer burstTimer_;
+    QElapsedTimer burstClock_;
+    QJsonObject burst_;
+    qint64 burstLeft_ = 0;
+    qint64 burstSent_ = 0;
+    int burstRate_ = 1;
 };
 
 } // namespace sim

@@ -2,6 +2,195 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>AlarmDialog</name>
+    <message>
+        <source>报警信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发设备成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒后自动关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>始终保持再其他窗口前端</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5分钟内忽略设备同类型报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警类型: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警设备: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警时间: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定触发 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭报警音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启报警音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AlarmEventBar</name>
+    <message>
+        <source>确定清除报警信息?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定清除事件信息?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AlarmMsg</name>
+    <message>
+        <source>数据获取失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未搜索到相关内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭高级搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间格式错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警联动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AlarmSetPage</name>
     <message>
         <source>获取报警配置失败</source>
@@ -113,6 +302,40 @@
     </message>
 </context>
 <context>
+    <name>AlarmVideo</name>
+    <message>
+        <source>观看失败...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在连接中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CloseConfirm</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认关闭报警信息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同时清空报警提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Config</name>
     <message>
         <source>视频监控客户端</source>
@@ -196,6 +419,17 @@
     </message>
     <message>
         <source>获取图片失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EventNotice</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下次不再显示</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -832,6 +1066,201 @@
     </message>
     <message>
         <source>六</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>alarm</name>
+    <message>
+        <source>移动侦测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>遮盖报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频丢失</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无存储介质</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>博聪报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红外报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>门禁系统报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>婴儿哭声报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有线传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烟雾探测报警器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可燃气体探测器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空气质量探测器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>门磁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红外传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>二氧化碳传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水浸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>智能插座</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>湿度传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光强传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其他报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通用传感器报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 设备离线(当前设备离线了,请检查设备的电源和网络)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 设备上线(当前设备上线了,可以查看视频)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有线报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烟感报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可燃气体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有害气体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>门磁报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水位报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>湿度报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光强报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烟雾浓度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可燃气体浓度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有害气体浓度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>门被开启</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>门被关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>湿度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光强</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

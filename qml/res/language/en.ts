@@ -2,6 +2,195 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AlarmDialog</name>
+    <message>
+        <source>报警信息</source>
+        <translation>Alarm information</translation>
+    </message>
+    <message>
+        <source>触发设备成功！</source>
+        <translation>Device triggered!</translation>
+    </message>
+    <message>
+        <source>触发设备失败！</source>
+        <translation>Triggering failed!</translation>
+    </message>
+    <message>
+        <source>秒后自动关闭</source>
+        <translation> s until closing</translation>
+    </message>
+    <message>
+        <source>始终保持再其他窗口前端</source>
+        <translation>Always on top</translation>
+    </message>
+    <message>
+        <source>5分钟内忽略设备同类型报警</source>
+        <translation>Ignore same-type alarms of the device for 5 minutes</translation>
+    </message>
+    <message>
+        <source>自动关闭</source>
+        <translation>Close automatically</translation>
+    </message>
+    <message>
+        <source>报警类型: </source>
+        <translation>Type: </translation>
+    </message>
+    <message>
+        <source>报警设备: </source>
+        <translation>Device: </translation>
+    </message>
+    <message>
+        <source>报警时间: </source>
+        <translation>Time: </translation>
+    </message>
+    <message>
+        <source>确定触发 </source>
+        <translation>Trigger </translation>
+    </message>
+    <message>
+        <source>查看录像</source>
+        <translation>View recordings</translation>
+    </message>
+    <message>
+        <source>查看截图</source>
+        <translation>View snapshots</translation>
+    </message>
+    <message>
+        <source>关闭报警音</source>
+        <translation>Mute alarm</translation>
+    </message>
+    <message>
+        <source>开启报警音</source>
+        <translation>Unmute alarm</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmEventBar</name>
+    <message>
+        <source>确定清除报警信息?</source>
+        <translation>Clear all alarm entries?</translation>
+    </message>
+    <message>
+        <source>确定清除事件信息?</source>
+        <translation>Clear all event entries?</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>报警源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>报警描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmMsg</name>
+    <message>
+        <source>数据获取失败</source>
+        <translation>Failed to get data</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>未搜索到相关内容</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>关闭高级搜索</source>
+        <translation>Close advanced search</translation>
+    </message>
+    <message>
+        <source>高级搜索</source>
+        <translation>Advanced search</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export data</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>报警类型</source>
+        <translation>Alarm type</translation>
+    </message>
+    <message>
+        <source>时间格式错误</source>
+        <translation>Invalid time</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>报警设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>报警时间</source>
+        <translation>Alarm time</translation>
+    </message>
+    <message>
+        <source>报警内容</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>报警联动</source>
+        <translation>Linked</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Recording</translation>
+    </message>
+</context>
+<context>
     <name>AlarmSetPage</name>
     <message>
         <source>获取报警配置失败</source>
@@ -113,6 +302,40 @@
     </message>
 </context>
 <context>
+    <name>AlarmVideo</name>
+    <message>
+        <source>观看失败...</source>
+        <translation>Viewing failed...</translation>
+    </message>
+    <message>
+        <source>正在连接中...</source>
+        <translation>Connecting...</translation>
+    </message>
+</context>
+<context>
+    <name>CloseConfirm</name>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>确认关闭报警信息？</source>
+        <translation>Close the alarm information?</translation>
+    </message>
+    <message>
+        <source>同时清空报警提示</source>
+        <translation>Also clear alarm prompts</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>Config</name>
     <message>
         <source>视频监控客户端</source>
@@ -206,6 +429,17 @@
     <message>
         <source>获取图片失败</source>
         <translation>Failed to get the picture</translation>
+    </message>
+</context>
+<context>
+    <name>EventNotice</name>
+    <message>
+        <source>提示</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>下次不再显示</source>
+        <translation>Do not show again</translation>
     </message>
 </context>
 <context>
@@ -847,6 +1081,201 @@
     <message>
         <source>六</source>
         <translation>Sat</translation>
+    </message>
+</context>
+<context>
+    <name>alarm</name>
+    <message>
+        <source>移动侦测</source>
+        <translation>Motion detection</translation>
+    </message>
+    <message>
+        <source>遮盖报警</source>
+        <translation>Video tampering</translation>
+    </message>
+    <message>
+        <source>视频丢失</source>
+        <translation>Video loss</translation>
+    </message>
+    <message>
+        <source>无存储介质</source>
+        <translation>No storage medium</translation>
+    </message>
+    <message>
+        <source>存储失败</source>
+        <translation>Storage failure</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>Disk space low</translation>
+    </message>
+    <message>
+        <source>传感器报警</source>
+        <translation>Sensor alarm</translation>
+    </message>
+    <message>
+        <source>博聪报警</source>
+        <translation>Bocong alarm</translation>
+    </message>
+    <message>
+        <source>红外报警</source>
+        <translation>Infrared alarm</translation>
+    </message>
+    <message>
+        <source>门禁系统报警</source>
+        <translation>Access control alarm</translation>
+    </message>
+    <message>
+        <source>婴儿哭声报警</source>
+        <translation>Baby crying alarm</translation>
+    </message>
+    <message>
+        <source>有线传感器</source>
+        <translation>Wired sensor</translation>
+    </message>
+    <message>
+        <source>温度传感器</source>
+        <translation>Temperature sensor</translation>
+    </message>
+    <message>
+        <source>烟雾探测报警器</source>
+        <translation>Smoke detector</translation>
+    </message>
+    <message>
+        <source>可燃气体探测器</source>
+        <translation>Gas detector</translation>
+    </message>
+    <message>
+        <source>空气质量探测器</source>
+        <translation>Air quality detector</translation>
+    </message>
+    <message>
+        <source>门磁</source>
+        <translation>Door contact</translation>
+    </message>
+    <message>
+        <source>红外传感器</source>
+        <translation>Infrared sensor</translation>
+    </message>
+    <message>
+        <source>二氧化碳传感器</source>
+        <translation>CO2 sensor</translation>
+    </message>
+    <message>
+        <source>水浸</source>
+        <translation>Water leak</translation>
+    </message>
+    <message>
+        <source>智能插座</source>
+        <translation>Smart socket</translation>
+    </message>
+    <message>
+        <source>湿度传感器</source>
+        <translation>Humidity sensor</translation>
+    </message>
+    <message>
+        <source>光强传感器</source>
+        <translation>Light sensor</translation>
+    </message>
+    <message>
+        <source>未知类型</source>
+        <translation>Unknown type</translation>
+    </message>
+    <message>
+        <source>其他报警</source>
+        <translation>Other alarm</translation>
+    </message>
+    <message>
+        <source>通用传感器报警</source>
+        <translation>General sensor alarm</translation>
+    </message>
+    <message>
+        <source> 设备离线(当前设备离线了,请检查设备的电源和网络)</source>
+        <translation> went offline (check the device's power and network)</translation>
+    </message>
+    <message>
+        <source> 设备上线(当前设备上线了,可以查看视频)</source>
+        <translation> came online (video can be viewed)</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>有线报警</source>
+        <translation>Wired alarm</translation>
+    </message>
+    <message>
+        <source>温度报警</source>
+        <translation>Temperature alarm</translation>
+    </message>
+    <message>
+        <source>烟感报警</source>
+        <translation>Smoke alarm</translation>
+    </message>
+    <message>
+        <source>可燃气体</source>
+        <translation>Flammable gas</translation>
+    </message>
+    <message>
+        <source>有害气体</source>
+        <translation>Harmful gas</translation>
+    </message>
+    <message>
+        <source>门磁报警</source>
+        <translation>Door contact alarm</translation>
+    </message>
+    <message>
+        <source>水位报警</source>
+        <translation>Water level alarm</translation>
+    </message>
+    <message>
+        <source>湿度报警</source>
+        <translation>Humidity alarm</translation>
+    </message>
+    <message>
+        <source>光强报警</source>
+        <translation>Light alarm</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature </translation>
+    </message>
+    <message>
+        <source>烟雾浓度</source>
+        <translation>Smoke density </translation>
+    </message>
+    <message>
+        <source>可燃气体浓度</source>
+        <translation>Gas density </translation>
+    </message>
+    <message>
+        <source>有害气体浓度</source>
+        <translation>Harmful gas density </translation>
+    </message>
+    <message>
+        <source>门被开启</source>
+        <translation>Door opened</translation>
+    </message>
+    <message>
+        <source>门被关闭</source>
+        <translation>Door closed</translation>
+    </message>
+    <message>
+        <source>水位</source>
+        <translation>Water level </translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>湿度</source>
+        <translation>Humidity </translation>
+    </message>
+    <message>
+        <source>光强</source>
+        <translation>Light </translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,8 @@ Window {
     property string msgText2: ""
     property color txtColor: "#333333"
     property string copyText: ""
+    // Text of the OK button.
+    property string okText: qsTr("确认")
     readonly property bool copyVariant: copyText !== ""
 
     // 1 for "确认", 0 for "取消" or the close mark.
@@ -106,7 +108,7 @@ Window {
         FlatButton {
             objectName: "boxOk"
             visible: !box.copyVariant && box.boxType !== 2
-            text: qsTr("确认")
+            text: box.okText
             primary: true
             onClicked: box.answer(1)
         }

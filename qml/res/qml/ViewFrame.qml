@@ -2,6 +2,8 @@ import QtQuick 2.12
 import QtQuick.Window 2.13
 import "../js/common.js" as Common
 import "../js/modules.js" as Modules
+import "../alarm"
+import "../alarmeventbar"
 
 // Main frame (page state 1): title bar, module tabs with the control panel, the event
 // strip, masked dialogs, and reconnection after a lost platform link.
@@ -22,6 +24,13 @@ Window {
     // Repeated alarms of the last type shown are not popped up while set (5 minutes).
     property bool isIgnore: false
     property int alarmLatelyType: -1
+    // The device (`subDeviceId`) of the last alarm popped up: suppression needs both.
+    property string alarmLatelyDevice: ""
+    // How long suppression lasts once switched on (ms).
+    property int ignorePeriod: 300000
+    property alias eventBar: eventBarLoader.item
+    property alias eventNotice: eventNotice
+    property alias alarmCenter: alarmCenter
 
     // Floating windows of the screens close themselves on this.
     signal closeDialogWindow()
@@ -58,9 +67,7 @@ Window {
     }
 
     function alarmEventNotify(text) {
-        eventNotice.text = text
-        eventNotice.visible = true
-        noticeTimer.restart()
+        eventNotice.show(text)
     }
 
     function showWinodwDlg(url, param, fn) {
@@ -132,7 +139,7 @@ Window {
 
     Timer {
         id: ignoreTimer
-        interval: 300000
+        interval: frame.ignorePeriod
         onTriggered: frame.isIgnore = false
     }
 
@@ -196,37 +203,16 @@ Window {
             height: 34
             color: "#262626"
             Loader {
+                id: eventBarLoader
                 anchors.fill: parent
                 source: app.checkFileExist(":/res/alarmeventbar/AlarmEventBar.qml") ? "qrc:/res/alarmeventbar/AlarmEventBar.qml" : ""
+                onLoaded: item.frame = frame
             }
         }
 
-        Rectangle {
+        EventNotice {
             id: eventNotice
-            objectName: "eventNotice"
-            property alias text: noticeText.text
-            visible: false
-            width: 280; height: 140
             anchors { right: parent.right; bottom: eventStrip.top; margins: 4 }
-            color: "#2b2f36"
-            border.color: "#444a52"
-            Text {
-                id: noticeText
-                anchors { fill: parent; margins: 14; topMargin: 24 }
-                wrapMode: Text.WordWrap
-                color: "white"
-                font.pixelSize: 13
-            }
-            Image {
-                anchors { right: parent.right; top: parent.top; margins: 6 }
-                source: "qrc:/res/images/title/close.svg"
-                MouseArea { anchors.fill: parent; anchors.margins: -4; onClicked: eventNotice.visible = false }
-            }
-            Timer {
-                id: noticeTimer
-                interval: 3000
-                onTriggered: eventNotice.visible = false
-            }
         }
 
         DialogBackup {
@@ -242,6 +228,12 @@ Window {
         ResizeBorder { window: frame; edges: 6; width: 1; height: 1; anchors { right: parent.right; top: parent.top } }
         ResizeBorder { window: frame; edges: 9; width: 1; height: 1; anchors { left: parent.left; bottom: parent.bottom } }
         ResizeBorder { window: frame; edges: 10; width: 1; height: 1; anchors { right: parent.right; bottom: parent.bottom } }
+    }
+
+    AlarmCenter {
+        id: alarmCenter
+        frame: frame
+        eventBar: eventBarLoader.item
     }
 
     ReconnectPrompt {

@@ -1,3 +1,4 @@
+#include "desktopshell.h"
 #include "networkstart.h"
 #include "registertypes.h"
 #include "simpeer.h"
@@ -6,6 +7,7 @@
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QStringList>
 #include <QtQuickTest>
 #include <memory>
 
@@ -39,6 +41,41 @@ private:
     bool m_running = false;
 };
 
+// Keeps the desktop out of the tests: folders, files and pages the screens ask to open
+// are only recorded, exposed as `testShell.opened` (newest last).
+class TestShell : public QObject, public DesktopShell
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList opened READ opened NOTIFY openedChanged)
+public:
+    QStringList opened() const { return m_opened; }
+    bool openFolder(const QString &absolutePath) override { return record(absolutePath); }
+    bool revealFile(const QString &absolutePath) override { return record(absolutePath); }
+    bool openWebPage(const QString &url) override { return record(url); }
+    bool startDetached(const QString &program, const QStringList &arguments) override
+    {
+        return record(program + " " + arguments.join(' '));
+    }
+    void warning(const QString &, const QString &text) override { record(text); }
+    Q_INVOKABLE void clear()
+    {
+        m_opened.clear();
+        emit openedChanged();
+    }
+
+signals:
+    void openedChanged();
+
+private:
+    bool record(const QString &what)
+    {
+        m_opened << what;
+        emit openedChanged();
+        return true;
+    }
+    QStringList m_opened;
+};
+
 // Starts the network core and registers the client's types before any test file is
 // loaded, as the client's entry does; -input works as in every Qt Quick Test runner.
 class Setup : public QObject
@@ -47,6 +84,7 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        DesktopShell::install(&m_shell);
         startNetworkCore();
         registerQmlTypes();
         if (qEnvironmentVariableIsSet("RUVO_TEST_SIM")) {
@@ -57,10 +95,16 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty("testSim", m_sim.get());
+        engine->rootContext()->setContextProperty("testShell", &m_shell);
     }
-    void cleanupTestCase() { m_sim.reset(); }
+    void cleanupTestCase()
+    {
+        m_sim.reset();
+        DesktopShell::install(nullptr);
+    }
 
 private:
+    TestShell m_shell;
     std::unique_ptr<TestSimulator> m_sim;
 };
 

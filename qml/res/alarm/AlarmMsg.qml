@@ -1,0 +1,385 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import "../control"
+import "../qml"
+import "../js/alarm.js" as Alarm
+
+// The alarm message module: the organisation tree on the left, past alarms of the chosen
+// node on the right, 20 a page, with a plain or an advanced search and the export.
+Rectangle {
+    id: page
+    objectName: "alarmMsg"
+    color: "#d6d6d6"
+
+    property string account: ""
+    property string node: ""
+    property bool advanced: false
+    property alias searchText: searchField.text
+    property alias filterIndex: filterBox.currentIndex
+    property alias startText: startField.text
+    property alias endText: endField.text
+    property int pageIndex: 1
+    property int allSize: 0
+    readonly property int pageTotal: Alarm.pages(allSize)
+    // "" while rows are shown, otherwise the text in place of the table.
+    property string emptyText: ""
+    property bool loading: false
+    // The query of the rows shown (kept for the page buttons).
+    property var query: null
+    readonly property alias tree: tree
+    readonly property alias rows: rowModel
+    readonly property alias filterBoxItem: filterBox
+    property string lastExport: ""
+
+    function loadSetting(key) {
+        app.setTableUserName(account)
+        return app.load(key)
+    }
+
+    // "yyyy-MM-dd hh:mm:ss" local time in seconds since 1970, NaN when not a time.
+    function parseTime(text) {
+        var m = /^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$/.exec(text)
+        if (!m)
+            return NaN
+        var d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), Number(m[4] || 0), Number(m[5] || 0), Number(m[6] || 0))
+        return Math.floor(d.getTime() / 1000)
+    }
+
+    // ------------------------------------------------------------------ tree
+    function loadGroups(gid, pageNo) {
+        var req = { "page_index": pageNo, "page_size": 100, "gid": gid, "flag": 1 }
+        session.call("/sdk/v4/group/list", JSON.stringify(req), page, function(ret, msg) {
+            var o = Alarm.parseObject(msg)
+            if (ret !== 0 || !o || o.ret !== 0 || !Array.isArray(o.group_list))
+                return
+            var list = gid === "" ? o.group_list.slice(0, 1) : o.group_list
+            for (var i = 0; i < list.length; ++i) {
+                var g = list[i]
+                if (!g || typeof g !== "object" || Number(g.is_sub_platform) === 1)
+                    continue
+                var gtype = Number(g.gtype)
+                if (gtype !== 1 && gtype !== 2)
+                    continue
+                var id = Alarm.field(g.gid)
+                if (id === "")
+                    continue
+                tree.item.addItem(gid, id, Alarm.field(g.gname), "", 0, Number(g.has_sub_node) ? 1 : 0, 0, 0)
+                if (gid === "") {
+                    // The root is chosen at once.
+                    page.choose(id)
+                    tree.selectId = id
+                    loadGroups(id, 1)
+                }
+            }
+            if (gid !== "")
+                tree.item.setItemExpand(gid, 3)
+            tree.item.toUpdate()
+            if (gid !== "" && Number(o.all_size) > pageNo * 100)
+                loadGroups(gid, pageNo + 1)
+        })
+    }
+
+    // Refreshes whether a node has children.
+    function refreshNode(gid) {
+        session.call("/sdk/v4/group/getsubnodecount", JSON.stringify({ "group_id": gid, "type": 1 }), page, function(ret, msg) {
+            var o = Alarm.parseObject(msg)
+            if (ret !== 0 || !o || o.ret !== 0)
+                return
+            if (Number(o.sub_node_count) === 0)
+                tree.item.setItemExpand(gid, 0)
+            tree.item.toUpdate()
+        })
+    }
+
+    // ------------------------------------------------------------------ list
+    function choose(gid) {
+        node = gid
+        search()
+    }
+
+    function search() {
+        if (node === "")
+            return
+        var q = { node: node, page: 1, text: searchField.text.trim(), advanced: advanced, filter: filterBox.currentIndex }
+        if (advanced) {
+            q.startTs = parseTime(startField.text)
+            q.endTs = parseTime(endField.text)
+            if (isNaN(q.startTs) || isNaN(q.endTs) || q.startTs > q.endTs) {
+                timeError.visible = true
+                return
+            }
+        }
+        timeError.visible = false
+        query = q
+        loadPage(1)
+    }
+
+    function loadPage(n) {
+        if (!query)
+            return
+        query.page = n
+        var req = Alarm.historyRequest(query)
+        var searching = query.text !== "" || query.advanced
+        loading = true
+        session.call("/sdk/v4/alarm/history", JSON.stringify(req), page, function(ret, msg) {
+            loading = false
+            rowModel.clear()
+            var o = Alarm.parseObject(msg)
+            if (ret !== 0) {
+                page.allSize = 0
+                page.emptyText = qsTr("数据获取失败")
+                return
+            }
+            if (!o) {
+                page.allSize = 0
+                page.emptyText = qsTr("暂无数据")
+                return
+            }
+            if (o.ret !== 0) {
+                page.allSize = 0
+                page.emptyText = qsTr("数据获取失败")
+                return
+            }
+            var list = Array.isArray(o.alarm_list) ? o.alarm_list : []
+            page.pageIndex = n
+            page.allSize = Number(o.all_size) || 0
+            for (var i = 0; i < list.length && i < 20; ++i) {
+                var a = list[i] || {}
+                var content = Alarm.listContent(a.alarm_type, a.sensor_type, a.context)
+                rowModel.append({
+                    "no": (n - 1) * 20 + i + 1,
+                    "device": Alarm.field(a.dp_name),
+                    "time": Alarm.field(a.alarm_time),
+                    "typeText": Alarm.listTypeText(a.alarm_type, a.sensor_type),
+                    "content": content.text,
+                    "unit": content.unit,
+                    "images": JSON.stringify(Alarm.urlsOf(a.alarm_image)),
+                    "videos": JSON.stringify(Alarm.urlsOf(a.alarm_video))
+                })
+            }
+            page.emptyText = rowModel.count > 0 ? "" : (searching ? qsTr("未搜索到相关内容") : qsTr("暂无数据"))
+        })
+    }
+
+    function download(urls, folderKey, ext) {
+        var folder = loadSetting(folderKey)
+        var paths = Alarm.downloadPaths(folder, account, Date.now(), urls.length, ext)
+        for (var i = 0; i < urls.length; ++i)
+            app.downPackVeido(urls[i], paths[i])
+        app.openFileDir(Alarm.downloadFolder(folder, account))
+    }
+
+    // The rows shown, as plain text, into a file of the account's recording folder.
+    function exportRows() {
+        var out = []
+        for (var i = 0; i < rowModel.count; ++i) {
+            var r = rowModel.get(i)
+            out.push({ "alarmId": r.no, "source": r.device, "alarmTime": r.time, "type": r.typeText,
+                       "content": r.content + r.unit })
+        }
+        var folder = Alarm.downloadFolder(loadSetting("Record_Path"), account)
+        lastExport = folder + "/" + "alarm_" + Qt.formatDateTime(new Date(), "yyyyMMddhhmmss") + ".csv"
+        app.exprotData(lastExport, out, 0)
+    }
+
+    Component.onCompleted: {
+        app.setTableUserName("")
+        account = app.load("user")
+        var now = new Date()
+        endField.text = Qt.formatDateTime(now, "yyyy-MM-dd hh:mm:ss")
+        startField.text = Qt.formatDateTime(new Date(now.getTime() - 7 * 86400000), "yyyy-MM-dd") + " 00:00:00"
+        loadGroups("", 1)
+    }
+
+    ListModel { id: rowModel }
+
+    XTreeView {
+        id: tree
+        objectName: "alarmTree"
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 6 }
+        width: 240
+        color: "#ffffff"
+        onLoadChild: page.loadGroups(id, 1)
+        onClick: {
+            tree.selectId = id
+            page.choose(id)
+        }
+        onParDevNodeInfo: page.refreshNode(nDevFormId)
+    }
+
+    Rectangle {
+        id: right
+        anchors { left: tree.right; right: parent.right; top: parent.top; bottom: parent.bottom; margins: 6 }
+        color: "#ffffff"
+
+        Row {
+            id: toolbar
+            anchors { left: parent.left; top: parent.top; margins: 10 }
+            spacing: 10
+            TextField {
+                id: searchField
+                objectName: "searchField"
+                width: 220
+                height: 30
+                placeholderText: qsTr("搜索")
+                selectByMouse: true
+                font.pixelSize: 13
+                onAccepted: page.search()
+            }
+            FlatButton {
+                objectName: "searchButton"
+                primary: true
+                text: qsTr("搜索")
+                onClicked: page.search()
+            }
+            FlatButton {
+                objectName: "advancedButton"
+                text: page.advanced ? qsTr("关闭高级搜索") : qsTr("高级搜索")
+                onClicked: page.advanced = !page.advanced
+            }
+            FlatButton {
+                objectName: "exportButton"
+                text: qsTr("导出数据")
+                enabled: rowModel.count > 0
+                onClicked: page.exportRows()
+            }
+        }
+
+        Row {
+            id: advancedRow
+            visible: page.advanced
+            anchors { left: parent.left; top: toolbar.bottom; margins: 10 }
+            height: visible ? 30 : 0
+            spacing: 8
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("开始时间"); font.pixelSize: 13 }
+            TextField { id: startField; objectName: "startField"; width: 170; height: 30; font.pixelSize: 13; selectByMouse: true }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("结束时间"); font.pixelSize: 13 }
+            TextField { id: endField; objectName: "endField"; width: 170; height: 30; font.pixelSize: 13; selectByMouse: true }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("报警类型"); font.pixelSize: 13 }
+            ComboBox {
+                id: filterBox
+                objectName: "filterBox"
+                width: 130
+                height: 30
+                font.pixelSize: 13
+                model: Alarm.filters.map(function(f) { return qsTranslate("alarm", f.text) })
+            }
+            Text {
+                id: timeError
+                objectName: "timeError"
+                visible: false
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("时间格式错误")
+                color: "#e8383d"
+                font.pixelSize: 12
+            }
+        }
+
+        // Column widths: 序号, 报警设备, 报警时间, 报警类型, 报警内容, 报警联动.
+        readonly property var columns: [0.07, 0.24, 0.19, 0.14, 0.2, 0.16]
+        function colWidth(i) { return (table.width - 20) * columns[i] }
+
+        Rectangle {
+            id: head
+            anchors { left: parent.left; right: parent.right; top: advancedRow.bottom; margins: 10 }
+            height: 32
+            color: "#eef1f4"
+            Row {
+                anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+                Repeater {
+                    model: [qsTr("序号"), qsTr("报警设备"), qsTr("报警时间"), qsTr("报警类型"), qsTr("报警内容"), qsTr("报警联动")]
+                    Text { width: right.colWidth(index); text: modelData; font.pixelSize: 13; font.bold: true; color: "#333333" }
+                }
+            }
+        }
+
+        ListView {
+            id: table
+            objectName: "alarmTable"
+            anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: pager.top; leftMargin: 10; rightMargin: 10 }
+            clip: true
+            model: rowModel
+            delegate: Rectangle {
+                width: table.width
+                height: 34
+                color: index % 2 ? "#f7f8fa" : "#ffffff"
+                Row {
+                    anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+                    Text { width: right.colWidth(0); text: model.no; font.pixelSize: 12; color: "#333333" }
+                    Text { width: right.colWidth(1); text: model.device; font.pixelSize: 12; color: "#333333"; elide: Text.ElideRight }
+                    Text { width: right.colWidth(2); text: model.time; font.pixelSize: 12; color: "#333333" }
+                    Text { width: right.colWidth(3); text: model.typeText; font.pixelSize: 12; color: "#333333"; elide: Text.ElideRight }
+                    Row {
+                        width: right.colWidth(4)
+                        Text { text: model.content; font.pixelSize: 12; color: "#333333" }
+                        Text { text: model.unit; font.pixelSize: 12; color: "#e8383d" }
+                    }
+                    Row {
+                        width: right.colWidth(5)
+                        spacing: 10
+                        Text {
+                            readonly property var urls: JSON.parse(model.images)
+                            visible: urls.length > 0
+                            text: qsTr("截图")
+                            color: "#2d8cf0"
+                            font.pixelSize: 12
+                            font.underline: true
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: page.download(parent.urls, "AlarmLinkRecord_Path", "jpg")
+                            }
+                        }
+                        Text {
+                            readonly property var urls: JSON.parse(model.videos)
+                            visible: urls.length > 0
+                            text: qsTr("录像")
+                            color: "#2d8cf0"
+                            font.pixelSize: 12
+                            font.underline: true
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: page.download(parent.urls, "AlarmLinkVideo_Path", "h264")
+                            }
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "emptyText"
+                anchors.centerIn: parent
+                visible: rowModel.count === 0 && !page.loading
+                text: page.emptyText
+                color: "#8a8a8a"
+                font.pixelSize: 14
+            }
+        }
+
+        Row {
+            id: pager
+            anchors { bottom: parent.bottom; bottomMargin: 10; horizontalCenter: parent.horizontalCenter }
+            spacing: 12
+            FlatButton {
+                objectName: "prevPage"
+                implicitWidth: 36
+                text: "<"
+                enabled: page.pageIndex > 1 && !page.loading
+                onClicked: page.loadPage(page.pageIndex - 1)
+            }
+            Text {
+                objectName: "pageText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: (page.pageTotal === 0 ? 0 : page.pageIndex) + "/" + page.pageTotal
+                font.pixelSize: 13
+            }
+            FlatButton {
+                objectName: "nextPage"
+                implicitWidth: 36
+                text: ">"
+                enabled: page.pageIndex < page.pageTotal && !page.loading
+                onClicked: page.loadPage(page.pageIndex + 1)
+            }
+        }
+    }
+}
