@@ -92,7 +92,7 @@ Item {
         ignoreUnknownSignals: true
         function onSoundSwitched(on) {
             if (center.dialog)
-                center.dialog.soundSwitchChanged(on)
+                center.dialog.applySoundSwitch(on)
         }
     }
 

@@ -107,7 +107,7 @@ Window {
     }
 
     // The event bar's switch: off silences this pop-up.
-    function soundSwitchChanged(on) {
+    function applySoundSwitch(on) {
         soundSwitch = on
         if (!on)
             stopSound()

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import QtQuick.Dialogs 1.3
 import "../control"
 import "../qml"
 import "../js/alarm.js" as Alarm
@@ -169,17 +170,21 @@ Rectangle {
         app.openFileDir(Alarm.downloadFolder(folder, account))
     }
 
-    // The rows shown, as plain text, into a file of the account's recording folder.
-    function exportRows() {
+    // The rows shown, as plain text, into a comma-separated file.
+    function exportRows(path) {
         var out = []
         for (var i = 0; i < rowModel.count; ++i) {
             var r = rowModel.get(i)
             out.push({ "alarmId": r.no, "source": r.device, "alarmTime": r.time, "type": r.typeText,
                        "content": r.content + r.unit })
         }
-        var folder = Alarm.downloadFolder(loadSetting("Record_Path"), account)
-        lastExport = folder + "/" + "alarm_" + Qt.formatDateTime(new Date(), "yyyyMMddhhmmss") + ".csv"
-        app.exprotData(lastExport, out, 0)
+        lastExport = path
+        app.exprotData(path, out, 0)
+    }
+
+    function askExportPath() {
+        exportDialog.folder = "file://" + loadSetting("Record_Path")
+        exportDialog.open()
     }
 
     Component.onCompleted: {
@@ -192,6 +197,19 @@ Rectangle {
     }
 
     ListModel { id: rowModel }
+
+    FileDialog {
+        id: exportDialog
+        title: qsTr("导出数据")
+        selectExisting: false
+        nameFilters: ["*.csv"]
+        onAccepted: {
+            var path = String(fileUrl).replace(/^file:\/\//, "")
+            if (!/\.csv$/i.test(path))
+                path += ".csv"
+            page.exportRows(decodeURIComponent(path))
+        }
+    }
 
     XTreeView {
         id: tree
@@ -208,7 +226,7 @@ Rectangle {
     }
 
     Rectangle {
-        id: right
+        id: listSide
         anchors { left: tree.right; right: parent.right; top: parent.top; bottom: parent.bottom; margins: 6 }
         color: "#ffffff"
 
@@ -241,7 +259,7 @@ Rectangle {
                 objectName: "exportButton"
                 text: qsTr("导出数据")
                 enabled: rowModel.count > 0
-                onClicked: page.exportRows()
+                onClicked: page.askExportPath()
             }
         }
 
@@ -288,7 +306,7 @@ Rectangle {
                 anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
                 Repeater {
                     model: [qsTr("序号"), qsTr("报警设备"), qsTr("报警时间"), qsTr("报警类型"), qsTr("报警内容"), qsTr("报警联动")]
-                    Text { width: right.colWidth(index); text: modelData; font.pixelSize: 13; font.bold: true; color: "#333333" }
+                    Text { width: listSide.colWidth(index); text: modelData; font.pixelSize: 13; font.bold: true; color: "#333333" }
                 }
             }
         }
@@ -305,17 +323,17 @@ Rectangle {
                 color: index % 2 ? "#f7f8fa" : "#ffffff"
                 Row {
                     anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
-                    Text { width: right.colWidth(0); text: model.no; font.pixelSize: 12; color: "#333333" }
-                    Text { width: right.colWidth(1); text: model.device; font.pixelSize: 12; color: "#333333"; elide: Text.ElideRight }
-                    Text { width: right.colWidth(2); text: model.time; font.pixelSize: 12; color: "#333333" }
-                    Text { width: right.colWidth(3); text: model.typeText; font.pixelSize: 12; color: "#333333"; elide: Text.ElideRight }
+                    Text { width: listSide.colWidth(0); text: model.no; font.pixelSize: 12; color: "#333333" }
+                    Text { width: listSide.colWidth(1); text: model.device; font.pixelSize: 12; color: "#333333"; elide: Text.ElideRight }
+                    Text { width: listSide.colWidth(2); text: model.time; font.pixelSize: 12; color: "#333333" }
+                    Text { width: listSide.colWidth(3); text: model.typeText; font.pixelSize: 12; color: "#333333"; elide: Text.ElideRight }
                     Row {
-                        width: right.colWidth(4)
+                        width: listSide.colWidth(4)
                         Text { text: model.content; font.pixelSize: 12; color: "#333333" }
                         Text { text: model.unit; font.pixelSize: 12; color: "#e8383d" }
                     }
                     Row {
-                        width: right.colWidth(5)
+                        width: listSide.colWidth(5)
                         spacing: 10
                         Text {
                             readonly property var urls: JSON.parse(model.images)
