@@ -244,7 +244,7 @@ TestCase {
         var page = m.alarmPage
         page.select(target.chan.chan_id, target.chan.chan_name)
         tryVerify(function() { return !page.busy }, 10000)
-        // The snapshot is a real picture from the platform.
+        // The snapshot is a real picture (a JPEG the platform serves over HTTP).
         tryCompare(page.grid, "pictureStatus", Image.Ready, 10000)
         page.grid.setAll(false)
         var cw = page.grid.cellWidth, ch = page.grid.cellHeight

@@ -422,6 +422,15 @@ TestCase {
         compare(page.resultText, "设置录像计划失败")
         compare(page.results, [{ "dp_id": dev.chan_list[0].chan_id, "name": "c", "ok": false }])
         compare(sim({ "cmd": "set_device", "dev_id": dev.dev_id, "online": 1 }).ret, 0)
+        // A channel shared by another account is refused as well.
+        var list = callSim("/sdk/v4/device/alllist", { "page_index": 1, "page_size": 500, "condition": "" }).dev_list
+        var shared = list.filter(function(d) { return Number(d.is_share) !== 0 && d.chan_list.length > 0 })[0]
+        verify(shared !== undefined)
+        page.templateBox.currentIndex = 3
+        page.select("channel", shared.chan_list[0].chan_id, "s")
+        tryVerify(function() { return !page.busy }, 10000)
+        compare(page.resultText, "获取录像计划失败")
+        compare(page.templateBox.currentIndex, -1)
     }
 
     // A plan the platform sends with bad values is shown without them, with a message.
