@@ -534,6 +534,12 @@ void SimTest::documentedErrors_data()
     QTest::newRow("inspection unknown channel") << "inspection/message" << R"({"chan_id":"0","inspect_id":"","content":"x"})" << -30002;
     QTest::newRow("camera password") << "config/bindipc" << R"({"chan_id":"$NVR_CHAN","ipc_info":{"ipc_name":"","ipc_ip":"$NVR_IP1","ipc_account":"admin","ipc_passwd":"bad"}})" << 204101;
     QTest::newRow("unknown sensor") << "sensor/setzigbeename" << R"({"dev_id":"$SENSOR_DEV","zig_name":"x","zig_addr":"FFFF","zig_type":1})" << -3;
+    QTest::newRow("plan offline") << "record/getplan" << R"({"dp_id":"$OFFLINE_CHAN","record_type":0})" << -20005;
+    QTest::newRow("plan of a sub-platform") << "record/setplan" << R"({"dp_id":"$SUB_CHAN","record_enable":1,"record_type":0,"cur_index":0,"plan":$PLAN})" << -20015;
+    QTest::newRow("plan template index") << "record/setplan" << R"({"dp_id":"$ONLINE_CHAN","record_enable":1,"record_type":0,"cur_index":8,"plan":$PLAN})" << -40002;
+    QTest::newRow("motion offline") << "alarm/getconfig" << R"({"dp_id":"$OFFLINE_CHAN"})" << -20005;
+    QTest::newRow("motion interval") << "alarm/setconfig" << R"({"dp_id":"$ONLINE_CHAN","alarm_config":{"interval":0}})" << -40002;
+    QTest::newRow("motion cell row 13") << "alarm/setconfig" << R"({"dp_id":"$ONLINE_CHAN","alarm_config":{"region":[{"x":1,"y":13}]}})" << -40002;
     QTest::newRow("bad quality") << "preview/setquality" << R"({"chan_id":"$ONLINE_CHAN","quality":9})" << -40002;
     QTest::newRow("bad page") << "device/alllist" << R"({"page_index":0,"page_size":500})" << -40002;
     QTest::newRow("not json") << "user/info" << "flag=0" << -40001;
