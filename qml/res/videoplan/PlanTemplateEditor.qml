@@ -18,11 +18,19 @@ Rectangle {
     property int templateIndex: -1
     readonly property bool fixedTemplate: WeekPlan.isFixed(templateIndex)
     readonly property alias rows: weekRows
+    // The mode the day rows are in: "" none, "add", "edit" or "delete".
+    property string mode: ""
 
     // The editor is done: saved is true when "保存" stored the template.
     signal finished(int index, bool saved)
 
+    function setMode(m) {
+        mode = m
+        weekRows.setFlag(m === "add" || m === "edit", m === "add", m === "delete")
+    }
+
     function open(index) {
+        mode = ""
         templateIndex = index
         templateStore.read()
         weekRows.show(templateStore.days(index))
@@ -73,19 +81,22 @@ Rectangle {
                 objectName: "addPlan"
                 text: qsTr("添加计划")
                 enabled: !editor.fixedTemplate
-                onClicked: weekRows.setFlag(true, true, false)
+                primary: editor.mode === "add"
+                onClicked: editor.setMode("add")
             }
             FlatButton {
                 objectName: "editPlan"
                 text: qsTr("修改计划")
                 enabled: !editor.fixedTemplate
-                onClicked: weekRows.setFlag(true, false, false)
+                primary: editor.mode === "edit"
+                onClicked: editor.setMode("edit")
             }
             FlatButton {
                 objectName: "deletePlan"
                 text: qsTr("删除计划")
                 enabled: !editor.fixedTemplate
-                onClicked: weekRows.setFlag(false, false, true)
+                primary: editor.mode === "delete"
+                onClicked: editor.setMode("delete")
             }
             FlatButton {
                 objectName: "clearPlan"
