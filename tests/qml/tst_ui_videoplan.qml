@@ -354,6 +354,46 @@ TestCase {
         fail("no device with " + n + " channels")
     }
 
+    // A double click on a device in the tree chooses it (with its channels); the fold button
+    // hides the tree.
+    function test_treeDoubleClickChoosesDevice() {
+        var dev = deviceWithChannels(2)
+        var m = openModule("")
+        var tree = m.tree
+        var loaded = {}
+        for (var guard = 0; guard < 80 && tree.item.getItemname(dev.dev_id) === ""; ++guard) {
+            var ids = tree.item.getALLItemChecked()
+            var next = ""
+            for (var i = 0; i < ids.length && next === ""; ++i)
+                if (!loaded[ids[i]] && tree.item.getItemContext(ids[i]) === "" && tree.item.getItemIcon(ids[i]) === 0)
+                    next = ids[i]
+            if (next === "")
+                break
+            loaded[next] = true
+            tree.loadChildren(next)
+            tryVerify(function() { return !tree.loading }, 10000)
+        }
+        var list = findChild(tree, "treeList")
+        var row = null
+        for (var k = 0; k < list.count && row === null; ++k) {
+            list.positionViewAtIndex(k, ListView.Contain)
+            var item = list.itemAtIndex(k)
+            if (item && item.nodeId === dev.dev_id)
+                row = item
+        }
+        verify(row !== null, "the device's row")
+        mouseDoubleClickSequence(row, 60, row.height / 2)
+        var page = m.planPage
+        compare(page.dpId, dev.dev_id)
+        compare(page.dpType, 2)
+        tryVerify(function() { return !page.busy && page.channelsReady }, 10000)
+        compare(page.channels.map(function(c) { return c.chan_id }), dev.chan_list.map(function(c) { return c.chan_id }))
+        mouseClick(findChild(m, "foldTree"))
+        verify(!tree.visible)
+        mouseClick(findChild(m, "foldTree"))
+        verify(tree.visible)
+    }
+
     function test_channelPlanReadAndShown() {
         var dev = deviceWithChannels(1)
         var chan = dev.chan_list[0].chan_id
