@@ -282,26 +282,22 @@ Window {
                     { key: "ignore", text: qsTr("5分钟内忽略设备同类型报警") },
                     { key: "selfclose", text: qsTr("自动关闭") }
                 ]
-                CheckBox {
+                AlarmCheck {
                     id: option
                     objectName: "option_" + modelData.key
+                    height: 28
                     checked: modelData.key === "front" ? golbal.isOpenStaysOnTop
                            : modelData.key === "ignore" ? (dialog.frame ? dialog.frame.isIgnore : false)
                            : dialog.selfClose
-                    contentItem: Text {
-                        leftPadding: option.indicator.width + option.spacing
-                        verticalAlignment: Text.AlignVCenter
-                        text: modelData.text
-                        color: "white"
-                        font.pixelSize: 13
-                    }
+                    text: modelData.text
+                    textColor: "white"
                     onToggled: {
                         if (modelData.key === "front")
-                            dialog.setFrontShow(checked)
+                            dialog.setFrontShow(on)
                         else if (modelData.key === "ignore" && dialog.frame)
-                            dialog.frame.setIgnoreAlarm(checked)
+                            dialog.frame.setIgnoreAlarm(on)
                         else if (modelData.key === "selfclose")
-                            dialog.setSelfClose(checked)
+                            dialog.setSelfClose(on)
                     }
                 }
             }

@@ -294,7 +294,7 @@ Rectangle {
         }
 
         // Column widths: 序号, 报警设备, 报警时间, 报警类型, 报警内容, 报警联动.
-        readonly property var columns: [0.07, 0.24, 0.19, 0.14, 0.2, 0.16]
+        readonly property var columns: [0.06, 0.22, 0.2, 0.18, 0.18, 0.16]
         function colWidth(i) { return (table.width - 20) * columns[i] }
 
         Rectangle {
@@ -327,13 +327,18 @@ Rectangle {
                     Text { width: listSide.colWidth(1); text: model.device; font.pixelSize: 12; color: "#333333"; elide: Text.ElideRight }
                     Text { width: listSide.colWidth(2); text: model.time; font.pixelSize: 12; color: "#333333" }
                     Text { width: listSide.colWidth(3); text: model.typeText; font.pixelSize: 12; color: "#333333"; elide: Text.ElideRight }
-                    Row {
+                    Item {
                         width: listSide.colWidth(4)
-                        Text { text: model.content; font.pixelSize: 12; color: "#333333" }
-                        Text { text: model.unit; font.pixelSize: 12; color: "#e8383d" }
+                        height: 20
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text { text: model.content; font.pixelSize: 12; color: "#333333" }
+                            Text { text: model.unit; font.pixelSize: 12; color: "#e8383d" }
+                        }
                     }
                     Row {
                         width: listSide.colWidth(5)
+                        height: 20
                         spacing: 10
                         Text {
                             readonly property var urls: JSON.parse(model.images)

@@ -1,5 +1,5 @@
 import QtQuick 2.12
-import QtQuick.Controls 2.12
+import "../alarm"
 
 // The short notice of an online change above the right end of the event bar. It closes
 // after three seconds or on its close mark; "下次不再显示" silences it for this run.
@@ -68,20 +68,14 @@ Rectangle {
         font.pixelSize: 13
     }
 
-    CheckBox {
+    AlarmCheck {
         id: dontShow
         objectName: "dontShowAgain"
-        anchors { left: parent.left; leftMargin: 4; bottom: parent.bottom }
+        anchors { left: parent.left; leftMargin: 10; bottom: parent.bottom; bottomMargin: 6 }
         checked: notice.dontShowAgain
-        onToggled: notice.dontShowAgain = checked
-        contentItem: Text {
-            leftPadding: dontShow.indicator.width + dontShow.spacing
-            verticalAlignment: Text.AlignVCenter
-            text: qsTr("下次不再显示")
-            color: "#cfcfcf"
-            font.pixelSize: 12
-        }
-        scale: 0.9
+        text: qsTr("下次不再显示")
+        textColor: "#cfcfcf"
+        onToggled: notice.dontShowAgain = on
     }
 
     Timer {
