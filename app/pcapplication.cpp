@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QUrl>
 
 const char *const PCApplication::kDatabaseFileName = "Lumivar.db";
 
@@ -51,8 +52,13 @@ QString PCApplication::getLocation()
 void PCApplication::getPicture(bool multiple, int context)
 {
     qDebug().noquote() << "获取图片: " << (multiple ? "true" : "false");
+    // The answer keeps its form: "file://" paths, one per line when several were chosen,
+    // empty when the operator cancelled.
+    QStringList urls;
+    for (const QString &path : DesktopShell::instance().choosePictures(multiple))
+        urls << QUrl::fromLocalFile(path).toString();
     if (SLApplication *app = SLApplication::current())
-        emit app->responseGetPicture(context, QStringLiteral("file:///") + QStringLiteral("C:/test.jpg"));
+        emit app->responseGetPicture(context, urls.join('\n'));
 }
 
 void PCApplication::openUrl(const QString &url)

@@ -18,7 +18,7 @@ SLApplication {
         return typeof func === "function" ? func : null
     }
 
-    // Lets the operator pick a picture; func gets a list with the chosen path, or [].
+    // Lets the operator pick pictures; func gets the list of chosen "file://" paths, or [].
     function getPicture(multi, func) {
         var ctx = newContext()
         saveContext(ctx, func)
@@ -36,7 +36,7 @@ SLApplication {
         var func = takeContext(ctx)
         try {
             if (func)
-                func(img === "" ? [] : [img])
+                func(img === "" ? [] : img.split("\n"))
         } catch (e) {
             console.log("getPicture:", e)
         }

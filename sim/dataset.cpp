@@ -421,7 +421,7 @@ void Dataset::buildMessages()
         in.id = QString::number(700000 + i);
         in.chanId = siteChans[rng_.range(0, siteChans.size() - 1)];
         in.ts = now - rng_.range(600, 30 * 86400);
-        in.grade = rng_.range(1, 3);
+        in.grade = rng_.range(1, 10) * 10; // 0-100 in steps of 10
         in.content = QStringLiteral("巡检记录%1").arg(i + 1);
         in.images << QStringLiteral("/inspect/%1.jpg").arg(in.id);
         in.labels << kInspectLabels[rng_.range(0, 3)];

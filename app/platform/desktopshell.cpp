@@ -1,7 +1,9 @@
 #include "desktopshell.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -33,6 +35,15 @@ public:
     void warning(const QString &title, const QString &text) override
     {
         QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+    }
+    QStringList choosePictures(bool multiple) override
+    {
+        const QString filter = QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)");
+        const QString title = QCoreApplication::translate("QObject", "选择图片");
+        if (multiple)
+            return QFileDialog::getOpenFileNames(nullptr, title, QString(), filter);
+        const QString one = QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
+        return one.isEmpty() ? QStringList() : QStringList{one};
     }
 };
 

@@ -17,6 +17,9 @@ public:
     virtual bool openWebPage(const QString &url) = 0;
     virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
     virtual void warning(const QString &title, const QString &text) = 0;
+    // Lets the operator pick image files (several when multiple); absolute paths, none when
+    // the operator cancels.
+    virtual QStringList choosePictures(bool multiple) = 0;
 
     static DesktopShell &instance();
     // Replaces the shell (nullptr restores the system one); the caller keeps ownership.

@@ -32,7 +32,7 @@ void Platform::addInspection()
         in.id = ds_.newId("71");
         in.chanId = ch->id;
         in.ts = QDateTime::currentSecsSinceEpoch();
-        in.grade = int(N(r.value("grade"), 1));
+        in.grade = int(N(r.value("grade"), 0));
         in.content = S(r.value("content"));
         in.images = images;
         in.labels = strings(r.value("label_name_list"));

@@ -22,4 +22,11 @@ public:
         return true;
     }
     void warning(const QString &title, const QString &text) override { requests << "warning " + title + " " + text; }
+    // What the next picture choice answers.
+    QStringList pictures;
+    QStringList choosePictures(bool multiple) override
+    {
+        requests << QStringLiteral("pictures %1").arg(multiple ? "many" : "one");
+        return pictures;
+    }
 };

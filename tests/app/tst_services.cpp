@@ -73,7 +73,6 @@ private slots:
         QTest::newRow("rotation false") << "rotation0" << QVariantList{320, 548};
         QTest::newRow("picture cb empty") << "pictureEmpty" << QVariantList{3, "file://"};
         QTest::newRow("picture cb parts") << "pictureParts" << QVariantList{4, "file:///tmp/a.jpg"};
-        QTest::newRow("picture stub") << "pictureStub" << QVariantList{5, "file:///C:/test.jpg"};
     }
     void signalsCarryTheirValues()
     {
@@ -88,13 +87,37 @@ private slots:
             app.rotation(false);
         else if (call == "pictureEmpty")
             emit app.sigPictureCB(3, "");
-        else if (call == "pictureParts")
-            app.slotPictureCB(4, "/tmp/a.jpg:1:2");
         else
-            app.doGetPicture(true, 5);
+            app.slotPictureCB(4, "/tmp/a.jpg:1:2");
         QSignalSpy &spy = call.startsWith("rotation") ? sizes : pictures;
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first(), expected);
+    }
+
+    // The operator's choice of pictures comes back as "file://" paths, one per line.
+    void pictureChoice_data()
+    {
+        QTest::addColumn<bool>("multiple");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancelled") << false << QStringList() << QString("");
+        QTest::newRow("one") << false << QStringList{"/tmp/巡检 1.jpg"} << QString("file:///tmp/巡检 1.jpg");
+        QTest::newRow("several in order") << true << QStringList{"/p/b.png", "/p/a.jpg"}
+                                          << QString("file:///p/b.png\nfile:///p/a.jpg");
+    }
+    void pictureChoice()
+    {
+        QFETCH(bool, multiple);
+        QFETCH(QStringList, chosen);
+        QFETCH(QString, answer);
+        RecordingShell shell;
+        shell.pictures = chosen;
+        SLApplication app(m_dir->path(), nullptr);
+        QSignalSpy pictures(&app, &SLApplication::responseGetPicture);
+        app.doGetPicture(multiple, 7);
+        QCOMPARE(pictures.count(), 1);
+        QCOMPARE(pictures.first(), (QVariantList{7, answer}));
+        QCOMPARE(shell.requests, QStringList{QString("pictures ") + (multiple ? "many" : "one")});
     }
 
     void machineCodeFromAddresses_data()

@@ -412,6 +412,17 @@
     </message>
 </context>
 <context>
+    <name>DateTimeField</name>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DetectionGrid</name>
     <message>
         <source>正在获取图片...</source>
@@ -473,6 +484,69 @@
     </message>
     <message>
         <source>根据需要制定布防时间(如全天模板、工作日模板、时间模板、其中时间模板为固定模板)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InspectionDetail</name>
+    <message>
+        <source>巡检消息-已处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>巡检消息-未处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最多只能添加9张图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回复内容不能全为空格，请重新输入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图片上传失败，请重试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>巡检设备：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>巡检时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>巡检评分：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>巡检标签：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否必须回复：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回复人：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请回复...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -652,9 +726,135 @@
     </message>
 </context>
 <context>
+    <name>MessagePage</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>巡检时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>巡检评分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>巡检标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否必须回复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检评价</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据获取失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未搜索到相关内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入关键字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭高级搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否必须回复：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NvTabView</name>
     <message>
         <source>是否要停止正在使用的视图或预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PagerBar</name>
+    <message>
+        <source>共%1页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳转</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -670,6 +870,13 @@
     </message>
     <message>
         <source>知道了</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureStrip</name>
+    <message>
+        <source>查看图片</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -814,6 +1021,10 @@
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>选择图片</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ReconnectPrompt</name>
@@ -866,6 +1077,340 @@
     </message>
     <message>
         <source>下载完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpotChannelPicker</name>
+    <message>
+        <source>选择设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未搜索到设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新加载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已选择（</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>个）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpotCheckCenter</name>
+    <message>
+        <source>确定删所选除点检任务？
+
+删除后无法恢复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定删除所选点检任务？
+
+   删除后无法恢复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建点检任务</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入任务名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭高级搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高级搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpotCheckDetail</name>
+    <message>
+        <source>点检消息-已处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检消息-未处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检设备：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检评价：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpotFilterBar</name>
+    <message>
+        <source>截止时间不能早于开始时间！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>创建时间:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重复方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>永不</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每月</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已失效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpotPlanDialog</name>
+    <message>
+        <source>编辑点检任务</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建点检任务</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改点检失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>任务名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不超过12个字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检设备：   已选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重复方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>永不</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每月</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    时间： </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周一</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周二</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周三</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周四</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周五</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周六</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>周日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>       任务要求：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入.....</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpotPlanTable</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>任务名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点检时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>任务要求</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重复方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>创建时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1265,6 +1810,33 @@
     </message>
 </context>
 <context>
+    <name>inspection</name>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>modules</name>
     <message>
         <source>主预览</source>
@@ -1320,6 +1892,77 @@
     </message>
     <message>
         <source>控制面板</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>spotcheck</name>
+    <message>
+        <source>每周日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周一</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周二</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周三</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周四</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周五</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周六</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每月</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>永不</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每月%1日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已失效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填写的信息不完整，请补充完整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>任务名称不能全为空格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>任务名称超出最大字符</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

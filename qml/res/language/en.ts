@@ -421,6 +421,17 @@
     </message>
 </context>
 <context>
+    <name>DateTimeField</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>DetectionGrid</name>
     <message>
         <source>正在获取图片...</source>
@@ -483,6 +494,69 @@
     <message>
         <source>根据需要制定布防时间(如全天模板、工作日模板、时间模板、其中时间模板为固定模板)</source>
         <translation>Set the arming times as needed (all-day and workday templates are fixed; the time templates can be edited)</translation>
+    </message>
+</context>
+<context>
+    <name>InspectionDetail</name>
+    <message>
+        <source>巡检消息-已处理</source>
+        <translation>Inspection message - handled</translation>
+    </message>
+    <message>
+        <source>巡检消息-未处理</source>
+        <translation>Inspection message - unhandled</translation>
+    </message>
+    <message>
+        <source>最多只能添加9张图片</source>
+        <translation>At most 9 pictures can be added</translation>
+    </message>
+    <message>
+        <source>回复内容不能全为空格，请重新输入</source>
+        <translation>The reply cannot be only spaces, please enter it again</translation>
+    </message>
+    <message>
+        <source>图片上传失败，请重试</source>
+        <translation>Picture upload failed, please try again</translation>
+    </message>
+    <message>
+        <source>巡检设备：</source>
+        <translation>Inspected device: </translation>
+    </message>
+    <message>
+        <source>巡检时间：</source>
+        <translation>Inspection time: </translation>
+    </message>
+    <message>
+        <source>巡检评分：</source>
+        <translation>Inspection score: </translation>
+    </message>
+    <message>
+        <source>巡检标签：</source>
+        <translation>Inspection labels: </translation>
+    </message>
+    <message>
+        <source>是否必须回复：</source>
+        <translation>Reply required: </translation>
+    </message>
+    <message>
+        <source>回复人：</source>
+        <translation>Replied by: </translation>
+    </message>
+    <message>
+        <source>请回复...</source>
+        <translation>Please reply...</translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation>Choose pictures</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>Submit</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -661,10 +735,136 @@
     </message>
 </context>
 <context>
+    <name>MessagePage</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>巡检时间</source>
+        <translation>Inspection time</translation>
+    </message>
+    <message>
+        <source>巡检评分</source>
+        <translation>Inspection score</translation>
+    </message>
+    <message>
+        <source>巡检标签</source>
+        <translation>Inspection labels</translation>
+    </message>
+    <message>
+        <source>是否必须回复</source>
+        <translation>Reply required</translation>
+    </message>
+    <message>
+        <source>消息状态</source>
+        <translation>Message state</translation>
+    </message>
+    <message>
+        <source>点检时间</source>
+        <translation>Spot check time</translation>
+    </message>
+    <message>
+        <source>点检评价</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>数据获取失败</source>
+        <translation>Failed to get data</translation>
+    </message>
+    <message>
+        <source>未搜索到相关内容</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>请输入关键字</source>
+        <translation>Keyword</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>关闭高级搜索</source>
+        <translation>Close advanced search</translation>
+    </message>
+    <message>
+        <source>高级搜索</source>
+        <translation>Advanced search</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export data</translation>
+    </message>
+    <message>
+        <source>时间:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>标签:</source>
+        <translation>Labels:</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>消息状态：</source>
+        <translation>Message state: </translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation>Handled</translation>
+    </message>
+    <message>
+        <source>未处理</source>
+        <translation>Unhandled</translation>
+    </message>
+    <message>
+        <source>是否必须回复：</source>
+        <translation>Reply required: </translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>开始搜索</source>
+        <translation>Start search</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
     <name>NvTabView</name>
     <message>
         <source>是否要停止正在使用的视图或预览</source>
         <translation>Stop the views or previews in use?</translation>
+    </message>
+</context>
+<context>
+    <name>PagerBar</name>
+    <message>
+        <source>共%1页</source>
+        <translation>%1 pages</translation>
+    </message>
+    <message>
+        <source>跳转</source>
+        <translation>Go</translation>
     </message>
 </context>
 <context>
@@ -680,6 +880,13 @@
     <message>
         <source>知道了</source>
         <translation>Got it</translation>
+    </message>
+</context>
+<context>
+    <name>PictureStrip</name>
+    <message>
+        <source>查看图片</source>
+        <translation>Picture</translation>
     </message>
 </context>
 <context>
@@ -828,6 +1035,10 @@
         <translation>No.,Task name,Spot-check device,Spot-check time,Task requirement,Repeat,Created,Status
 </translation>
     </message>
+    <message>
+        <source>选择图片</source>
+        <translation>Choose pictures</translation>
+    </message>
 </context>
 <context>
     <name>ReconnectPrompt</name>
@@ -881,6 +1092,344 @@
     <message>
         <source>下载完成</source>
         <translation>Download complete</translation>
+    </message>
+</context>
+<context>
+    <name>SpotChannelPicker</name>
+    <message>
+        <source>选择设备</source>
+        <translation>Choose devices</translation>
+    </message>
+    <message>
+        <source>未搜索到设备</source>
+        <translation>No device found</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>重新加载</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>已选择（</source>
+        <translation>Selected (</translation>
+    </message>
+    <message>
+        <source>个）</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+</context>
+<context>
+    <name>SpotCheckCenter</name>
+    <message>
+        <source>确定删所选除点检任务？
+
+删除后无法恢复</source>
+        <translation>Delete the selected spot check task?
+
+It cannot be restored</translation>
+    </message>
+    <message>
+        <source>确定删除所选点检任务？
+
+   删除后无法恢复</source>
+        <translation>Delete the selected spot check tasks?
+
+   They cannot be restored</translation>
+    </message>
+    <message>
+        <source>新建点检任务</source>
+        <translation>New spot check task</translation>
+    </message>
+    <message>
+        <source>批量删除</source>
+        <translation>Batch delete</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export data</translation>
+    </message>
+    <message>
+        <source>请输入任务名称</source>
+        <translation>Task name</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>关闭高级搜索</source>
+        <translation>Close advanced search</translation>
+    </message>
+    <message>
+        <source>高级搜索</source>
+        <translation>Advanced search</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>SpotCheckDetail</name>
+    <message>
+        <source>点检消息-已处理</source>
+        <translation>Spot check message - handled</translation>
+    </message>
+    <message>
+        <source>点检消息-未处理</source>
+        <translation>Spot check message - unhandled</translation>
+    </message>
+    <message>
+        <source>点检设备：</source>
+        <translation>Spot check device: </translation>
+    </message>
+    <message>
+        <source>点检时间：</source>
+        <translation>Spot check time: </translation>
+    </message>
+    <message>
+        <source>点检评价：</source>
+        <translation>Verdict: </translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Qualified</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Unqualified</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>Submit</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>SpotFilterBar</name>
+    <message>
+        <source>截止时间不能早于开始时间！</source>
+        <translation>The end time cannot be earlier than the start time!</translation>
+    </message>
+    <message>
+        <source>创建时间:</source>
+        <translation>Created:</translation>
+    </message>
+    <message>
+        <source>重复方式</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>永不</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>每天</source>
+        <translation>Daily </translation>
+    </message>
+    <message>
+        <source>每周</source>
+        <translation>Weekly</translation>
+    </message>
+    <message>
+        <source>每月</source>
+        <translation>Monthly </translation>
+    </message>
+    <message>
+        <source>消息状态：</source>
+        <translation>Message state: </translation>
+    </message>
+    <message>
+        <source>已失效</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>开始搜索</source>
+        <translation>Start search</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>SpotPlanDialog</name>
+    <message>
+        <source>编辑点检任务</source>
+        <translation>Edit spot check task</translation>
+    </message>
+    <message>
+        <source>新建点检任务</source>
+        <translation>New spot check task</translation>
+    </message>
+    <message>
+        <source>修改点检失败</source>
+        <translation>Failed to modify the spot check</translation>
+    </message>
+    <message>
+        <source>任务名称：</source>
+        <translation>Task name: </translation>
+    </message>
+    <message>
+        <source>不超过12个字</source>
+        <translation>At most 12 characters</translation>
+    </message>
+    <message>
+        <source>点检设备：   已选择：</source>
+        <translation>Devices:   selected: </translation>
+    </message>
+    <message>
+        <source>选择设备</source>
+        <translation>Choose devices</translation>
+    </message>
+    <message>
+        <source>重复方式：</source>
+        <translation>Repeat: </translation>
+    </message>
+    <message>
+        <source>永不</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>每天</source>
+        <translation>Daily </translation>
+    </message>
+    <message>
+        <source>每周</source>
+        <translation>Weekly</translation>
+    </message>
+    <message>
+        <source>每月</source>
+        <translation>Monthly </translation>
+    </message>
+    <message>
+        <source>    时间： </source>
+        <translation>    Time: </translation>
+    </message>
+    <message>
+        <source>周一</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>周二</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>周三</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>周四</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>周五</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>周六</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>周日</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>%1号</source>
+        <translation>Day %1</translation>
+    </message>
+    <message>
+        <source>       任务要求：</source>
+        <translation>       Requirement: </translation>
+    </message>
+    <message>
+        <source>请输入.....</source>
+        <translation>Please enter.....</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SpotPlanTable</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>任务名称</source>
+        <translation>Task name</translation>
+    </message>
+    <message>
+        <source>点检设备</source>
+        <translation>Spot check devices</translation>
+    </message>
+    <message>
+        <source>点检时间</source>
+        <translation>Spot check time</translation>
+    </message>
+    <message>
+        <source>任务要求</source>
+        <translation>Requirement</translation>
+    </message>
+    <message>
+        <source>重复方式</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>创建时间</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>No data</translation>
     </message>
 </context>
 <context>
@@ -1279,6 +1828,33 @@
     </message>
 </context>
 <context>
+    <name>inspection</name>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>已处理</source>
+        <translation>Handled</translation>
+    </message>
+    <message>
+        <source>未处理</source>
+        <translation>Unhandled</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Qualified</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Unqualified</translation>
+    </message>
+</context>
+<context>
     <name>modules</name>
     <message>
         <source>主预览</source>
@@ -1335,6 +1911,77 @@
     <message>
         <source>控制面板</source>
         <translation>Control panel</translation>
+    </message>
+</context>
+<context>
+    <name>spotcheck</name>
+    <message>
+        <source>每周日</source>
+        <translation>Every Sunday </translation>
+    </message>
+    <message>
+        <source>每周一</source>
+        <translation>Every Monday </translation>
+    </message>
+    <message>
+        <source>每周二</source>
+        <translation>Every Tuesday </translation>
+    </message>
+    <message>
+        <source>每周三</source>
+        <translation>Every Wednesday </translation>
+    </message>
+    <message>
+        <source>每周四</source>
+        <translation>Every Thursday </translation>
+    </message>
+    <message>
+        <source>每周五</source>
+        <translation>Every Friday </translation>
+    </message>
+    <message>
+        <source>每周六</source>
+        <translation>Every Saturday </translation>
+    </message>
+    <message>
+        <source>每月</source>
+        <translation>Monthly </translation>
+    </message>
+    <message>
+        <source>每周</source>
+        <translation>Weekly</translation>
+    </message>
+    <message>
+        <source>每天</source>
+        <translation>Daily </translation>
+    </message>
+    <message>
+        <source>永不</source>
+        <translation>Never</translation>
+    </message>
+    <message>
+        <source>每月%1日</source>
+        <translation>Monthly, day %1 at </translation>
+    </message>
+    <message>
+        <source>已失效</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>填写的信息不完整，请补充完整</source>
+        <translation>The information is incomplete, please complete it</translation>
+    </message>
+    <message>
+        <source>任务名称不能全为空格</source>
+        <translation>The task name cannot be only spaces</translation>
+    </message>
+    <message>
+        <source>任务名称超出最大字符</source>
+        <translation>The task name is too long</translation>
     </message>
 </context>
 </TS>

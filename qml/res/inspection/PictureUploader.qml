@@ -1,0 +1,52 @@
+import QtQuick 2.12
+import "../js/common.js" as Common
+import "../js/inspection.js" as Inspection
+
+// Uploads pictures one after another, each under a new key: an upload address from
+// "/sdk/v4/icloud/upfileurl", then the PUT upload. A key is kept only once its picture is
+// uploaded; the first failure stops the run.
+QtObject {
+    id: uploader
+    property bool running: false
+    // Keys of the pictures uploaded so far, in upload order.
+    property var keys: []
+    // finished(ok, keys): ok is false when a picture could not be uploaded.
+    signal finished(bool ok, var keys)
+
+    function start(paths) {
+        running = true
+        keys = []
+        next(paths.slice(), [])
+    }
+
+    function next(rest, done) {
+        if (rest.length === 0) {
+            running = false
+            keys = done
+            finished(true, done)
+            return
+        }
+        var path = Inspection.localPath(rest.shift())
+        var key = app.getGuid()
+        session.call("/sdk/v4/icloud/upfileurl", JSON.stringify({ "key": key, "minute": 43200 }), uploader, function(ret, msg) {
+            var r = Common.parseObject(msg)
+            if (ret !== 0 || r === null || r.ret !== 0 || typeof r.url !== "string" || r.url === "") {
+                fail(done)
+                return
+            }
+            app.uploadFile(r.url, path, function(upRet) {
+                if (upRet !== 0) {
+                    fail(done)
+                    return
+                }
+                next(rest, done.concat([key]))
+            })
+        })
+    }
+
+    function fail(done) {
+        running = false
+        keys = done
+        finished(false, done)
+    }
+}

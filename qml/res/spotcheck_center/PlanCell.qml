@@ -1,0 +1,31 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+
+// A text cell of the plan table; with `tip`, resting the pointer a second shows the whole text.
+Item {
+    id: cell
+    property string text: ""
+    property bool tip: false
+    property color color: "#333333"
+    height: parent ? parent.height : 40
+
+    Text {
+        anchors { fill: parent; leftMargin: 4; rightMargin: 4 }
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        text: cell.text.replace(/\n/g, " ")
+        color: cell.color
+        font.pixelSize: 12
+    }
+    MouseArea {
+        id: hover
+        anchors.fill: parent
+        hoverEnabled: cell.tip
+        acceptedButtons: Qt.NoButton
+    }
+    ToolTip.visible: cell.tip && hover.containsMouse
+    ToolTip.delay: 1000
+    ToolTip.text: cell.text
+}

@@ -1,0 +1,260 @@
+import QtQuick 2.12
+import QtTest 1.2
+import Tavisen 3.2
+import "qrc:/res/js/inspection.js" as Inspection
+
+// Inspection and spot-check messages against the simulator: the star score table, list
+// rows, a reply with nine pictures uploaded in order, a failed upload that sends nothing,
+// the tenth picture refused, a reply of spaces, and a spot-check verdict.
+TestCase {
+    id: testCase
+    name: "UiInspection"
+    when: windowShown
+    width: 200
+    height: 200
+
+    property var root: null
+    readonly property string picturesDir: "/tmp/ruvo-inspection-" + Qt.md5(String(Date.now()))
+
+    SLApplication { id: store }
+
+    // Source of the test pictures: a coloured square of a size per picture.
+    Rectangle {
+        id: swatch
+        width: 20; height: 20
+        color: "#3a7"
+        Text { anchors.centerIn: parent; text: swatch.width; font.pixelSize: 8 }
+    }
+
+    function sim(command) {
+        return JSON.parse(testSim.control(JSON.stringify(command)))
+    }
+
+    readonly property bool simRunning: typeof testSim !== "undefined" && testSim !== null && testSim.running
+
+    function cleanup() {
+        if (root) {
+            root.destroy()
+            root = null
+        }
+        if (simRunning)
+            tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
+    }
+
+    function openModule(key) {
+        if (!simRunning)
+            skip("the simulator is not available")
+        store.setTableUserName("")
+        store.store("server_ip", "127.0.0.1")
+        store.store("server_port", String(testSim.entryPort))
+        store.store("autoLogin", "false")
+        store.store("user_store_list", "[]")
+        var component = Qt.createComponent("qrc:/main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        root = component.createObject(null)
+        var form = root.page.form
+        form.accountField.text = "admin"
+        form.passwordField.text = "admin123"
+        form.startLogin(0)
+        tryCompare(root, "sysStatus", 1, 10000)
+        root.page.width = 1280
+        root.page.height = 800
+        var tab = root.page.openModule(key)
+        tryVerify(function() { return tab.page && tab.page.kind !== undefined }, 5000)
+        var page = tab.page
+        tryVerify(function() { return !page.busy && page.rows.length > 0 }, 10000)
+        return page
+    }
+
+    // Writes n JPEG pictures of different sizes; returns their "file://" paths.
+    function makePictures(n) {
+        var paths = []
+        for (var i = 0; i < n; ++i) {
+            swatch.width = 20 + 6 * i
+            swatch.height = 20 + 6 * i
+            var path = picturesDir + "-" + i + ".jpg"
+            var saved = false
+            waitForRendering(swatch)
+            swatch.grabToImage(function(result) { saved = result.saveToFile(path) })
+            tryVerify(function() { return saved }, 5000)
+            paths.push("file://" + path)
+        }
+        return paths
+    }
+
+    function fileSize(url) {
+        var xhr = new XMLHttpRequest()
+        xhr.open("GET", url, false)
+        xhr.responseType = "arraybuffer"
+        xhr.send()
+        return xhr.response ? xhr.response.byteLength : -1
+    }
+
+    function firstRow(page, test) {
+        for (var i = 0; i < page.rows.length; ++i)
+            if (test(page.rows[i]))
+                return page.rows[i]
+        return null
+    }
+
+    // ---------------------------------------------------------------- pure rules
+    function test_score_data() {
+        return [
+            { tag: "left end", x: 0, score: 0 }, { tag: "5 px", x: 5, score: 0 }, { tag: "6 px", x: 6, score: 10 },
+            { tag: "10 px", x: 10, score: 10 }, { tag: "20 px", x: 20, score: 20 }, { tag: "25 px", x: 25, score: 30 },
+            { tag: "30 px", x: 30, score: 40 }, { tag: "40 px", x: 40, score: 50 }, { tag: "50 px", x: 50, score: 60 },
+            { tag: "55 px", x: 55, score: 70 }, { tag: "65 px", x: 65, score: 80 }, { tag: "70 px", x: 70, score: 90 },
+            { tag: "71 px", x: 71, score: 100 }, { tag: "far right", x: 500, score: 100 },
+        ]
+    }
+    function test_score(data) {
+        compare(Inspection.scoreAt(data.x), data.score)
+    }
+
+    function test_rows_data() {
+        return [
+            { tag: "spot check not yet checked", kind: "spot", item: { state: -1 }, score: "--", statu: "未处理" },
+            { tag: "spot check without state", kind: "spot", item: {}, score: "--", statu: "未处理" },
+            { tag: "spot check passed", kind: "spot", item: { state: 1 }, score: "合格", statu: "已处理" },
+            { tag: "spot check failed", kind: "spot", item: { state: 0 }, score: "不合格", statu: "已处理" },
+            { tag: "inspection handled, reply required", kind: "inspection", item: { reply_state: 1, reply_must: 1, grade: 70 },
+              must: "是", statu: "已处理" },
+            { tag: "inspection open, labels of every kind", kind: "inspection",
+              item: { reply_state: 0, label_name_list: ["门店", null, 3], img_url_list: [{ url: "http://a/1" }, "http://a/2", ""] },
+              must: "否", statu: "未处理", label: "门店,3", pictures: 2 },
+        ]
+    }
+    function test_rows(data) {
+        var row = data.kind === "spot" ? Inspection.spotCheckRow(data.item, 0, 2) : Inspection.inspectionRow(data.item, 0, 2)
+        compare(row.ID, 21)
+        compare(row.msgStatu, data.statu)
+        if (data.score !== undefined)
+            compare(row.score, data.score)
+        if (data.must !== undefined)
+            compare(row.isMustRet, data.must)
+        if (data.label !== undefined)
+            compare(row.label, data.label)
+        if (data.pictures !== undefined)
+            compare(row.pictures.length, data.pictures)
+    }
+
+    // ---------------------------------------------------------------- against the simulator
+    function test_replyWithNinePictures() {
+        var page = openModule("inspection")
+        var row = firstRow(page, function(r) { return !r.handled })
+        verify(row, "an unhandled inspection")
+        page.openDetail(row)
+        var detail = page.detail
+        verify(detail.visible)
+        compare(detail.title, "巡检消息-未处理")
+
+        var pictures = makePictures(9)
+        detail.addPictures(pictures.slice(0, 4))
+        detail.addPictures(pictures.slice(4))
+        compare(detail.replyPictures.length, 9)
+        compare(detail.message, "")
+        detail.addPictures([pictures[0]])
+        compare(detail.replyPictures.length, 9)
+        compare(detail.message, "最多只能添加9张图片")
+
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).count || 0
+        detail.replyField.text = "已整改，见图"
+        detail.submit()
+        tryVerify(function() { return !detail.visible }, 15000)
+        var sent = sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" })
+        compare(sent.count, before + 1)
+        compare(sent.request.inspect_id, row.id)
+        compare(sent.request.chan_id, row.chanId)
+        compare(sent.request.content, "已整改，见图")
+        compare(sent.request.key_list.length, 9)
+        // Keys in upload order: the picture behind each key has the size of the file chosen
+        // in that place.
+        for (var i = 0; i < 9; ++i) {
+            var up = sim({ "cmd": "upload", "key": sent.request.key_list[i] })
+            compare(up.ret, 0)
+            compare(up.size, fileSize(pictures[i]), "picture " + i)
+        }
+        // The list shows the message handled now.
+        tryVerify(function() { return firstRow(page, function(r) { return r.id === row.id && r.handled }) !== null }, 5000)
+    }
+
+    function test_failedUploadSendsNothing() {
+        var page = openModule("inspection")
+        var row = firstRow(page, function(r) { return !r.handled })
+        verify(row)
+        page.openDetail(row)
+        var detail = page.detail
+        var pictures = makePictures(1)
+        detail.addPictures([pictures[0], "file:///tmp/ruvo-no-such-picture.jpg"])
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).count || 0
+
+        // A reply of spaces is refused first.
+        detail.replyField.text = "    "
+        detail.submit()
+        compare(detail.message, "回复内容不能全为空格，请重新输入")
+        compare(detail.replyField.text, "")
+
+        detail.replyField.text = "有图"
+        detail.submit()
+        tryVerify(function() { return !detail.sending }, 10000)
+        compare(detail.message, "图片上传失败，请重试")
+        verify(detail.visible)
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).count || 0, before)
+        detail.close()
+    }
+
+    function test_spotCheckVerdict() {
+        var page = openModule("spotcheckmsg")
+        var row = firstRow(page, function(r) { return r.state === -1 })
+        verify(row, "an unchecked spot check")
+        compare(row.score, "--")
+        page.openDetail(row)
+        var detail = page.detail
+        compare(detail.title, "点检消息-未处理")
+        findChild(detail.contentItem, "failButton").checked = true
+        detail.submit()
+        tryVerify(function() { return !detail.visible }, 5000)
+        var post = sim({ "cmd": "last_request", "path": "/sdk/v4/spotcheck/post" }).request
+        compare(post.spot_check_id, row.id)
+        compare(post.chan_id, row.chanId)
+        compare(post.state, 0)
+        compare(post.content, "")
+        tryVerify(function() { return firstRow(page, function(r) { return r.id === row.id && r.score === "不合格" }) !== null }, 5000)
+    }
+
+    function test_searchAndExport() {
+        var page = openModule("inspection")
+        page.search("不会有这样的内容")
+        tryVerify(function() { return !page.busy }, 5000)
+        compare(page.rows.length, 0)
+        compare(page.emptyText, "未搜索到相关内容")
+        var req = sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/history" }).request
+        compare(req.conditions, "不会有这样的内容")
+        compare(req.page_size, 20)
+        compare(req.org_id_list.length, 1)
+        page.search("")
+        tryVerify(function() { return !page.busy && page.rows.length > 0 }, 5000)
+        var path = picturesDir + ".csv"
+        page.exportTo(path)
+        var xhr = new XMLHttpRequest()
+        xhr.open("GET", "file://" + path, false)
+        xhr.send()
+        var lines = xhr.responseText.split("\r\n")
+        compare(lines[0], "序号,来源,巡检时间,巡检评分,巡检标签,是否必须回复,消息状态")
+        compare(lines[1].split("\t,")[1], page.rows[0].device)
+    }
+
+    function findChild(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        var kids = item.children || []
+        for (var i = 0; i < kids.length; ++i) {
+            var hit = findChild(kids[i], name)
+            if (hit)
+                return hit
+        }
+        return null
+    }
+}
