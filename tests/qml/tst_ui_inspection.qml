@@ -149,7 +149,11 @@ TestCase {
         compare(detail.title, "巡检消息-未处理")
 
         var pictures = makePictures(9)
-        detail.addPictures(pictures.slice(0, 4))
+        // The first four through the picture chooser ("选择图片"), the rest added directly.
+        testShell.setPictures(pictures.slice(0, 4).map(function(u) { return u.substring(7) }))
+        detail.choosePictures()
+        tryVerify(function() { return detail.replyPictures.length === 4 }, 5000)
+        compare(detail.replyPictures[0], pictures[0])
         detail.addPictures(pictures.slice(4))
         compare(detail.replyPictures.length, 9)
         compare(detail.message, "")

@@ -57,6 +57,13 @@ public:
         return record(program + " " + arguments.join(' '));
     }
     void warning(const QString &, const QString &text) override { record(text); }
+    // The picture chooser answers what a test set with setPictures (local paths).
+    QStringList choosePictures(bool multiple) override
+    {
+        record(multiple ? QStringLiteral("choose pictures") : QStringLiteral("choose picture"));
+        return m_pictures;
+    }
+    Q_INVOKABLE void setPictures(const QStringList &paths) { m_pictures = paths; }
     Q_INVOKABLE void clear()
     {
         m_opened.clear();
@@ -67,6 +74,7 @@ signals:
     void openedChanged();
 
 private:
+    QStringList m_pictures;
     bool record(const QString &what)
     {
         m_opened << what;
