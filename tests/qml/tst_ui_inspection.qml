@@ -248,6 +248,66 @@ TestCase {
         compare(lines[1].split("\t,")[1], page.rows[0].device)
     }
 
+    // A marked-up snapshot sent as an inspection: the PNG behind the key is the canvas, the
+    // request carries the score, labels and comment; the refusals come first.
+    function test_addInspection() {
+        var page = openModule("inspection")
+        var frame = root.page
+        var snapshot = makePictures(1)[0]
+        var chanId = page.rows[0].chanId
+        frame.showWinodwDlg("qrc:/res/inspection/AddInspection.qml",
+                            { "chanId": chanId, "chanName": "门店", "snapshot": snapshot }, null)
+        var dialog = findChild(frame.contentItem || frame, "dialogBackup").page
+        verify(dialog)
+        tryVerify(function() { return dialog.labels.length > 0 }, 5000)
+        waitForRendering(dialog)
+        // Two strokes drawn with the mouse.
+        var c = dialog.canvas
+        mousePress(c, 20, 20); mouseMove(c, 60, 40); mouseMove(c, 120, 80); mouseRelease(c, 120, 80)
+        mousePress(c, 200, 200); mouseMove(c, 240, 220); mouseRelease(c, 240, 220)
+        compare(c.strokes.length, 2)
+        // The score from the pointer: 30 px into the stars is two stars.
+        mouseClick(dialog.stars, 30, 5)
+        compare(dialog.stars.score, 40)
+
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).count || 0
+        dialog.commentField.text = "货架不整齐"
+        dialog.send()
+        compare(dialog.message, "请先添加标签！")
+        dialog.setTick(dialog.labels[0], true)
+        dialog.commentField.text = "   "
+        dialog.send()
+        compare(dialog.message, "评价内容不能全为空格，请重新输入")
+        compare(dialog.commentField.text, "")
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).count || 0, before)
+
+        dialog.commentField.text = "货架不整齐"
+        dialog.replyMust.checked = false
+        dialog.send()
+        tryCompare(dialog, "result", "添加成功", 10000)
+        var sent = sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).request
+        compare(sent.chan_id, chanId)
+        compare(sent.inspect_id, "")
+        compare(sent.grade, 40)
+        compare(sent.reply_must, 0)
+        compare(sent.content, "货架不整齐")
+        compare(sent.label_name_list, [dialog.labels[0]])
+        compare(sent.key_list.length, 1)
+        var key = sent.key_list[0]
+        verify(/^[0-9a-f]{32}$/.test(key))
+        // The uploaded picture is the saved canvas, a PNG named by its key in the data folder.
+        var local = "file://" + store.getDataDir() + "/" + key + ".png"
+        var up = sim({ "cmd": "upload", "key": key })
+        compare(up.ret, 0)
+        compare(up.size, fileSize(local))
+        var xhr = new XMLHttpRequest()
+        xhr.open("GET", local, false)
+        xhr.responseType = "arraybuffer"
+        xhr.send()
+        var head = new Uint8Array(xhr.response, 0, 4)
+        compare([head[0], head[1], head[2], head[3]], [0x89, 0x50, 0x4e, 0x47])
+    }
+
     function findChild(item, name) {
         if (!item)
             return null

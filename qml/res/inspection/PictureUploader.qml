@@ -14,12 +14,17 @@ QtObject {
     signal finished(bool ok, var keys)
 
     function start(paths) {
-        running = true
-        keys = []
-        next(paths.slice(), [])
+        startWithKeys(paths, [])
     }
 
-    function next(rest, done) {
+    // As start, with the keys of the first pictures given (a file already named by its key).
+    function startWithKeys(paths, givenKeys) {
+        running = true
+        keys = []
+        next(paths.slice(), [], givenKeys.slice())
+    }
+
+    function next(rest, done, givenKeys) {
         if (rest.length === 0) {
             running = false
             keys = done
@@ -27,7 +32,7 @@ QtObject {
             return
         }
         var path = Inspection.localPath(rest.shift())
-        var key = app.getGuid()
+        var key = givenKeys.length > 0 ? givenKeys.shift() : app.getGuid()
         session.call("/sdk/v4/icloud/upfileurl", JSON.stringify({ "key": key, "minute": 43200 }), uploader, function(ret, msg) {
             var r = Common.parseObject(msg)
             if (ret !== 0 || r === null || r.ret !== 0 || typeof r.url !== "string" || r.url === "") {
@@ -39,7 +44,7 @@ QtObject {
                     fail(done)
                     return
                 }
-                next(rest, done.concat([key]))
+                next(rest, done.concat([key]), givenKeys)
             })
         })
     }

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AddInspection</name>
+    <message>
+        <source>请先添加标签！</source>
+        <translation>Please tick a label first!</translation>
+    </message>
+    <message>
+        <source>评价内容不能全为空格，请重新输入</source>
+        <translation>The comment cannot be only spaces, please enter it again</translation>
+    </message>
+    <message>
+        <source>添加成功</source>
+        <translation>Added successfully</translation>
+    </message>
+    <message>
+        <source>添加失败</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>添加巡检</source>
+        <translation>Add inspection</translation>
+    </message>
+    <message>
+        <source>巡检评分</source>
+        <translation>Inspection score</translation>
+    </message>
+    <message>
+        <source>评价评价......</source>
+        <translation>Comment......</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>AlarmDialog</name>
     <message>
         <source>报警信息</source>
