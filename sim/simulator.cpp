@@ -731,6 +731,12 @@ QJsonObject Simulator::control(const QJsonObject &c)
     }
     if (cmd == "media_close")
         return {{"ret", 0}, {"closed", media_.closeRoom(c.value("room").toString())}};
+    if (cmd == "talk_received")
+        return media_.talkRooms().report(c.value("room").toString(), c.value("ms").toInt(2000));
+    if (cmd == "talk_clear") {
+        media_.talkRooms().clear(c.value("room").toString());
+        return {{"ret", 0}};
+    }
     if (cmd == "media_stats") {
         QJsonObject o = media_.stats();
         o["ret"] = 0;

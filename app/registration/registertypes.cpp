@@ -4,6 +4,7 @@
 #include "slapplication.h"
 #include "slplayer.h"
 #include "slsession.h"
+#include "sltalk.h"
 #include "xcalendar.h"
 #include "xtreemodel.h"
 
@@ -18,11 +19,12 @@ void registerQmlTypes()
 
     // Session types of module "Tavisen" 3.1 come first, then the QmlVlc kit.
     qmlRegisterType<SLSession>("Tavisen", 3, 1, "SLSession");
+    qmlRegisterType<SLTalk>("Tavisen", 3, 1, "SLTalk");
 
     qmlRegisterType<SLApplication>("Tavisen", 3, 2, "SLApplication");
     qmlRegisterType<XCalendar>("TaviSen", 3, 2, "XCalendar");
     qmlRegisterType<PlanEdit>("TaviSen", 3, 2, "PlanEdit");
     qmlRegisterType<XTreeModel>("TaviSen", 3, 2, "XTreeModel");
     qmlRegisterType<SLPlayer>("Tavisen", 3, 2, "SLPlayer");
-    // The talk types of "Tavisen" 3.2 follow here.
+    qmlRegisterType<SLTalk>("Tavisen", 3, 2, "SLTalk");
 }

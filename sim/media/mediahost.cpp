@@ -119,6 +119,7 @@ void MediaHost::accept()
 
 void MediaHost::drop(FrameLink *link)
 {
+    talk_.leave(link);
     if (Viewer *viewer = viewers_.take(link)) {
         simLog(QStringLiteral("media: %1 left room %2 after %3 frames").arg(link->id()).arg(viewer->room).arg(viewer->sent));
         delete viewer->timer;
@@ -129,6 +130,10 @@ void MediaHost::drop(FrameLink *link)
 
 void MediaHost::handle(FrameLink *link, const Frame &frame)
 {
+    if (frame.type == 0) { // one-way messages: a talker's audio
+        talk_.receive(link, frame);
+        return;
+    }
     if (frame.type != 1)
         return;
     if (frame.msgId == kMediaLogin) {
@@ -143,6 +148,11 @@ void MediaHost::handle(FrameLink *link, const Frame &frame)
         if (room.isEmpty() || !validate || !validate(room, key)) {
             simLog("media: login refused for room " + room.left(64));
             link->sendResponse(frame, 0, json({{"ret", -3}, {"msg", "room refused"}}));
+            return;
+        }
+        if (TalkRooms::isTalkRoom(room) && !talk_.join(link, room)) {
+            simLog("media: talk room busy " + room.left(64));
+            link->sendResponse(frame, 0, json({{"errorNo", -12}}));
             return;
         }
         if (viewers_.contains(link)) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "patternencoder.h"
+#include "talkroom.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -48,6 +49,7 @@ public:
     int closeRoom(const QString &room);
     QJsonObject stats() const;
     QJsonArray controlRequests() const { return requests_; }
+    TalkRooms &talkRooms() { return talk_; }
 
     // A day's recording spans of a channel as local times, cut at `now` (seconds).
     struct Span
@@ -79,6 +81,7 @@ private:
     QJsonArray requests_;
     QHash<QString, QHash<int, int>> refusals_; // room -> message id -> result
     QHash<QString, QJsonObject> presets_;     // room -> preset point -> set
+    TalkRooms talk_;
     int nextId_ = 1;
     qint64 framesSent_ = 0;
 };

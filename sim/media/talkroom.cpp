@@ -1,0 +1,219 @@
+#include "talkroom.h"
+
+#include "framelink.h"
+#include "simlog.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTimer>
+#include <QtEndian>
+#include <cmath>
+
+namespace sim {
+
+namespace {
+
+constexpr int kTalkAudio = 1715001;
+constexpr int kAudioFrame = 1517001;
+constexpr int kTimedAudioFrame = 1517002;
+
+const int kStepTable[89] = {7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
+                            25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
+                            88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
+                            307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
+                            1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
+                            3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
+                            12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+const int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
+
+QByteArray header(int codec, int length)
+{
+    QByteArray h(7, '\0');
+    h[0] = char(codec);
+    qToBigEndian<quint16>(8000, h.data() + 1);
+    h[3] = 16;
+    h[4] = 1;
+    qToBigEndian<quint16>(quint16(length), h.data() + 5);
+    return h;
+}
+
+} // namespace
+
+struct TalkRooms::Talker
+{
+    FrameLink *link = nullptr;
+    QString room;
+    QTimer *timer = nullptr;
+    qint64 phase = 0;
+};
+
+TalkRooms::TalkRooms(QObject *parent) : QObject(parent) {}
+
+TalkRooms::~TalkRooms()
+{
+    qDeleteAll(talkers_);
+}
+
+bool TalkRooms::join(FrameLink *link, const QString &room)
+{
+    for (const Talker *t : qAsConst(talkers_)) {
+        if (t->room == room && t->link != link && t->link->isOpen())
+            return false;
+    }
+    if (talkers_.contains(link))
+        return true;
+    auto *talker = new Talker;
+    talker->link = link;
+    talker->room = room;
+    talker->timer = new QTimer(this);
+    talker->timer->setTimerType(Qt::PreciseTimer);
+    connect(talker->timer, &QTimer::timeout, this, [this, link] {
+        if (Talker *t = talkers_.value(link))
+            speak(t);
+    });
+    talker->timer->start(40);
+    talkers_.insert(link, talker);
+    records_[room] = Record();
+    simLog(QStringLiteral("talk: %1 talks in room %2").arg(link->id()).arg(room.left(64)));
+    return true;
+}
+
+void TalkRooms::leave(FrameLink *link)
+{
+    if (Talker *talker = talkers_.take(link)) {
+        const Record &r = records_.value(talker->room);
+        simLog(QStringLiteral("talk: %1 left room %2 after %3 blocks (%4 bad)")
+                   .arg(link->id())
+                   .arg(talker->room.left(64))
+                   .arg(r.blocks)
+                   .arg(r.badBlocks));
+        delete talker->timer;
+        delete talker;
+    }
+}
+
+void TalkRooms::speak(Talker *talker)
+{
+    if (!talker->link->isOpen())
+        return;
+    qint16 samples[320];
+    for (int i = 0; i < 320; ++i, ++talker->phase)
+        samples[i] = qint16(6000 * std::sin(2 * M_PI * kToneHz * double(talker->phase) / 8000.0));
+    QByteArray body;
+    if (talker->room.contains(QLatin1String("adpcm"))) {
+        body = header(0, 160) + adpcmBlock(samples);
+    } else {
+        QByteArray pcm(640, '\0');
+        for (int i = 0; i < 320; ++i)
+            qToLittleEndian<qint16>(samples[i], pcm.data() + 2 * i);
+        body = header(2, 640) + pcm;
+    }
+    if (talker->room.contains(QLatin1String("timed"))) {
+        QByteArray stamp(8, '\0');
+        qToBigEndian<quint64>(quint64(QDateTime::currentMSecsSinceEpoch()), stamp.data());
+        talker->link->sendMessage(kTimedAudioFrame, stamp + body);
+    } else {
+        talker->link->sendMessage(kAudioFrame, body);
+    }
+}
+
+void TalkRooms::receive(FrameLink *link, const Frame &frame)
+{
+    Talker *talker = talkers_.value(link);
+    if (!talker || frame.msgId != kTalkAudio)
+        return;
+    Record &r = records_[talker->room];
+    const QByteArray &b = frame.body;
+    const bool exact = b.size() == 7 + kBlockBytes && b.startsWith(header(2, kBlockBytes));
+    if (b.size() >= 7) {
+        r.lastHeader = QJsonObject{{"codec", int(quint8(b[0]))},
+                                   {"rate", int(qFromBigEndian<quint16>(b.constData() + 1))},
+                                   {"bits", int(quint8(b[3]))},
+                                   {"channels", int(quint8(b[4]))},
+                                   {"length", int(qFromBigEndian<quint16>(b.constData() + 5))},
+                                   {"body", b.size()}};
+    }
+    if (!exact) {
+        ++r.badBlocks;
+        return;
+    }
+    ++r.blocks;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    r.lastArrivalMs = now;
+    const QByteArray pcm = b.mid(7);
+    if (r.firstLoudMs == 0) {
+        for (int i = 0; i + 1 < pcm.size(); i += 2) {
+            if (std::abs(int(qFromLittleEndian<qint16>(pcm.constData() + i))) > 1000) {
+                r.firstLoudMs = now;
+                break;
+            }
+        }
+    }
+    r.pcm.append(pcm);
+    if (r.pcm.size() > kKeptBytes)
+        r.pcm.remove(0, r.pcm.size() - kKeptBytes);
+}
+
+QJsonObject TalkRooms::report(const QString &room, int ms) const
+{
+    const Record r = records_.value(room);
+    bool talking = false;
+    for (const Talker *t : talkers_)
+        talking = talking || (t->room == room && t->link->isOpen());
+    const int bytes = qBound(0, ms, 20000) * 16;
+    return {{"ret", 0},
+            {"talking", talking},
+            {"blocks", r.blocks},
+            {"bad_blocks", r.badBlocks},
+            {"header", r.lastHeader},
+            {"first_loud_ms", r.firstLoudMs},
+            {"last_arrival_ms", r.lastArrivalMs},
+            {"pcm_b64", QString::fromLatin1(r.pcm.right(bytes).toBase64())}};
+}
+
+void TalkRooms::clear(const QString &room)
+{
+    if (records_.contains(room))
+        records_[room] = Record();
+}
+
+QByteArray TalkRooms::adpcmBlock(const qint16 *samples)
+{
+    QByteArray out(160, '\0');
+    int predictor = 0;
+    int index = 0;
+    for (int i = 0; i < 320; ++i) {
+        const int step = kStepTable[index];
+        int diff = samples[i] - predictor;
+        int nibble = 0;
+        if (diff < 0) {
+            nibble = 8;
+            diff = -diff;
+        }
+        int delta = step >> 3;
+        if (diff >= step) {
+            nibble |= 4;
+            diff -= step;
+            delta += step;
+        }
+        if (diff >= step >> 1) {
+            nibble |= 2;
+            diff -= step >> 1;
+            delta += step >> 1;
+        }
+        if (diff >= step >> 2) {
+            nibble |= 1;
+            delta += step >> 2;
+        }
+        predictor += (nibble & 8) ? -delta : delta;
+        predictor = qBound(-32768, predictor, 32767);
+        index = qBound(0, index + kIndexTable[nibble], 88);
+        if (i % 2 == 0)
+            out[i / 2] = char(nibble << 4); // high nibble first
+        else
+            out[i / 2] = char(quint8(out[i / 2]) | nibble);
+    }
+    return out;
+}
+
+} // namespace sim

@@ -1,0 +1,169 @@
+#include "audiocollector.h"
+
+#include "netsdk.h"
+#include "talkaudio.h"
+
+#include <QAudioDeviceInfo>
+#include <QAudioInput>
+#include <QDebug>
+#include <QEventLoop>
+#include <QThreadPool>
+#include <memory>
+
+AudioCollector::AudioCollector(BlockSink sink)
+    : m_sink(std::move(sink)), m_converter(talkaudio::kSampleRate, talkaudio::kChannels)
+{
+    open(QIODevice::WriteOnly | QIODevice::Truncate);
+    m_converter.setInput(SendAudio::talkFormat());
+}
+
+bool AudioCollector::setInputFormat(const QAudioFormat &format)
+{
+    m_pending.clear();
+    return m_converter.setInput(format);
+}
+
+void AudioCollector::clearPending()
+{
+    m_pending.clear();
+    m_converter.reset();
+}
+
+qint64 AudioCollector::writeData(const char *data, qint64 length)
+{
+    m_converter.convert(data, int(length), m_pending);
+    int offset = 0;
+    while (m_pending.size() - offset >= talkaudio::kBlockBytes) {
+        if (m_sink)
+            m_sink(m_pending.constData() + offset);
+        offset += talkaudio::kBlockBytes;
+    }
+    if (offset > 0)
+        m_pending.remove(0, offset);
+    return length;
+}
+
+SendAudio::SendAudio() : m_requested(talkFormat()), m_collector([this](const char *block) { sendBlock(block); }) {}
+
+SendAudio::~SendAudio()
+{
+    qDebug() << "SendAudio::~SendAudio()";
+}
+
+QAudioFormat SendAudio::talkFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(talkaudio::kSampleRate);
+    format.setChannelCount(talkaudio::kChannels);
+    format.setSampleSize(talkaudio::kBits);
+    format.setCodec("audio/pcm");
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setSampleType(QAudioFormat::SignedInt);
+    return format;
+}
+
+void SendAudio::setRequestedFormat(const QAudioFormat &format)
+{
+    QMutexLocker locker(&m_startLock);
+    m_requested = format;
+}
+
+void SendAudio::startSending(int connection)
+{
+    QMutexLocker locker(&m_startLock);
+    if (isRunning()) {
+        qDebug() << "speek thread is running.";
+        return;
+    }
+    m_connection = connection;
+    start(QThread::InheritPriority);
+}
+
+void SendAudio::stopSending()
+{
+    m_connection = -1;
+    quit();
+    qDebug() << "SendAudio::Stop()";
+}
+
+void SendAudio::release()
+{
+    m_connection = -1;
+    QThreadPool::globalInstance()->start([this] {
+        m_stop = true;
+        quit();
+        wait();
+        delete this;
+    });
+}
+
+void SendAudio::sendBlock(const char *block)
+{
+    const int connection = m_connection.load();
+    if (connection == -1)
+        return;
+    unsigned char message[talkaudio::kMessageBytes];
+    talkaudio::writeMessage(block, message);
+    // -4 (not connected yet) and -10 (gone) lose the block, as a live call does.
+    if (netsdk_sock_send(connection, 0, talkaudio::kTalkAudioMessage, 0, message, sizeof message) == 0)
+        ++m_blocksSent;
+}
+
+void SendAudio::run()
+{
+    if (m_stop)
+        return;
+    QAudioFormat format;
+    {
+        QMutexLocker locker(&m_startLock);
+        format = m_requested;
+    }
+    const QAudioDeviceInfo device = QAudioDeviceInfo::defaultInputDevice();
+    if (device.isNull()) {
+        qWarning() << "SendAudio: no audio input device, nothing is sent";
+        emit captureFailed(QStringLiteral("no audio input device"));
+        return;
+    }
+    if (!device.isFormatSupported(format)) {
+        qDebug() << "default format not supported try to use nearest";
+        format = device.nearestFormat(format);
+    }
+    auto input = std::make_unique<QAudioInput>(device, format);
+    m_collector.clearPending();
+    if (!m_collector.setInputFormat(input->format())) {
+        emit captureFailed(QStringLiteral("input format cannot be converted"));
+        return;
+    }
+    // A device that fails or goes away ends this run; the talk itself goes on.
+    bool failed = false;
+    connect(input.get(), &QAudioInput::stateChanged, input.get(), [&](QAudio::State state) {
+        if (state == QAudio::StoppedState && input->error() != QAudio::NoError && !failed) {
+            failed = true;
+            qWarning() << "SendAudio: audio input stopped with error" << input->error();
+            emit captureFailed(QStringLiteral("audio input lost"));
+            quit();
+        }
+    });
+    // Without a buffer size the sound server may hold seconds of input before handing it over.
+    input->setBufferSize(input->format().bytesForDuration(kInputBufferUs));
+    input->start(&m_collector);
+    if (input->error() != QAudio::NoError || input->state() == QAudio::StoppedState) {
+        if (!failed) {
+            qWarning() << "SendAudio: audio input cannot start" << input->error();
+            emit captureFailed(QStringLiteral("audio input cannot start"));
+        }
+        input.reset();
+        m_collector.clearPending();
+        return;
+    }
+    qDebug() << "start record pcm";
+    qDebug() << "input buffer" << input->format().durationForBytes(input->bufferSize()) / 1000 << "ms, period"
+             << input->format().durationForBytes(input->periodSize()) / 1000 << "ms";
+    emit captureStarted(input->format());
+    exec();
+    QObject::disconnect(input.get(), &QAudioInput::stateChanged, nullptr, nullptr);
+    input->stop();
+    m_collector.clearPending();
+    qDebug() << "end record pcm";
+    input.reset();
+}
