@@ -18,11 +18,11 @@ QtObject {
     readonly property string path_ALARMCAPTURESAVE: "C:/monitoring system/"
     readonly property string path_ALARRECORDMSAVE: "C:/monitoring system/"
 
-    readonly property bool isShowAddCheck: false
+    readonly property bool isShowAddCheck: true
     readonly property string previewName: qsTr("主预览")
-    readonly property bool isShowSpotCheck: false
-    readonly property bool isShowPolling: false
-    readonly property bool isShowSpotInspection: false
+    readonly property bool isShowSpotCheck: true
+    readonly property bool isShowPolling: true
+    readonly property bool isShowSpotInspection: true
     readonly property bool isShowVedioPlay: true
     readonly property bool isShowDeviceManage: true
     readonly property bool isShowCloudPlay: false

@@ -83,11 +83,15 @@ TestCase {
     function test_modulesByAccount_data() {
         return [
             { tag: "administrator", account: "admin", password: "admin123",
-              keys: ["preview", "playback", "alarm", "log", "videoplan", "device", "alarmset", "config"] },
+              keys: ["preview", "playback", "alarm", "spotcheckmsg", "inspection", "log", "videoplan", "device", "alarmset",
+                     "spotconfig", "config"] },
             { tag: "enterprise administrator", account: "company", password: "company123",
-              keys: ["preview", "playback", "alarm", "log", "videoplan", "device", "alarmset", "config"] },
+              keys: ["preview", "playback", "alarm", "spotcheckmsg", "inspection", "log", "videoplan", "device", "alarmset",
+                     "spotconfig", "config"] },
             { tag: "employee lacking HF and SHBGL", account: "staff", password: "staff123",
-              keys: ["preview", "alarm", "log", "videoplan", "alarmset", "config"] },
+              keys: ["preview", "alarm", "spotcheckmsg", "inspection", "log", "videoplan", "alarmset", "spotconfig", "config"] },
+            { tag: "employee without inspections", account: "branch", password: "branch123",
+              keys: ["preview", "playback", "alarm", "log", "videoplan", "device", "alarmset", "config"] },
             { tag: "demo account", account: "live", password: "",
               keys: ["preview"] },
         ]
