@@ -58,6 +58,44 @@ Dataset::Dataset(uint64_t seed, int deviceTarget, qint64 nowTs) : now(nowTs), rn
     build(std::max(12, deviceTarget));
     buildAccounts();
     buildMessages();
+    // Two-channel KBX cameras are sensor hubs; their sensors come last so that the data
+    // built before them is the same as without.
+    QStringList hubs = devices.keys();
+    std::sort(hubs.begin(), hubs.end());
+    for (const QString &id : hubs)
+        if (devices[id].type == QLatin1String("KBX-C2"))
+            addSensorHub(devices[id]);
+}
+
+void Dataset::addSensorHub(Device &d)
+{
+    // Every input type once and one relay (type 10); readings from the address, no random draws.
+    static const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 10};
+    static const char *const names[] = {"有线输入", "温湿度", "烟感", "燃气", "空气质量", "门磁",
+                                        "红外", "二氧化碳", "水浸", "智能插座", "光照", "继电器"};
+    const int base = d.id.toInt() % 4096;
+    d.sensors.clear();
+    for (int n = 0; n < 12; ++n) {
+        Sensor s;
+        s.type = types[n];
+        s.name = QString::fromUtf8(names[n]);
+        s.addr = QStringLiteral("Z%1%2").arg(base, 3, 16, QChar('0')).arg(n, 2, 10, QChar('0')).toUpper();
+        const bool climate = s.type == 1 || s.type == 4 || s.type == 7 || s.type == 11;
+        s.temperature = climate ? 2000 + (base * 37 + n * 113) % 800 : 0;
+        s.humidity = climate ? 4000 + (base * 53 + n * 71) % 3000 : 0;
+        s.intensity = climate ? 100 + (base + n * 29) % 500 : 0;
+        s.chnList = QJsonArray{1};
+        s.linkChan = QJsonArray{QJsonObject{{"chn", 1}, {"snap_num", 1}, {"rec_time", 10},
+                                            {"snap_enable", 1}, {"rec_enable", 0}}};
+        s.threshold = QJsonObject{{"mag_onoff", 3}, {"water_onoff", 1}, {"smoke_onoff", 1},
+                                  {"gas_onoff", 1}, {"air_onoff", 0}, {"gas_sen", 1},
+                                  {"temperature", QJsonObject{{"lower", 0}, {"upper", 4000}}},
+                                  {"humidity", QJsonObject{{"lower", 1000}, {"upper", 9000}}},
+                                  {"intensity", QJsonObject{{"lower", 0}, {"upper", 1000}}}};
+        d.sensors.append(s);
+    }
+    const Sensor &relay = d.sensors.last();
+    d.sensors[0].inputBind = QJsonArray{QJsonObject{{"name", relay.name}, {"type", relay.type}, {"addr", relay.addr}}};
 }
 
 QString Dataset::newId(const QString &prefix)
@@ -302,6 +340,12 @@ void Dataset::build(int target)
     shareCodes.insert("SC900001", ShareCode{"SC900001", -20014, "过期分享", "partner", 0});
     shareCodes.insert("SC900002", ShareCode{"SC900002", -20015, "无权分享", "partner", 0});
     shareCodes.insert("SC900003", ShareCode{"SC900003", 0, "已添加分享", "partner", 1});
+    // The same kinds as the client's add dialog takes them: share codes start with "ZZ".
+    for (int i = 1; i <= 5; ++i)
+        shareCodes.insert(QStringLiteral("ZZ%1").arg(100000 + i), ShareCode{QStringLiteral("ZZ%1").arg(100000 + i), 0, "分享摄像机", "partner", 0});
+    shareCodes.insert("ZZ900001", ShareCode{"ZZ900001", -20014, "过期分享", "partner", 0});
+    shareCodes.insert("ZZ900002", ShareCode{"ZZ900002", -20015, "无权分享", "partner", 0});
+    shareCodes.insert("ZZ900003", ShareCode{"ZZ900003", 0, "已添加分享", "partner", 1});
 }
 
 void Dataset::buildAccounts()

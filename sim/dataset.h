@@ -213,6 +213,8 @@ public:
     QString addDevice(const QString &gid, const QString &serial, const QString &model,
                       const QString &name, int chanCount, bool online);
     void removeDevice(const QString &devId);
+    // Gives a device the sensors of an alarm hub.
+    void addSensorHub(Device &d);
     QString addChannel(Device &d, const QString &name, bool online);
     Alarm makeAlarm(const QString &devId, int type, int sensorType, qint64 ts);
 

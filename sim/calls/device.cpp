@@ -75,6 +75,9 @@ void Platform::addDevice()
         const QString serial = S(r.value("dev_serial")).trimmed().toUpper();
         if (serial.isEmpty())
             return bad("dev_serial");
+        // Serial numbers are letters and digits; anything else cannot be imported.
+        if (!QRegularExpression("^[A-Z0-9]+$").match(serial).hasMatch())
+            return err(-3, "invalid serial number");
         for (const Device &d : qAsConst(ds_.devices))
             if (d.serial.compare(serial, Qt::CaseInsensitive) == 0)
                 return err(-20002, "device exists");
@@ -97,6 +100,8 @@ void Platform::addDevice()
         d.location = S(r.value("dev_location"));
         d.addr = S(r.value("dev_addr"));
         d.disable = int(N(r.value("disable")));
+        if (model == QLatin1String("KBX-C2"))
+            ds_.addSensorHub(d);
         return ok({{"dev_id", id}});
     });
     add("device/querytype", [](const QJsonObject &r, const Caller &) {

@@ -43,11 +43,16 @@ void Platform::addSensor()
         SIM_HUB
         if (d->sensors.isEmpty())
             return ok();
+        // Readings drift with the clock (a step every 10 s) around each sensor's own values.
+        const qint64 step = QDateTime::currentSecsSinceEpoch() / 10;
         QJsonArray list;
-        for (const Sensor &s : d->sensors)
+        for (const Sensor &s : d->sensors) {
+            const bool reads = s.temperature != 0 || s.humidity != 0 || s.intensity != 0;
+            const int drift = reads ? int((step + qHash(s.addr)) % 21) - 10 : 0;
             list.append(QJsonObject{{"type", s.type}, {"name", s.name}, {"addr", s.addr},
-                                    {"temperature", s.temperature}, {"humidity", s.humidity},
-                                    {"intensity", s.intensity}});
+                                    {"temperature", s.temperature + drift * 10}, {"humidity", s.humidity + drift * 20},
+                                    {"intensity", std::max(0, s.intensity + drift)}});
+        }
         return ok({{"zig_list", list}});
     });
     add("sensor/setzigbeename", [hub, sensorOf](const QJsonObject &r, const Caller &) {

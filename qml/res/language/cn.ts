@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>AddDevice</name>
+    <message>
+        <source>添加设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID/分享码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组织架构:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备类型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大通道数:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>激活通道数:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明:激活通道数不得大于最大通道数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AddInspection</name>
     <message>
         <source>请先添加标签！</source>
@@ -352,6 +399,230 @@
     </message>
 </context>
 <context>
+    <name>BatchImport</name>
+    <message>
+        <source>导入已停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备添加成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在停止...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BindCamera</name>
+    <message>
+        <source>IP地址不能为空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ip地址不能为空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加失败，请填写正确的RTSP地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP地址:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RTSP地址:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户名:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfig</name>
+    <message>
+        <source>该设备无通道列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户名或密码错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ipc服务端错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编码通道建立失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知错误,绑定失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道被占用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绑定失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定解绑?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择需要解绑的通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否一键绑定?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道名称不能为空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相关操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一键绑定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道解绑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解绑</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChannelEdit</name>
+    <message>
+        <source>编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CloseConfirm</name>
     <message>
         <source>提示</source>
@@ -469,6 +740,249 @@
     </message>
     <message>
         <source>获取图片失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceConfirm</name>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceInfo</name>
+    <message>
+        <source>开启</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取设备信息失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件版本:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>软件版本:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序列号:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>生产日期:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地日志:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地模块:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统时间:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动重启:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>运行时间:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceManager</name>
+    <message>
+        <source>该分享已失效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原设备已删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有权限进行此操作!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择设备!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确实要删除设备吗?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出组织架构失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出组织架构</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平台信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备网络</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备存储</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceNetwork</name>
+    <message>
+        <source>获取设备网络信息失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网络测速期间，视频观看会处于
+
+卡顿状态，请确认是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>      网络连接成功        
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前上行带宽：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前设备不支持网络测试功能！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网卡名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网络类型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址模式:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP地址:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC地址:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网关:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>首选DNS:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备用DNS:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP端口:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HTTP端口:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网络测试</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStorage</name>
+    <message>
+        <source>获取设备存储信息失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁盘名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁盘状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件系统</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1034,6 +1548,81 @@
     </message>
 </context>
 <context>
+    <name>PlatformInfo</name>
+    <message>
+        <source>获取平台信息失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择组织架构</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>激活通道数不能大于最大通道数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改后将有%1个激活通道下线,是否继续?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平台ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID/分享码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组织架构:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>来自</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4-33个字符,字母/中文/数字/减号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备类型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大通道数:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>激活通道数:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>序号,报警设备,报警时间,报警类型,报警内容,报警联动
@@ -1116,6 +1705,402 @@
     </message>
     <message>
         <source>下载完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SensorConfig</name>
+    <message>
+        <source>请输入正确的预警值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填写正确的邮箱账号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填写正确的手机号码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基本信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预警值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感联动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器类型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器地址:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*说明:设定后超出以下设定预警值将触发报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>环境监测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度: ≥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>或: ≤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>湿度: ≥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光照强度: ≥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烟感报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可燃气体报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可燃气体报警敏感度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有害气体报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>门磁报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开门</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关门</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水位报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警弹窗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警输出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*注:声光报警器默认绑定,无法移除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择输出传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已选择(</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>个)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警推送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续添加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>联动通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>张(1张/秒)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SensorList</name>
+    <message>
+        <source>该设备无传感器列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定开始传感器报警?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同时开启报警弹框</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认关闭报警弹框?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭后将不再接收该智能硬件下传感器的报警信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请长按传感器上的开关</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启后传感器将自动加入网络</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不再提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定删除该设备?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启传感器报警</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启无线传感器搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(开启5分钟后自动关闭)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相关操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>湿度:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光照强度:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SensorRename</name>
+    <message>
+        <source>设备名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SensorSync</name>
+    <message>
+        <source>请选择需要同步的传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*说明:将当前传感器的配置同步至指定传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已选择(</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>个)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1845,6 +2830,185 @@
     </message>
     <message>
         <source>光强</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>该账号无法选择根目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入正确的格式,特殊字符只能输入-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超出最大字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备名称小于4个字符,请重新输入!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入设备序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备序列号,不能包含空格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入设备名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID/分享码不能超过45个字符!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入正确的激活通道数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择组织架构</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该分享码不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该分享设备已存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该分享码已失效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有权限操作分享通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组织结构ID不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加设备失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该设备已存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已经存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备导入失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未格式化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式化中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>挂载中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>静态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有线传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温湿度传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烟雾探测报警器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可燃气体探测器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空气质量探测器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>门磁传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红外传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>二氧化碳传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水浸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>智能插座</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>湿度传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光强传感器</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

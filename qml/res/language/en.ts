@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AddDevice</name>
+    <message>
+        <source>添加设备</source>
+        <translation>Add device</translation>
+    </message>
+    <message>
+        <source>设备ID/分享码:</source>
+        <translation>Device ID/share code:</translation>
+    </message>
+    <message>
+        <source>组织架构:</source>
+        <translation>Organization:</translation>
+    </message>
+    <message>
+        <source>设备名称:</source>
+        <translation>Device name:</translation>
+    </message>
+    <message>
+        <source>设备类型:</source>
+        <translation>Device type:</translation>
+    </message>
+    <message>
+        <source>最大通道数:</source>
+        <translation>Max channels:</translation>
+    </message>
+    <message>
+        <source>激活通道数:</source>
+        <translation>Active channels:</translation>
+    </message>
+    <message>
+        <source>地址:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>说明:激活通道数不得大于最大通道数</source>
+        <translation>Note: active channels may not exceed the maximum</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>AddInspection</name>
     <message>
         <source>请先添加标签！</source>
@@ -226,7 +273,7 @@
     </message>
     <message>
         <source>录像</source>
-        <translation>Recording</translation>
+        <translation>Record</translation>
     </message>
 </context>
 <context>
@@ -352,10 +399,234 @@
     </message>
 </context>
 <context>
+    <name>BatchImport</name>
+    <message>
+        <source>导入已停止</source>
+        <translation>Import stopped</translation>
+    </message>
+    <message>
+        <source>设备添加成功</source>
+        <translation>Devices added</translation>
+    </message>
+    <message>
+        <source>批量导入</source>
+        <translation>Batch import</translation>
+    </message>
+    <message>
+        <source>正在停止...</source>
+        <translation>Stopping...</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import failed</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>BindCamera</name>
+    <message>
+        <source>IP地址不能为空</source>
+        <translation>The IP address cannot be empty</translation>
+    </message>
+    <message>
+        <source>ip地址不能为空</source>
+        <translation>The address cannot be empty</translation>
+    </message>
+    <message>
+        <source>添加失败，请填写正确的RTSP地址</source>
+        <translation>Failed: enter a valid RTSP address</translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>IP地址:</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>RTSP地址:</source>
+        <translation>RTSP address:</translation>
+    </message>
+    <message>
+        <source>用户名:</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>密码:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfig</name>
+    <message>
+        <source>该设备无通道列表</source>
+        <translation>This device has no channels</translation>
+    </message>
+    <message>
+        <source>用户名或密码错误</source>
+        <translation>Wrong user name or password</translation>
+    </message>
+    <message>
+        <source>ipc服务端错误</source>
+        <translation>Camera server error</translation>
+    </message>
+    <message>
+        <source>编码通道建立失败</source>
+        <translation>Encoder channel could not be set up</translation>
+    </message>
+    <message>
+        <source>未知错误,绑定失败</source>
+        <translation>Unknown error, binding failed</translation>
+    </message>
+    <message>
+        <source>通道被占用</source>
+        <translation>Channel in use</translation>
+    </message>
+    <message>
+        <source>绑定失败</source>
+        <translation>Binding failed</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定解绑?</source>
+        <translation>Unbind?</translation>
+    </message>
+    <message>
+        <source>请选择需要解绑的通道</source>
+        <translation>Select the channels to unbind</translation>
+    </message>
+    <message>
+        <source>是否一键绑定?</source>
+        <translation>Bind all cameras found?</translation>
+    </message>
+    <message>
+        <source>通道名称不能为空</source>
+        <translation>The channel name cannot be empty</translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation>Change failed</translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>通道名称</source>
+        <translation>Channel name</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>设备状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>相关操作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>一键绑定</source>
+        <translation>Bind all</translation>
+    </message>
+    <message>
+        <source>通道解绑</source>
+        <translation>Unbind</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>解绑</source>
+        <translation>Unbind</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelEdit</name>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>通道名称:</source>
+        <translation>Channel name:</translation>
+    </message>
+    <message>
+        <source>标签:</source>
+        <translation>Labels:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CloseConfirm</name>
     <message>
         <source>提示</source>
-        <translation>Tip</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>确认关闭报警信息？</source>
@@ -482,10 +753,257 @@
     </message>
 </context>
 <context>
+    <name>DeviceConfirm</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceInfo</name>
+    <message>
+        <source>开启</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>获取设备信息失败</source>
+        <translation>Failed to get the device information</translation>
+    </message>
+    <message>
+        <source>硬件版本:</source>
+        <translation>Hardware version:</translation>
+    </message>
+    <message>
+        <source>软件版本:</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>序列号:</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>生产日期:</source>
+        <translation>Production date:</translation>
+    </message>
+    <message>
+        <source>本地日志:</source>
+        <translation>Local log:</translation>
+    </message>
+    <message>
+        <source>本地模块:</source>
+        <translation>Local module:</translation>
+    </message>
+    <message>
+        <source>系统时间:</source>
+        <translation>System time:</translation>
+    </message>
+    <message>
+        <source>同步</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>自动重启:</source>
+        <translation>Automatic restart:</translation>
+    </message>
+    <message>
+        <source>运行时间:</source>
+        <translation>Running time:</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceManager</name>
+    <message>
+        <source>该分享已失效</source>
+        <translation>This share has expired</translation>
+    </message>
+    <message>
+        <source>原设备已删除</source>
+        <translation>The original device was deleted</translation>
+    </message>
+    <message>
+        <source>没有权限进行此操作!</source>
+        <translation>No permission for this operation!</translation>
+    </message>
+    <message>
+        <source>请先选择设备!</source>
+        <translation>Select a device first!</translation>
+    </message>
+    <message>
+        <source>确认删除</source>
+        <translation>Confirm deletion</translation>
+    </message>
+    <message>
+        <source>确实要删除设备吗?</source>
+        <translation>Delete the device?</translation>
+    </message>
+    <message>
+        <source>导出组织架构失败</source>
+        <translation>Failed to export the organization</translation>
+    </message>
+    <message>
+        <source>删除设备</source>
+        <translation>Delete device</translation>
+    </message>
+    <message>
+        <source>添加设备</source>
+        <translation>Add device</translation>
+    </message>
+    <message>
+        <source>批量导入</source>
+        <translation>Batch import</translation>
+    </message>
+    <message>
+        <source>导出组织架构</source>
+        <translation>Export organization</translation>
+    </message>
+    <message>
+        <source>平台信息</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>设备网络</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>设备存储</source>
+        <translation>Device storage</translation>
+    </message>
+    <message>
+        <source>通道配置</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>传感器列表</source>
+        <translation>Sensors</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceNetwork</name>
+    <message>
+        <source>获取设备网络信息失败</source>
+        <translation>Failed to get the network information</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>网络测速期间，视频观看会处于
+
+卡顿状态，请确认是否继续？</source>
+        <translation>While the speed is measured, video may
+
+stutter. Continue?</translation>
+    </message>
+    <message>
+        <source>      网络连接成功        
+
+</source>
+        <translation>      Network connected        
+
+</translation>
+    </message>
+    <message>
+        <source>当前上行带宽：</source>
+        <translation>Upload bandwidth: </translation>
+    </message>
+    <message>
+        <source>当前设备不支持网络测试功能！</source>
+        <translation>This device does not support the network test!</translation>
+    </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation>Network connection failed</translation>
+    </message>
+    <message>
+        <source>网卡名称:</source>
+        <translation>Interface:</translation>
+    </message>
+    <message>
+        <source>网络类型:</source>
+        <translation>Network type:</translation>
+    </message>
+    <message>
+        <source>地址模式:</source>
+        <translation>Address mode:</translation>
+    </message>
+    <message>
+        <source>IP地址:</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>MAC地址:</source>
+        <translation>MAC address:</translation>
+    </message>
+    <message>
+        <source>网关:</source>
+        <translation>Gateway:</translation>
+    </message>
+    <message>
+        <source>首选DNS:</source>
+        <translation>Preferred DNS:</translation>
+    </message>
+    <message>
+        <source>备用DNS:</source>
+        <translation>Alternate DNS:</translation>
+    </message>
+    <message>
+        <source>TCP端口:</source>
+        <translation>TCP port:</translation>
+    </message>
+    <message>
+        <source>HTTP端口:</source>
+        <translation>HTTP port:</translation>
+    </message>
+    <message>
+        <source>网络测试</source>
+        <translation>Network test</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStorage</name>
+    <message>
+        <source>获取设备存储信息失败</source>
+        <translation>Failed to get the storage information</translation>
+    </message>
+    <message>
+        <source>磁盘名称</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>总容量</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>剩余容量</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>磁盘状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>文件系统</source>
+        <translation>File system</translation>
+    </message>
+</context>
+<context>
     <name>EventNotice</name>
     <message>
         <source>提示</source>
-        <translation>Tip</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>下次不再显示</source>
@@ -645,7 +1163,7 @@
     <name>Login</name>
     <message>
         <source>提示</source>
-        <translation>Tip</translation>
+        <translation>Notice</translation>
     </message>
 </context>
 <context>
@@ -758,7 +1276,7 @@
     <name>MessageBox</name>
     <message>
         <source>提示</source>
-        <translation>Tip</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>确认</source>
@@ -1043,6 +1561,81 @@
     </message>
 </context>
 <context>
+    <name>PlatformInfo</name>
+    <message>
+        <source>获取平台信息失败</source>
+        <translation>Failed to get the platform information</translation>
+    </message>
+    <message>
+        <source>请选择组织架构</source>
+        <translation>Select an organization</translation>
+    </message>
+    <message>
+        <source>激活通道数不能大于最大通道数</source>
+        <translation>Active channels cannot exceed the maximum</translation>
+    </message>
+    <message>
+        <source>修改确认</source>
+        <translation>Confirm change</translation>
+    </message>
+    <message>
+        <source>修改后将有%1个激活通道下线,是否继续?</source>
+        <translation>%1 active channels will go offline. Continue?</translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation>Change failed</translation>
+    </message>
+    <message>
+        <source>平台ID:</source>
+        <translation>Platform ID:</translation>
+    </message>
+    <message>
+        <source>设备ID/分享码:</source>
+        <translation>Device ID/share code:</translation>
+    </message>
+    <message>
+        <source>组织架构:</source>
+        <translation>Organization:</translation>
+    </message>
+    <message>
+        <source>设备名称:</source>
+        <translation>Device name:</translation>
+    </message>
+    <message>
+        <source>来自</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>4-33个字符,字母/中文/数字/减号</source>
+        <translation>4-33 characters: letters, Chinese, digits, minus</translation>
+    </message>
+    <message>
+        <source>设备类型:</source>
+        <translation>Device type:</translation>
+    </message>
+    <message>
+        <source>最大通道数:</source>
+        <translation>Max channels:</translation>
+    </message>
+    <message>
+        <source>激活通道数:</source>
+        <translation>Active channels:</translation>
+    </message>
+    <message>
+        <source>地址:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>序号,报警设备,报警时间,报警类型,报警内容,报警联动
@@ -1083,7 +1676,7 @@
     <name>ReconnectPrompt</name>
     <message>
         <source>提示</source>
-        <translation>Tip</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>连接失败</source>
@@ -1131,6 +1724,402 @@
     <message>
         <source>下载完成</source>
         <translation>Download complete</translation>
+    </message>
+</context>
+<context>
+    <name>SensorConfig</name>
+    <message>
+        <source>请输入正确的预警值</source>
+        <translation>Enter valid thresholds</translation>
+    </message>
+    <message>
+        <source>填写正确的邮箱账号</source>
+        <translation>Enter a valid e-mail address</translation>
+    </message>
+    <message>
+        <source>填写正确的手机号码</source>
+        <translation>Enter a valid mobile number</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>传感器配置</source>
+        <translation>Sensor configuration</translation>
+    </message>
+    <message>
+        <source>基本信息</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source>预警值</source>
+        <translation>Thresholds</translation>
+    </message>
+    <message>
+        <source>数据显示</source>
+        <translation>Data display</translation>
+    </message>
+    <message>
+        <source>传感联动</source>
+        <translation>Linkage</translation>
+    </message>
+    <message>
+        <source>传感器名称:</source>
+        <translation>Sensor name:</translation>
+    </message>
+    <message>
+        <source>传感器类型:</source>
+        <translation>Sensor type:</translation>
+    </message>
+    <message>
+        <source>传感器地址:</source>
+        <translation>Sensor address:</translation>
+    </message>
+    <message>
+        <source>*说明:设定后超出以下设定预警值将触发报警</source>
+        <translation>*Note: values beyond these thresholds raise an alarm</translation>
+    </message>
+    <message>
+        <source>环境监测</source>
+        <translation>Environment</translation>
+    </message>
+    <message>
+        <source>温度: ≥</source>
+        <translation>Temperature: ≥</translation>
+    </message>
+    <message>
+        <source>或: ≤</source>
+        <translation>or: ≤</translation>
+    </message>
+    <message>
+        <source>湿度: ≥</source>
+        <translation>Humidity: ≥</translation>
+    </message>
+    <message>
+        <source>光照强度: ≥</source>
+        <translation>Light: ≥</translation>
+    </message>
+    <message>
+        <source>烟感报警</source>
+        <translation>Smoke alarm</translation>
+    </message>
+    <message>
+        <source>开启报警</source>
+        <translation>Alarm on</translation>
+    </message>
+    <message>
+        <source>可燃气体报警</source>
+        <translation>Gas alarm</translation>
+    </message>
+    <message>
+        <source>可燃气体报警敏感度</source>
+        <translation>Gas sensitivity</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>有害气体报警</source>
+        <translation>Harmful gas alarm</translation>
+    </message>
+    <message>
+        <source>门磁报警</source>
+        <translation>Door contact alarm</translation>
+    </message>
+    <message>
+        <source>开门</source>
+        <translation>Opening</translation>
+    </message>
+    <message>
+        <source>关门</source>
+        <translation>Closing</translation>
+    </message>
+    <message>
+        <source>水位报警</source>
+        <translation>Water alarm</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel </translation>
+    </message>
+    <message>
+        <source>报警弹窗</source>
+        <translation>Alarm pop-up</translation>
+    </message>
+    <message>
+        <source>报警输出</source>
+        <translation>Alarm output</translation>
+    </message>
+    <message>
+        <source>*注:声光报警器默认绑定,无法移除</source>
+        <translation>*Note: the siren is bound by default and cannot be removed</translation>
+    </message>
+    <message>
+        <source>选择输出传感器</source>
+        <translation>Choose output devices</translation>
+    </message>
+    <message>
+        <source>已选择(</source>
+        <translation>Chosen (</translation>
+    </message>
+    <message>
+        <source>个)</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>报警推送</source>
+        <translation>Alarm push</translation>
+    </message>
+    <message>
+        <source>手机</source>
+        <translation>Mobile</translation>
+    </message>
+    <message>
+        <source>邮箱</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>继续添加</source>
+        <translation>Add more</translation>
+    </message>
+    <message>
+        <source>联动通道</source>
+        <translation>Linked channels</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>张(1张/秒)</source>
+        <translation>pictures (1 per second)</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SensorList</name>
+    <message>
+        <source>该设备无传感器列表</source>
+        <translation>This device has no sensors</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定开始传感器报警?</source>
+        <translation>Start sensor alarms?</translation>
+    </message>
+    <message>
+        <source>同时开启报警弹框</source>
+        <translation>Also turn on alarm pop-ups</translation>
+    </message>
+    <message>
+        <source>确认关闭报警弹框?</source>
+        <translation>Turn off alarm pop-ups?</translation>
+    </message>
+    <message>
+        <source>关闭后将不再接收该智能硬件下传感器的报警信号</source>
+        <translation>Alarms of this device's sensors will no longer be received</translation>
+    </message>
+    <message>
+        <source>请长按传感器上的开关</source>
+        <translation>Press and hold the sensor's switch</translation>
+    </message>
+    <message>
+        <source>开启后传感器将自动加入网络</source>
+        <translation>The sensor then joins the network by itself</translation>
+    </message>
+    <message>
+        <source>不再提示</source>
+        <translation>Do not show again</translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation>Change failed</translation>
+    </message>
+    <message>
+        <source>确定删除该设备?</source>
+        <translation>Delete this device?</translation>
+    </message>
+    <message>
+        <source>开启传感器报警</source>
+        <translation>Sensor alarms on</translation>
+    </message>
+    <message>
+        <source>开启无线传感器搜索</source>
+        <translation>Search for wireless sensors</translation>
+    </message>
+    <message>
+        <source>(开启5分钟后自动关闭)</source>
+        <translation>(turns off after 5 minutes)</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>传感器名称</source>
+        <translation>Sensor name</translation>
+    </message>
+    <message>
+        <source>传感器类型</source>
+        <translation>Sensor type</translation>
+    </message>
+    <message>
+        <source>传感器地址</source>
+        <translation>Sensor address</translation>
+    </message>
+    <message>
+        <source>传感器数据</source>
+        <translation>Sensor data</translation>
+    </message>
+    <message>
+        <source>相关操作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>Device name</translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>设备地址</source>
+        <translation>Device address</translation>
+    </message>
+    <message>
+        <source>温度:</source>
+        <translation>Temperature:</translation>
+    </message>
+    <message>
+        <source>湿度:</source>
+        <translation>Humidity:</translation>
+    </message>
+    <message>
+        <source>光照强度:</source>
+        <translation>Light:</translation>
+    </message>
+    <message>
+        <source>输入传感器</source>
+        <translation>Input sensors</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>Configure</translation>
+    </message>
+    <message>
+        <source>同步</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>输出传感器</source>
+        <translation>Output devices</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
+</context>
+<context>
+    <name>SensorRename</name>
+    <message>
+        <source>设备名称:</source>
+        <translation>Device name:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SensorSync</name>
+    <message>
+        <source>请选择需要同步的传感器</source>
+        <translation>Select the sensors to sync</translation>
+    </message>
+    <message>
+        <source>同步成功</source>
+        <translation>Synced</translation>
+    </message>
+    <message>
+        <source>同步失败</source>
+        <translation>Sync failed</translation>
+    </message>
+    <message>
+        <source>同步配置</source>
+        <translation>Sync configuration</translation>
+    </message>
+    <message>
+        <source>*说明:将当前传感器的配置同步至指定传感器</source>
+        <translation>*Note: copies this sensor's configuration to the chosen sensors</translation>
+    </message>
+    <message>
+        <source>选择传感器</source>
+        <translation>Choose sensors</translation>
+    </message>
+    <message>
+        <source>已选择(</source>
+        <translation>Chosen (</translation>
+    </message>
+    <message>
+        <source>个)</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1490,7 +2479,7 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation>Tip</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>确定退出客户端?</source>
@@ -1815,7 +2804,7 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>水位报警</source>
-        <translation>Water level alarm</translation>
+        <translation>Water alarm</translation>
     </message>
     <message>
         <source>湿度报警</source>
@@ -1864,6 +2853,185 @@ It cannot be restored</translation>
     <message>
         <source>光强</source>
         <translation>Light </translation>
+    </message>
+</context>
+<context>
+    <name>device</name>
+    <message>
+        <source>该账号无法选择根目录</source>
+        <translation>This account cannot choose the root</translation>
+    </message>
+    <message>
+        <source>请输入正确的格式,特殊字符只能输入-</source>
+        <translation>Invalid format: the only special character allowed is -</translation>
+    </message>
+    <message>
+        <source>超出最大字符</source>
+        <translation>Too many characters</translation>
+    </message>
+    <message>
+        <source>设备名称小于4个字符,请重新输入!</source>
+        <translation>The device name is shorter than 4 characters, enter it again!</translation>
+    </message>
+    <message>
+        <source>请输入设备序列号</source>
+        <translation>Enter the device serial number</translation>
+    </message>
+    <message>
+        <source>设备序列号,不能包含空格</source>
+        <translation>The serial number cannot contain spaces</translation>
+    </message>
+    <message>
+        <source>请输入设备名</source>
+        <translation>Enter the device name</translation>
+    </message>
+    <message>
+        <source>设备ID/分享码不能超过45个字符!</source>
+        <translation>The device ID/share code cannot exceed 45 characters!</translation>
+    </message>
+    <message>
+        <source>请输入正确的激活通道数</source>
+        <translation>Enter a valid number of active channels</translation>
+    </message>
+    <message>
+        <source>请选择组织架构</source>
+        <translation>Select an organization</translation>
+    </message>
+    <message>
+        <source>该分享码不存在</source>
+        <translation>This share code does not exist</translation>
+    </message>
+    <message>
+        <source>该分享设备已存在</source>
+        <translation>This shared device exists already</translation>
+    </message>
+    <message>
+        <source>该分享码已失效</source>
+        <translation>This share code has expired</translation>
+    </message>
+    <message>
+        <source>没有权限操作分享通道</source>
+        <translation>No permission for the shared channel</translation>
+    </message>
+    <message>
+        <source>组织结构ID不存在</source>
+        <translation>The organization ID does not exist</translation>
+    </message>
+    <message>
+        <source>添加设备失败</source>
+        <translation>Failed to add the device</translation>
+    </message>
+    <message>
+        <source>该设备已存在</source>
+        <translation>This device exists already</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import failed</translation>
+    </message>
+    <message>
+        <source>文件格式错误</source>
+        <translation>Wrong file format</translation>
+    </message>
+    <message>
+        <source>设备已经存在</source>
+        <translation>device exists already</translation>
+    </message>
+    <message>
+        <source>设备导入失败</source>
+        <translation>import failed</translation>
+    </message>
+    <message>
+        <source>有线</source>
+        <translation>Wired</translation>
+    </message>
+    <message>
+        <source>无线</source>
+        <translation>Wireless</translation>
+    </message>
+    <message>
+        <source>未格式化</source>
+        <translation>Unformatted</translation>
+    </message>
+    <message>
+        <source>格式化中</source>
+        <translation>Formatting</translation>
+    </message>
+    <message>
+        <source>挂载中</source>
+        <translation>Mounting</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>静态</source>
+        <translation>Static</translation>
+    </message>
+    <message>
+        <source>动态</source>
+        <translation>Dynamic</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation> d </translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation> h </translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>有线传感器</source>
+        <translation>Wired sensor</translation>
+    </message>
+    <message>
+        <source>温湿度传感器</source>
+        <translation>Temperature and humidity sensor</translation>
+    </message>
+    <message>
+        <source>烟雾探测报警器</source>
+        <translation>Smoke detector</translation>
+    </message>
+    <message>
+        <source>可燃气体探测器</source>
+        <translation>Gas detector</translation>
+    </message>
+    <message>
+        <source>空气质量探测器</source>
+        <translation>Air quality detector</translation>
+    </message>
+    <message>
+        <source>门磁传感器</source>
+        <translation>Door contact</translation>
+    </message>
+    <message>
+        <source>红外传感器</source>
+        <translation>Infrared sensor</translation>
+    </message>
+    <message>
+        <source>二氧化碳传感器</source>
+        <translation>CO2 sensor</translation>
+    </message>
+    <message>
+        <source>水浸</source>
+        <translation>Water leak</translation>
+    </message>
+    <message>
+        <source>智能插座</source>
+        <translation>Smart socket</translation>
+    </message>
+    <message>
+        <source>湿度传感器</source>
+        <translation>Humidity sensor</translation>
+    </message>
+    <message>
+        <source>光强传感器</source>
+        <translation>Light sensor</translation>
     </message>
 </context>
 <context>

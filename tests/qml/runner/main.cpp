@@ -2,7 +2,9 @@
 #include "networkstart.h"
 #include "registertypes.h"
 #include "simpeer.h"
+#include "workbookwriter.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QObject>
 #include <QQmlContext>
@@ -84,6 +86,32 @@ private:
     QStringList m_opened;
 };
 
+// Files that QML tests make, exposed as `testFiles`.
+class TestFiles : public QObject
+{
+    Q_OBJECT
+public:
+    // A one-sheet workbook; rows is a list of rows from row 1, each a list of cells from
+    // column 1 (text as shared strings, numbers as numbers, null leaves the cell out).
+    Q_INVOKABLE bool writeWorkbook(const QString &path, const QVariantList &rows)
+    {
+        WorkbookWriter book;
+        for (int r = 0; r < rows.size(); ++r) {
+            const QVariantList cells = rows[r].toList();
+            for (int c = 0; c < cells.size(); ++c) {
+                const QVariant &v = cells[c];
+                if (v.isNull() || !v.isValid())
+                    continue;
+                const bool number = v.type() == QVariant::Int || v.type() == QVariant::Double
+                                    || v.type() == QVariant::LongLong;
+                book.set(r + 1, c + 1, number ? QString::number(v.toLongLong()) : v.toString(),
+                         number ? WorkbookWriter::Number : WorkbookWriter::Shared);
+            }
+        }
+        return book.save(path);
+    }
+};
+
 // Starts the network core and registers the client's types before any test file is
 // loaded, as the client's entry does; -input works as in every Qt Quick Test runner.
 class Setup : public QObject
@@ -103,6 +131,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->rootContext()->setContextProperty("testSim", m_sim.get());
+        engine->rootContext()->setContextProperty("testFiles", &m_files);
         engine->rootContext()->setContextProperty("testShell", &m_shell);
     }
     void cleanupTestCase()
@@ -114,6 +143,7 @@ public slots:
 private:
     TestShell m_shell;
     std::unique_ptr<TestSimulator> m_sim;
+    TestFiles m_files;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(ruvo, Setup)

@@ -1,0 +1,127 @@
+import QtQuick 2.12
+import "../js/common.js" as Common
+import "../control"
+
+// The organisation tree of device management: groups page by page from group/list,
+// devices as leaves under their groups (shared devices among them). With orgOnly it
+// holds the organisation nodes only (the pickers).
+XTreeView {
+    id: tree
+    property bool orgOnly: false
+    // Id of the account's top node once known.
+    property string rootId: ""
+    // Group list requests in flight.
+    property int pending: 0
+    signal deviceChosen(string id)
+    signal groupChosen(string id, string name)
+
+    function nodeIcon(n) {
+        if (Number(n.gtype) !== 3)
+            return 0
+        var on = Number(n.status) === 1
+        if (Number(n.is_share) === 1)
+            return on ? 10 : 12
+        return on ? 6 : 8
+    }
+
+    function addNode(parentId, n) {
+        if (!n || typeof n !== "object" || Number(n.is_sub_platform) === 1)
+            return
+        var id = String(n.gid === undefined ? "" : n.gid)
+        if (id === "" || id.length > 128)
+            return
+        var device = Number(n.gtype) === 3
+        if (device && orgOnly)
+            return
+        var ctx = { "gtype": Number(n.gtype) || 0 }
+        if (device) {
+            ctx.dev_type = String(n.dev_type || "")
+            ctx.dev_serial = String(n.dev_serial || "")
+            ctx.is_share = Number(n.is_share) || 0
+            ctx.share_state = Number(n.share_state) || 0
+            ctx.status = Number(n.status) === 1 ? 1 : 0
+            if (Array.isArray(n.dev_chanes) && n.dev_chanes.length > 0 && n.dev_chanes[0])
+                ctx.chan_id = String(n.dev_chanes[0].chan_id || "")
+        }
+        var expand = device ? 0 : (Number(n.has_sub_node) === 1 ? 1 : 0)
+        item.addItem(parentId, id, String(n.gname || id), JSON.stringify(ctx), nodeIcon(n), expand, 0, ctx.status || 0)
+    }
+
+    // Asks page after page of a node's children, then shows them (open, for a node).
+    function loadChildren(gid, pageIndex, done) {
+        pending += 1
+        loading = true
+        var req = { "page_index": pageIndex, "page_size": 500, "gid": gid, "flag": orgOnly ? 1 : 0 }
+        session.call("/sdk/v4/group/list", JSON.stringify(req), tree, function(ret, msg) {
+            pending -= 1
+            loading = pending > 0
+            var o = Common.parseObject(msg)
+            if (ret !== 0 || !o || o.ret !== 0 || !Array.isArray(o.group_list)) {
+                if (gid !== "")
+                    item.setItemExpand(gid, 0)
+                return
+            }
+            var list = o.group_list
+            if (gid === "") {
+                if (list.length > 0) {
+                    addNode("", list[0])
+                    rootId = String(list[0].gid)
+                }
+                item.toUpdate()
+                if (rootId !== "" && item.getItemIcon(rootId) === 0)
+                    loadChildren(rootId, 1, done)
+                return
+            }
+            for (var i = 0; i < list.length; ++i)
+                addNode(gid, list[i])
+            var all = Number(o.all_size) || 0
+            var size = Number(o.page_size) || 500
+            if (all > pageIndex * size && list.length > 0) {
+                loadChildren(gid, pageIndex + 1, done)
+                return
+            }
+            item.setItemExpand(gid, 3)
+            if (typeof done === "function")
+                done()
+        })
+    }
+
+    function loadTop() {
+        item.delAllItem()
+        item.toUpdate()
+        rootId = ""
+        loadChildren("", 1)
+    }
+
+    // Reloads a group's children (after adding under it).
+    function reloadGroup(gid, done) {
+        if (gid === "" || item.getItemname(gid) === "")
+            return
+        item.delAllChildItem(gid)
+        item.setItemExpand(gid, 2)
+        loadChildren(gid, 1, done)
+    }
+
+    function removeNode(id) {
+        item.delItem(id)
+    }
+
+    function setOnline(id, on) {
+        var ctx = Common.parseObject(item.getItemContext(id))
+        if (!ctx || ctx.gtype !== 3)
+            return
+        ctx.status = on
+        item.setItemContext(id, JSON.stringify(ctx))
+        item.setItemState(id, on)
+        item.setItemIcon(id, nodeIcon({ "gtype": 3, "status": on, "is_share": ctx.is_share }))
+    }
+
+    onLoadChild: loadChildren(id, 1)
+    onClick: {
+        var ctx = Common.parseObject(item.getItemContext(id))
+        if (ctx && ctx.gtype === 3)
+            deviceChosen(id)
+        else
+            groupChosen(id, name)
+    }
+}
