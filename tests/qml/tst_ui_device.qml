@@ -271,6 +271,22 @@ TestCase {
         }
     }
 
+    function test_exportOpensTheTemplate() {
+        var page = openManager("company", "company123")
+        page.lastMessage = ""
+        mouseClick(findChild(page, "btnExport"))
+        verify(page.exporting)
+        verify(!findChild(page, "btnExport").enabled)
+        tryVerify(function() { return !page.exporting }, 5000)
+        compare(page.lastMessage, "")
+        compare(lastRequest("/sdk/v4/group/export").flag, 0)
+        compare(lastRequest("/sdk/v4/group/export").language, 0)
+        // A refused request says so.
+        sim({ "cmd": "refuse_next", "result": 5 })
+        mouseClick(findChild(page, "btnExport"))
+        tryCompare(page, "lastMessage", "导出组织架构失败", 5000)
+    }
+
     function test_rootRefusedForLimitedEmployee() {
         var page = openManager("branch", "branch123")
         compare(page.typeCode, 3)
