@@ -170,10 +170,10 @@ int main(int argc, char **argv)
     QQmlComponent wall(&engine);
     wall.setData(QStringLiteral(
                      "import QtQuick 2.12\nimport QtMultimedia 5.12\nimport Tavisen 3.2\n"
-                     "Grid { columns: 4; y: 80; property int playing: 0\n"
+                     "Grid { id: wall; columns: 4; y: 80; property int playing: 0\n"
                      "  Repeater { model: 16\n"
                      "    Item { width: 300; height: 170\n"
-                     "      SLPlayer { id: p; source: '%1'; onPlayStart: parent.parent.playing += 1 }\n"
+                     "      SLPlayer { id: p; source: '%1'; onPlayStart: wall.playing += 1 }\n"
                      "      VideoOutput { anchors.fill: parent; source: p }\n"
                      "      Component.onCompleted: p.start() } } }\n")
                      .arg(ctx)

@@ -71,6 +71,13 @@ TestCase {
         return root.page
     }
 
+    function golbalObject() {
+        for (var i = 0; i < root.data.length; ++i)
+            if (root.data[i].hasOwnProperty("bUpdateTip"))
+                return root.data[i]
+        return null
+    }
+
     function sessionObject() {
         for (var i = 0; i < root.data.length; ++i)
             if (typeof root.data[i].dail === "function")
@@ -292,6 +299,8 @@ TestCase {
         tryCompare(bar.eventModel, "count", 1, 5000)
         verify(!frame.eventNotice.visible)
         compare(bar.soundRequests, asked)
+        // Trees mark the node by this.
+        compare(golbalObject().curChnidOnline, body.subDeviceId + "_0")
     }
 
     function test_clearAsksFirst() {
@@ -354,6 +363,19 @@ TestCase {
         compare(findChild(dialog.contentItem, "pageText").text, "1/3")
         mouseClick(findChild(dialog.contentItem, "pageNext"))
         compare(findChild(dialog.contentItem, "alarmVideo0").chanId, "30000012")
+
+        // The pop-up's sound: its own button, and the bar's switch silences it.
+        verify(dialog.soundPlaying)
+        var toggle = findChild(dialog.contentItem, "soundToggle")
+        compare(toggle.text, "关闭报警音")
+        mouseClick(toggle)
+        verify(!dialog.soundPlaying)
+        compare(toggle.text, "开启报警音")
+        mouseClick(toggle)
+        verify(dialog.soundPlaying)
+        mouseClick(findChild(frame.eventBar, "soundButton"))
+        verify(!dialog.soundPlaying)
+        verify(!toggle.enabled)
         dialog.finish(true)
     }
 
