@@ -18,6 +18,21 @@ TestCase {
         return JSON.parse(testSim.control(JSON.stringify(command)))
     }
 
+    // Answers a question with "确定" and waits until it has gone (its modal cover takes clicks
+    // while it closes).
+    function answerYes(box) {
+        tryVerify(function() { return box.opened })
+        mouseClick(findChild(box.contentItem, "confirmYes"))
+        tryVerify(function() { return !box.visible })
+    }
+
+    // A child of a list that was rebuilt: the rows it replaced are deleted first, so the
+    // click lands on the row shown.
+    function freshChild(item, name) {
+        wait(20)
+        return findChild(item, name)
+    }
+
     // Clicks a tab head once the row has laid it out.
     function openTab(page, n) {
         var head = findChild(page, "tab" + n)
@@ -391,7 +406,7 @@ TestCase {
         tryVerify(function() { return page.confirm.opened })
         compare(page.confirm.text, "确实要删除设备吗?")
         var removes = requestCount("/sdk/v4/device/remove")
-        mouseClick(findChild(page.confirm.contentItem, "confirmYes"))
+        answerYes(page.confirm)
         tryVerify(function() { return requestCount("/sdk/v4/device/remove") === removes + 1 }, 5000)
         wait(100)
         verify(childIds(page, rootId).indexOf(dev) >= 0)
@@ -399,7 +414,7 @@ TestCase {
 
         page.devSerial = serialNo
         mouseClick(findChild(page, "btnRemove"))
-        mouseClick(findChild(page.confirm.contentItem, "confirmYes"))
+        answerYes(page.confirm)
         tryVerify(function() { return childIds(page, rootId).indexOf(dev) < 0 }, 5000)
         compare(page.devId, "")
 
@@ -409,7 +424,7 @@ TestCase {
         verify(page.devShared)
         verify(!findChild(page, "tab2").visible)
         mouseClick(findChild(page, "btnRemove"))
-        mouseClick(findChild(page.confirm.contentItem, "confirmYes"))
+        answerYes(page.confirm)
         tryVerify(function() { return childIds(page, rootId).indexOf(share) < 0 }, 5000)
         compare(lastRequest("/sdk/v4/channel/delete_share_channel").chan_id !== undefined, true)
     }
@@ -459,7 +474,7 @@ TestCase {
         info.activeField.text = "1"
         mouseClick(findChild(info, "infoSave"))
         tryVerify(function() { return page.confirm.opened })
-        mouseClick(findChild(page.confirm.contentItem, "confirmYes"))
+        answerYes(page.confirm)
         tryCompare(page, "lastMessage", "修改成功", 5000)
         compare(lastRequest("/sdk/v4/device/setdetail").active_chan, 1)
         compare(page.tree.item.getItemname(dev), "信息页相机改")
@@ -479,15 +494,15 @@ TestCase {
         verify(chans.rows[0].addr !== "")
 
         // Unbind channel 1: the list reloads without its address.
-        mouseClick(findChild(chans, "bind0"))
+        mouseClick(freshChild(chans, "bind0"))
         tryVerify(function() { return page.confirm.opened })
         compare(page.confirm.text, "确定解绑?")
-        mouseClick(findChild(page.confirm.contentItem, "confirmYes"))
+        answerYes(page.confirm)
         tryVerify(function() { return !chans.loading && chans.rows.length === 4 && chans.rows[0].addr === "" }, 5000)
         compare(lastRequest("/sdk/v4/config/unbindipc").unbind_list[0].chan_no, 1)
 
         // Bind it again: empty address, wrong password, then right.
-        mouseClick(findChild(chans, "bind0"))
+        mouseClick(freshChild(chans, "bind0"))
         var dlg = chans.bindDialog
         tryVerify(function() { return dlg.opened })
         // The first camera found and not bound (the one just unbound) is offered.
@@ -511,7 +526,7 @@ TestCase {
         compare(lastRequest("/sdk/v4/config/bindipc").ipc_info.ipc_ip, "192.168.1.100")
 
         // Name and label.
-        mouseClick(findChild(chans, "edit1"))
+        mouseClick(freshChild(chans, "edit1"))
         var edit = chans.editDialog
         tryVerify(function() { return edit.opened })
         edit.nameField.text = ""

@@ -19,6 +19,14 @@ TestCase {
         return JSON.parse(testSim.control(JSON.stringify(command)))
     }
 
+    // Answers a question with "确定" and waits until it has gone (its modal cover takes clicks
+    // while it closes).
+    function answerYes(box) {
+        tryVerify(function() { return box.opened })
+        mouseClick(findChild(box.contentItem, "confirmYes"))
+        tryVerify(function() { return !box.visible })
+    }
+
     // Clicks a tab head once the row has laid it out.
     function openTab(page, n) {
         var head = findChild(page, "tab" + n)
@@ -151,7 +159,7 @@ TestCase {
         tab.remove(water)
         tryVerify(function() { return tab.manager.confirm.opened })
         compare(tab.manager.confirm.text, "确定删除该设备?")
-        mouseClick(findChild(tab.manager.confirm.contentItem, "confirmYes"))
+        answerYes(tab.manager.confirm)
         tryVerify(function() { return !tab.loading && tab.inputs.length === 10 }, 5000)
         compare(lastRequest("delete").addr, String(water.addr))
     }
@@ -235,7 +243,7 @@ TestCase {
         mouseClick(tab.armBox)
         tryVerify(function() { return tab.manager.confirm.opened })
         compare(tab.manager.confirm.text, "确认关闭报警弹框?")
-        mouseClick(findChild(tab.manager.confirm.contentItem, "confirmYes"))
+        answerYes(tab.manager.confirm)
         tryVerify(function() { return !tab.armed }, 5000)
         compare(lastRequest("setdisarmstatu").statu, 0)
         verify(!tab.armBox.checked)
