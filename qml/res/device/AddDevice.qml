@@ -27,7 +27,7 @@ Popup {
     modal: true
     closePolicy: Popup.CloseOnEscape
     width: 460
-    height: form.implicitHeight + 40
+    height: form.implicitHeight + 16
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? Math.max(0, (parent.height - height) / 3) : 0
     padding: 0

@@ -228,22 +228,22 @@ Popup {
                         TextField { id: iLower; objectName: "iLower"; width: 70; height: 26; font.pixelSize: 12 }
                         Text { height: 26; text: "LX"; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                     }
-                    Row { spacing: 8; Text { width: 120; height: 28; text: qsTr("烟感报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: smoke; objectName: "smoke"; text: qsTr("开启报警") } }
+                    Row { spacing: 8; Text { width: 120; height: 40; text: qsTr("烟感报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: smoke; objectName: "smoke"; text: qsTr("开启报警") } }
                     Row {
                         spacing: 8
-                        Text { width: 120; height: 28; text: qsTr("可燃气体报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
+                        Text { width: 120; height: 40; text: qsTr("可燃气体报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
                         CheckBox { id: gas; objectName: "gas"; text: qsTr("开启报警") }
                         Text { height: 40; text: qsTr("可燃气体报警敏感度"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                         ComboBox { id: gasSen; objectName: "gasSen"; width: 80; model: [qsTr("高"), qsTr("低")] }
                     }
-                    Row { spacing: 8; Text { width: 120; height: 28; text: qsTr("有害气体报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: air; objectName: "air"; text: qsTr("开启报警") } }
+                    Row { spacing: 8; Text { width: 120; height: 40; text: qsTr("有害气体报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: air; objectName: "air"; text: qsTr("开启报警") } }
                     Row {
                         spacing: 8
-                        Text { width: 120; height: 28; text: qsTr("门磁报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
+                        Text { width: 120; height: 40; text: qsTr("门磁报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
                         CheckBox { id: magOpen; objectName: "magOpen"; text: qsTr("开门") }
                         CheckBox { id: magClose; objectName: "magClose"; text: qsTr("关门") }
                     }
-                    Row { spacing: 8; Text { width: 120; height: 28; text: qsTr("水位报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: water; objectName: "water"; text: qsTr("开启报警") } }
+                    Row { spacing: 8; Text { width: 120; height: 40; text: qsTr("水位报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: water; objectName: "water"; text: qsTr("开启报警") } }
                 }
             }
 

@@ -215,8 +215,8 @@ Item {
         BusyIndicator { running: tab.loading; visible: running; width: 28; height: 28 }
     }
 
-    readonly property var inputColumns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("传感器名称"), 140], [QT_TR_NOOP("传感器类型"), 130],
-                                         [QT_TR_NOOP("传感器地址"), 90], [QT_TR_NOOP("传感器数据"), 260], [QT_TR_NOOP("相关操作"), 140]]
+    readonly property var inputColumns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("传感器名称"), 120], [QT_TR_NOOP("传感器类型"), 120],
+                                         [QT_TR_NOOP("传感器地址"), 90], [QT_TR_NOOP("传感器数据"), 340], [QT_TR_NOOP("相关操作"), 140]]
     readonly property var outputColumns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("设备名称"), 140], [QT_TR_NOOP("设备类型"), 130],
                                           [QT_TR_NOOP("设备地址"), 90], [QT_TR_NOOP("相关操作"), 140]]
     readonly property var dataLabels: ({ "temperature": qsTr("温度:"), "humidity": qsTr("湿度:"), "intensity": qsTr("光照强度:") })
