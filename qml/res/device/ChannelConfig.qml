@@ -174,8 +174,8 @@ Item {
 
     Component.onCompleted: load()
 
-    readonly property var columns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("通道名称"), 150], [QT_TR_NOOP("地址"), 190],
-                                    [QT_TR_NOOP("设备状态"), 70], [QT_TR_NOOP("用户名"), 70], [QT_TR_NOOP("密码"), 60],
+    readonly property var columns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("通道名称"), 130], [QT_TR_NOOP("地址"), 160],
+                                    [QT_TR_NOOP("设备状态"), 70], [QT_TR_NOOP("用户名"), 60], [QT_TR_NOOP("密码"), 50],
                                     [QT_TR_NOOP("标签"), 70], [QT_TR_NOOP("相关操作"), 120]]
 
     Row {
