@@ -82,14 +82,11 @@ Item {
             dialogClosed(true)
     }
 
-    Connections {
-        target: session
-        function onSignalMsgAlarm(strMsg) { center.handle(Alarm.parseAlarm(strMsg)) }
-    }
-
+    // Pushed alarms come read by the event bar.
     Connections {
         target: center.eventBar
         ignoreUnknownSignals: true
+        function onAlarmArrived(alarm) { center.handle(alarm) }
         function onSoundSwitched(on) {
             if (center.dialog)
                 center.dialog.applySoundSwitch(on)

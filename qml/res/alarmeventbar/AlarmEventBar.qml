@@ -30,6 +30,8 @@ Item {
 
     // The operator switched the sound off or on.
     signal soundSwitched(bool on)
+    // A valid pushed alarm, read once here for the bar and the pop-up.
+    signal alarmArrived(var alarm)
 
     function account() {
         return frame ? frame.account : ""
@@ -127,7 +129,13 @@ Item {
 
     Connections {
         target: session
-        function onSignalMsgAlarm(strMsg) { bar.addAlarm(Alarm.parseAlarm(strMsg)) }
+        function onSignalMsgAlarm(strMsg) {
+            var alarm = Alarm.parseAlarm(strMsg)
+            if (!alarm)
+                return
+            bar.addAlarm(alarm)
+            bar.alarmArrived(alarm)
+        }
         function onSignalMsgDevOnlineState(strMsg) { bar.addOnlineChange("dev", Alarm.parseOnline(strMsg, "dev")) }
         function onSignalMsgChnOnlineState(strMsg) { bar.addOnlineChange("chn", Alarm.parseOnline(strMsg, "chn")) }
     }
