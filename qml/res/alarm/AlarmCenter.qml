@@ -27,12 +27,25 @@ Item {
         return golbal.isGolbalLogin || account() === "live"
     }
 
+    // "ifOpenAlarmDialog", read again at most once a second while alarms keep coming.
+    property bool openSetting: false
+    property double openSettingRead: 0
+
+    function popupsWanted() {
+        var now = Date.now()
+        if (now - openSettingRead >= 1000 || now < openSettingRead) {
+            app.setTableUserName(account())
+            openSetting = app.load("ifOpenAlarmDialog") === "true"
+            openSettingRead = now
+        }
+        return openSetting
+    }
+
     function handle(alarm) {
         if (!alarm || !frame)
             return
-        app.setTableUserName(account())
         var decision = Alarm.popupDecision(alarm, {
-            openDialog: app.load("ifOpenAlarmDialog") === "true",
+            openDialog: popupsWanted(),
             demo: isDemo(),
             ignoring: frame.isIgnore,
             last: { type: frame.alarmLatelyType, subDeviceId: frame.alarmLatelyDevice },

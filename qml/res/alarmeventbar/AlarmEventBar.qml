@@ -62,7 +62,9 @@ Item {
 
     function playSound() {
         ++soundRequests
-        sound.play()
+        // A sound still playing is not started again (alarms may come many a second).
+        if (!sound.playing)
+            sound.play()
     }
 
     // Keeps a list within its bound: the oldest rows go.
