@@ -157,23 +157,32 @@ SLApplication {
         storeDefault("defSearchSensorTip", "true")
     }
 
-    // Appends a record to the operator's log in the current user table, kept oldest
-    // first in "behaveLogAsc" and newest first in "behaveLogDes".
-    function appendBehaveLog(userName, logType, operateType, operateObj) {
-        var records = Common.parseArray(load("behaveLogAsc"))
+    // The operator's log: a table of its own in the settings file, so an append costs the
+    // same however long the log has grown (a log kept in the older form under
+    // "behaveLogAsc"/"behaveLogDes" moves into it the first time it is used).
+    readonly property OpLog opLog: OpLog {}
+
+    // The account whose log is current: the owner of the selected user table, or the
+    // acting account before its table has one.
+    function logAccount(userName) {
+        var owner = load("user")
+        return owner !== "" ? owner : Common.str(userName)
+    }
+
+    // Appends a record to the operator's log; checkInfo 1 marks a snapshot and 2 a
+    // recording at imagePath.
+    function appendBehaveLog(userName, logType, operateType, operateObj, checkInfo, imagePath) {
         var now = new Date()
-        records.push({
+        opLog.append(logAccount(userName), {
             "timeStamp": Math.floor(now.getTime() / 1000),
             "operateTime": Qt.formatDateTime(now, "yyyy-MM-dd hh:mm:ss"),
             "userName": Common.str(userName),
             "logType": logType,
             "operateType": operateType,
             "operateObj": Common.str(operateObj),
-            "checkInfo": 0,
-            "imagePath": ""
+            "checkInfo": Common.num(checkInfo),
+            "imagePath": Common.str(imagePath)
         })
-        store("behaveLogAsc", JSON.stringify(records))
-        store("behaveLogDes", JSON.stringify(records.slice().reverse()))
     }
 
     // Stores the language in the common table and ends this copy (page state -1); the

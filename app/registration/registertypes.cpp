@@ -1,6 +1,8 @@
 #include "registertypes.h"
 
+#include "oplog.h"
 #include "planedit.h"
+#include "savefolders.h"
 #include "slapplication.h"
 #include "slplayer.h"
 #include "slsession.h"
@@ -27,4 +29,9 @@ void registerQmlTypes()
     qmlRegisterType<XTreeModel>("TaviSen", 3, 2, "XTreeModel");
     qmlRegisterType<SLPlayer>("Tavisen", 3, 2, "SLPlayer");
     qmlRegisterType<SLTalk>("Tavisen", 3, 2, "SLTalk");
+
+    // The operator's local log (its own table in the settings file).
+    qmlRegisterType<OpLog>("Tavisen", 3, 2, "OpLog");
+    // The check of a chosen save folder (system settings).
+    qmlRegisterType<SaveFolders>("Tavisen", 3, 2, "SaveFolders");
 }

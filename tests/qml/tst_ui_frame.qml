@@ -14,6 +14,7 @@ TestCase {
     property var otherSession: null
 
     SLApplication { id: store }
+    OpLog { id: opLog }
 
     function sim(command) {
         return JSON.parse(testSim.control(JSON.stringify(command)))
@@ -202,7 +203,7 @@ TestCase {
         compare(frame.tabView.tabs[frame.tabView.currentIndex].title, "日志")
         compare(store.load("logExportCond"), "0")
         compare(store.load("ascOrDes"), "true")
-        var newest = JSON.parse(store.load("behaveLogDes"))[0]
+        var newest = opLog.page("admin", {}, true, 0, 1)[0]
         compare(newest.logType, "操作日志")
         compare(newest.operateType, "日志搜索")
         compare(newest.userName, "admin")

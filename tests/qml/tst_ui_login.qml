@@ -12,6 +12,7 @@ TestCase {
     property var root: null
 
     SLApplication { id: store }
+    OpLog { id: opLog }
 
     function sim(command) {
         return JSON.parse(testSim.control(JSON.stringify(command)))
@@ -153,12 +154,12 @@ TestCase {
         store.setTableUserName("admin")
         compare(store.load("password"), Qt.md5("admin123"))
         compare(store.load("server_port"), String(testSim.entryPort))
-        var log = JSON.parse(store.load("behaveLogAsc"))
+        var log = opLog.records("admin", {}, false)
         var last = log[log.length - 1]
         compare(last.operateType, "用户登录")
         compare(last.logType, "系统日志")
         compare(last.userName, "admin")
-        var newestFirst = JSON.parse(store.load("behaveLogDes"))
+        var newestFirst = opLog.page("admin", {}, true, 0, 20)
         compare(newestFirst[0].timeStamp, last.timeStamp)
         // The Windows default folder as this platform keeps it (under the home folder on Linux).
         var shots = store.load("ScreenShot_Path")
