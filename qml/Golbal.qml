@@ -31,6 +31,9 @@ QtObject {
     property bool isOpenVedioPoll: false
     property bool isOpenGroupVedio: false
 
+    // The preview players buffer their streams ("autoCache").
+    property bool isCache: false
+
     // Alarm pop-up options.
     property bool isOpenStaysOnTop: false
     property bool alarmDialogClose: false

@@ -51,8 +51,12 @@ QString anyContains(const QString &column, int n)
     return '(' + parts.join(QStringLiteral(" OR ")) + ')';
 }
 
+// Keywords of at least this many characters are looked up in the trigram index; shorter
+// ones are matched row by row.
+const int kIndexedKeyword = 3;
+
 // WHERE conditions of a filter after "owner = ?"; values in the order of the placeholders.
-QString conditions(const QVariantMap &filter, QVariantList &values)
+QString conditions(const QVariantMap &filter, QVariantList &values, bool textIndex)
 {
     QString sql;
     if (given(filter.value("start"))) {
@@ -81,7 +85,13 @@ QString conditions(const QVariantMap &filter, QVariantList &values)
             values << t;
     }
     const QString keyword = filter.value("keyword").toString();
-    if (!keyword.isEmpty()) {
+    if (textIndex && keyword.toUcs4().size() >= kIndexedKeyword) {
+        // One phrase of the keyword: a trigram phrase matches where the text contains it.
+        QString phrase = keyword;
+        phrase.replace('"', QLatin1String("\"\""));
+        sql += QStringLiteral(" AND id IN (SELECT rowid FROM t_oplog_text WHERE t_oplog_text MATCH ?)");
+        values << QString('"' + phrase + '"');
+    } else if (!keyword.isEmpty()) {
         const QStringList columns{"operateTime", "userName", "logType", "operateType", "operateObj"};
         QStringList parts;
         for (const QString &c : columns) {
@@ -163,6 +173,27 @@ bool OpLog::ensureReady(const QString &owner)
             qDebug() << "OpLog: cannot create the log table";
             return false;
         }
+        // The keyword search's index: every text column cut into trigrams, kept by a
+        // trigger in the same transaction as the record. Without it keywords are matched
+        // row by row.
+        QSqlQuery existing = m_sqlite->query(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 't_oplog_text';"), {});
+        const bool hadIndex = existing.isActive() && existing.next() && existing.value(0).toInt() > 0;
+        existing = QSqlQuery();
+        m_textIndex = m_sqlite->execute(QStringLiteral(
+                          "CREATE VIRTUAL TABLE IF NOT EXISTS t_oplog_text USING fts5(operateTime, userName, "
+                          "logType, operateType, operateObj, content='%1', content_rowid='id', "
+                          "tokenize='trigram case_sensitive 1');")
+                                            .arg(kTableName))
+            && m_sqlite->execute(QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS t_oplog_text_add AFTER INSERT ON %1 BEGIN INSERT INTO t_oplog_text "
+                "(rowid, operateTime, userName, logType, operateType, operateObj) VALUES (new.id, new.operateTime, "
+                "new.userName, new.logType, new.operateType, new.operateObj); END;")
+                                     .arg(kTableName));
+        if (m_textIndex && !hadIndex)
+            m_textIndex = m_sqlite->execute(QStringLiteral("INSERT INTO t_oplog_text (t_oplog_text) VALUES ('rebuild');"));
+        if (!m_textIndex)
+            qDebug() << "OpLog: no trigram index; keywords are matched row by row";
         m_schemaReady = true;
     }
     if (!m_checked.contains(owner)) {
@@ -210,7 +241,7 @@ QSqlQuery OpLog::select(const QString &columns, const QString &owner, const QVar
                         const QVariantList &tailValues)
 {
     QVariantList values{owner};
-    const QString where = conditions(filter, values);
+    const QString where = conditions(filter, values, m_textIndex);
     values << tailValues;
     return m_sqlite->query(
         QStringLiteral("SELECT %1 FROM %2 WHERE owner = ?%3%4;").arg(columns, kTableName, where, tail), values);

@@ -67,6 +67,7 @@ private:
     QString m_path;
     std::unique_ptr<HSqlite> m_sqlite;
     bool m_schemaReady = false;
+    bool m_textIndex = false; // the trigram index of the keyword search exists
     std::unique_ptr<QSqlQuery> m_insert; // prepared once per connection
     QSet<QString> m_checked;             // owners whose older-form log has been looked at
 };

@@ -44,6 +44,10 @@ TestCase {
         store.store("server_port", String(testSim.entryPort))
         store.store("autoLogin", "false")
         store.store("user_store_list", "[]")
+        // As the control panel's log button leaves it: newest first.
+        store.setTableUserName("admin")
+        store.store("ascOrDes", "true")
+        store.setTableUserName("")
         var component = Qt.createComponent("qrc:/main.qml")
         compare(component.status, Component.Ready, component.errorString())
         root = component.createObject(null)
@@ -160,7 +164,9 @@ TestCase {
         compare(shown(), data.expect)
         compare(view.total, data.expect.length)
         compare(view.cond, data.cond)
+        store.setTableUserName("admin")
         compare(store.load("logExportCond"), data.cond)
+        store.setTableUserName("")
     }
 
     // The object names come from the platform's device list.
@@ -200,12 +206,20 @@ TestCase {
         openFilterPanel()
         view.filterPanel.orderBox.currentIndex = 1
         view.filterPanel.orderBox.activated(1)
+        store.setTableUserName("admin")
         compare(store.load("ascOrDes"), "false")
         compare(shown(), [0, 1, 2, 4, 5, 6, 7])
         compare(view.cond, "3")
         view.filterPanel.orderBox.activated(0)
         compare(store.load("ascOrDes"), "true")
         compare(shown(), [7, 6, 5, 4, 2, 1, 0])
+        store.setTableUserName("")
+    }
+
+    // Clicks a button of the page bar once the bar has laid out its buttons.
+    function clickPage(name) {
+        waitForItemPolished(view.pageBar)
+        mouseClick(findChild(view.pageBar, name))
     }
 
     function test_paging() {
@@ -220,15 +234,15 @@ TestCase {
         fill(view.account, records)
         compare(view.pageCount, 2)
         compare(view.rows.length, 20)
-        mouseClick(findChild(view.pageBar, "nextPage"))
+        clickPage("nextPage")
         compare(view.currentPage, 2)
         compare(shown(), [0])
-        mouseClick(findChild(view.pageBar, "firstPage"))
+        clickPage("firstPage")
         compare(view.rows.length, 20)
         compare(shown()[0], 20)
-        mouseClick(findChild(view.pageBar, "lastPage"))
+        clickPage("lastPage")
         compare(view.currentPage, 2)
-        mouseClick(findChild(view.pageBar, "page_1"))
+        clickPage("page_1")
         compare(view.currentPage, 1)
     }
 
@@ -237,14 +251,17 @@ TestCase {
         openLog(fresh("uilog"))
         fill(view.account, knownLog())
         var rows = findChild(view.table, "logRows")
+        waitForItemPolished(rows)
         // Newest first: record 2 (snapshot) is row 5, record 3 (recording) row 4; others have no link.
-        verify(!findChild(rows, "view_0").visible)
-        mouseClick(findChild(rows, "view_5"))
+        verify(!findChild(rows.itemAtIndex(0), "view_0").visible)
+        var link = findChild(rows.itemAtIndex(5), "view_5")
+        verify(link.visible)
+        mouseClick(link)
         tryVerify(function() { return view.fileViewer.visible })
         compare(view.fileViewer.kind, 1)
         compare(view.fileViewer.source, "file:///tmp/ruvo-ui-log-shot.jpg")
         view.fileViewer.close()
-        mouseClick(findChild(rows, "view_4"))
+        mouseClick(findChild(rows.itemAtIndex(4), "view_4"))
         tryVerify(function() { return view.fileViewer.visible })
         compare(view.fileViewer.kind, 2)
         compare(view.fileViewer.source, "file:///tmp/ruvo-ui-log-rec.mp4")

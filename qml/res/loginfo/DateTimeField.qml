@@ -18,7 +18,7 @@ Row {
         font.pixelSize: 12
         selectByMouse: true
         placeholderText: "yyyy-MM-dd hh:mm:ss"
-        validator: RegularExpressionValidator { regularExpression: /[0-9: -]{0,19}/ }
+        validator: RegExpValidator { regExp: /[0-9: -]{0,19}/ }
     }
     Rectangle {
         width: 24; height: 28

@@ -187,7 +187,7 @@ Rectangle {
                     objectName: "exportButton"
                     height: 28
                     text: qsTr("日志导出")
-                    onClicked: exportDialog.open()
+                    onClicked: exportDialog.item ? exportDialog.item.open() : (exportDialog.active = true)
                 }
             }
         }
@@ -248,17 +248,22 @@ Rectangle {
         onAccepted: logView.setCurrent(result.cond, result.filter)
     }
 
-    FileDialog {
+    // The file chooser is made when first asked for.
+    Loader {
         id: exportDialog
-        title: qsTr("日志导出")
-        selectExisting: false
-        nameFilters: ["CSV (*.csv)"]
-        onAccepted: {
-            var path = String(fileUrl).replace(/^file:\/\/\/?/, Qt.platform.os === "windows" ? "" : "/")
-            if (path !== "" && !/\.csv$/i.test(path))
-                path += ".csv"
-            if (path !== "")
-                logView.exportTo(decodeURIComponent(path))
+        active: false
+        onLoaded: item.open()
+        sourceComponent: FileDialog {
+            title: qsTr("日志导出")
+            selectExisting: false
+            nameFilters: ["CSV (*.csv)"]
+            onAccepted: {
+                var path = String(fileUrl).replace(/^file:\/\/\/?/, Qt.platform.os === "windows" ? "" : "/")
+                if (path !== "" && !/\.csv$/i.test(path))
+                    path += ".csv"
+                if (path !== "")
+                    logView.exportTo(decodeURIComponent(path))
+            }
         }
     }
 

@@ -80,7 +80,7 @@ Rectangle {
                             elide: Text.ElideRight
                         }
                         Text {
-                            objectName: "view_" + row.rowIndex
+                            objectName: modelData.key === "" ? "view_" + row.rowIndex : ""
                             visible: modelData.key === "" && row.record.checkInfo > 0
                             anchors.fill: parent
                             anchors.leftMargin: 8

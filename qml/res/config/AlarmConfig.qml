@@ -1,0 +1,225 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Dialogs 1.3
+import QtMultimedia 5.12
+import "../js/sysconfig.js" as SysConfig
+import "../qml"
+
+// "报警配置": the alarm pop-up options, the alarm sound and the talk audio type. Each
+// control starts from its stored value and stores every change at once.
+Item {
+    id: alarmPage
+    objectName: "alarmConfig"
+    property alias selfCloseBox: selfCloseBox
+    property alias secondsField: secondsField
+    property alias frontBox: frontBox
+    property alias dialogBox: dialogBox
+    property alias lineTipBox: lineTipBox
+    property alias oneSplit: oneSplit
+    property alias twoSplit: twoSplit
+    property alias soundField: soundField
+    property alias talkBox: talkBox
+    property alias closeQuestion: closeQuestion
+    property alias sound: sound
+
+    function flag(value) { return value ? "true" : "false" }
+    function stored(key, fallback) {
+        var v = app.load(key)
+        return v !== "" ? v : fallback
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: 20
+        contentHeight: content.implicitHeight
+        clip: true
+
+        Column {
+            id: content
+            width: parent.width
+            spacing: 14
+
+            PageHeading { text: qsTr("报警弹窗") }
+
+            Row {
+                spacing: 8
+                ConfigCheck {
+                    id: selfCloseBox
+                    objectName: "selfCloseBox"
+                    text: qsTr("报警弹窗自动关闭：")
+                    checked: app.load("AlarmSelfClose") === "true"
+                    onToggled: {
+                        app.store("AlarmSelfClose", alarmPage.flag(checked))
+                        golbal.alarmDialogClose = checked
+                    }
+                }
+                TextField {
+                    id: secondsField
+                    objectName: "secondsField"
+                    width: 70; height: 28
+                    font.pixelSize: 12
+                    selectByMouse: true
+                    // Whole numbers 0 to 300: anything else typed is taken back at once.
+                    property string accepted: alarmPage.stored("autoCloseTime", "30")
+                    validator: RegExpValidator { regExp: /[0-9]{0,3}/ }
+                    text: accepted
+                    onTextEdited: {
+                        if (text === "")
+                            return
+                        var n = SysConfig.closeSeconds(text)
+                        if (n === null) {
+                            text = accepted
+                            return
+                        }
+                        accepted = text
+                        app.store("autoCloseTime", String(n))
+                    }
+                }
+                Text { height: 28; verticalAlignment: Text.AlignVCenter; text: qsTr("秒"); font.pixelSize: 13 }
+                Text { height: 28; verticalAlignment: Text.AlignVCenter; text: qsTr("报警自动关闭最高设置300秒"); font.pixelSize: 12; color: "#888888" }
+            }
+
+            ConfigCheck {
+                id: frontBox
+                objectName: "frontBox"
+                text: qsTr("始终保持在其他窗口最前端")
+                checked: alarmPage.stored("AlarmFrontShow", "true") === "true"
+                onToggled: {
+                    app.store("AlarmFrontShow", alarmPage.flag(checked))
+                    golbal.isOpenStaysOnTop = checked
+                }
+            }
+
+            ConfigCheck {
+                id: dialogBox
+                objectName: "dialogBox"
+                text: qsTr("开启报警弹窗")
+                checked: app.load("ifOpenAlarmDialog") === "true"
+                onToggled: {
+                    if (checked)
+                        app.store("ifOpenAlarmDialog", "true")
+                    else
+                        closeQuestion.show()
+                }
+            }
+
+            ConfigCheck {
+                id: lineTipBox
+                objectName: "lineTipBox"
+                text: qsTr("关闭上下线提示")
+                checked: app.load("AlarmLineTip") === "true"
+                onToggled: app.store("AlarmLineTip", alarmPage.flag(checked))
+            }
+
+            Row {
+                spacing: 12
+                Text { height: 28; verticalAlignment: Text.AlignVCenter; text: qsTr("弹窗视频显示区域:"); font.pixelSize: 13 }
+                ButtonGroup { id: splitGroup }
+                RadioButton {
+                    id: oneSplit
+                    objectName: "oneSplit"
+                    text: qsTr("一分屏")
+                    font.pixelSize: 13
+                    ButtonGroup.group: splitGroup
+                    checked: app.load("splitMode") === "1"
+                    onToggled: if (checked) app.store("splitMode", "1")
+                }
+                RadioButton {
+                    id: twoSplit
+                    objectName: "twoSplit"
+                    text: qsTr("二分屏")
+                    font.pixelSize: 13
+                    ButtonGroup.group: splitGroup
+                    checked: !oneSplit.checked
+                    onToggled: if (checked) app.store("splitMode", "2")
+                }
+            }
+
+            PageHeading { text: qsTr("报警声音") }
+
+            Row {
+                spacing: 8
+                Text { height: 30; verticalAlignment: Text.AlignVCenter; text: qsTr("报警声音路径："); font.pixelSize: 13 }
+                TextField {
+                    id: soundField
+                    objectName: "soundField"
+                    width: 320; height: 30
+                    font.pixelSize: 12
+                    selectByMouse: true
+                    text: alarmPage.stored("AlarmVoicePath", app.getAppDir() + "/Sound/sample.wav")
+                    onTextEdited: app.store("AlarmVoicePath", text)
+                }
+                FlatButton {
+                    objectName: "chooseSound"
+                    text: "..."
+                    implicitWidth: 40
+                    onClicked: soundDialog.open()
+                }
+                FlatButton {
+                    objectName: "playSound"
+                    text: qsTr("播放")
+                    onClicked: {
+                        sound.stop()
+                        sound.source = ""
+                        sound.source = Qt.resolvedUrl("file:///" + soundField.text.replace(/^\/+/, ""))
+                        sound.play()
+                    }
+                }
+            }
+
+            Row {
+                spacing: 8
+                Text { height: 30; verticalAlignment: Text.AlignVCenter; text: qsTr("对讲类型 ："); font.pixelSize: 13 }
+                ComboBox {
+                    id: talkBox
+                    objectName: "talkBox"
+                    width: 120; height: 30
+                    model: ["adpcm", "pcm"]
+                    currentIndex: app.load("talkVoice") === "pcm" ? 1 : 0
+                    onActivated: app.store("talkVoice", currentText)
+                }
+            }
+        }
+    }
+
+    MessageBox {
+        id: closeQuestion
+        objectName: "closeQuestion"
+        visible: false
+        msgText: qsTr("确认关闭报警弹框？")
+        msgText2: qsTr("关闭后报警消息只在报警队列中显示")
+        onBtnConfirmClick: {
+            if (type === 1)
+                app.store("ifOpenAlarmDialog", "false")
+            else
+                dialogBox.checked = true
+        }
+    }
+
+    // The file chooser is made when first asked for.
+    Loader {
+        id: soundDialog
+        active: false
+        onLoaded: item.open()
+        function open() {
+            if (item)
+                item.open()
+            else
+                active = true
+        }
+        sourceComponent: FileDialog {
+            title: qsTr("请选择声音文件")
+            nameFilters: ["Sound files (*.wma *.wav)"]
+            onAccepted: {
+                var path = decodeURIComponent(String(fileUrl).substring(8))
+                if (Qt.platform.os !== "windows" && path.charAt(0) !== "/")
+                    path = "/" + path
+                soundField.text = path
+                app.store("AlarmVoicePath", path)
+            }
+        }
+    }
+
+    // Plays the chosen file once.
+    Audio { id: sound; objectName: "alarmSound" }
+}
