@@ -88,6 +88,77 @@
     </message>
 </context>
 <context>
+    <name>AlarmConfig</name>
+    <message>
+        <source>报警弹窗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警弹窗自动关闭：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警自动关闭最高设置300秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>始终保持在其他窗口最前端</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启报警弹窗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭上下线提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>弹窗视频显示区域:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一分屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>二分屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警声音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警声音路径：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对讲类型 ：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认关闭报警弹框？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭后报警消息只在报警队列中显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择声音文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AlarmDialog</name>
     <message>
         <source>报警信息</source>
@@ -395,6 +466,69 @@
     </message>
     <message>
         <source>正在连接中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BasicConfig</name>
+    <message>
+        <source>暂无更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前已是最新版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置客户端常用参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户名 ：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启自动登录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启预览缓存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启预览缓存，观看预览画面可能会出现延时情况</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭预览缓存，网络不稳定时，观看预览画面可能会出现卡顿情况</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动拓展播放窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>语言设置:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前版本:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定生效?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1147,6 +1281,252 @@
     </message>
 </context>
 <context>
+    <name>LogCheckList</name>
+    <message>
+        <source>云台控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止对讲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始对讲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户登录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LogFileViewer</name>
+    <message>
+        <source>查看截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不存在或无法打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LogFilterPanel</name>
+    <message>
+        <source>按关键字过滤:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按条件过滤:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志类型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作类型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>排序:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最新在前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最早在前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多条件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LogInfoView</name>
+    <message>
+        <source>截止时间不能早于开始时间！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间格式不正确</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始时间:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束时间:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>共 %1 条</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LogPageBar</name>
+    <message>
+        <source>第一页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最后一页</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LogTable</name>
+    <message>
+        <source>操作日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>云台控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止对讲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始对讲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户登录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Login</name>
     <message>
         <source>提示</source>
@@ -1394,6 +1774,61 @@
     </message>
 </context>
 <context>
+    <name>MoreConditionsDialog</name>
+    <message>
+        <source>更多条件过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间格式不正确</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截止时间不能早于开始时间！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作对象：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NvTabView</name>
     <message>
         <source>是否要停止正在使用的视图或预览</source>
@@ -1423,6 +1858,108 @@
     </message>
     <message>
         <source>知道了</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>修改密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>旧密码长度不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原密码错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新密码长度不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>两次密码不同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新旧密码一致</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>旧密码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新密码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认新密码:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*密码由4-18位数字/字母/下划线组成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PathConfig</name>
+    <message>
+        <source>截图文件保存路径：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览录像文件保存路径：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警录像文件保存路径：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警联动截图文件保存路径：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警联动录像文件保存路径：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建该文件夹，请重新选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该文件夹不可写入，请重新选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置客户端文件保存路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图图片格式 ：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择文件夹</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2439,6 +2976,21 @@
     </message>
 </context>
 <context>
+    <name>SystemConfig</name>
+    <message>
+        <source>基本设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>路径设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报警配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TemplateStore</name>
     <message>
         <source>模板数据已损坏,已恢复为默认模板</source>
@@ -2484,6 +3036,17 @@
     </message>
     <message>
         <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateLogWindow</name>
+    <message>
+        <source>更新日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -88,6 +88,77 @@
     </message>
 </context>
 <context>
+    <name>AlarmConfig</name>
+    <message>
+        <source>报警弹窗</source>
+        <translation>Alarm pop-up</translation>
+    </message>
+    <message>
+        <source>报警弹窗自动关闭：</source>
+        <translation>Close alarm pop-ups after:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>报警自动关闭最高设置300秒</source>
+        <translation>at most 300 seconds</translation>
+    </message>
+    <message>
+        <source>始终保持在其他窗口最前端</source>
+        <translation>Always on top of other windows</translation>
+    </message>
+    <message>
+        <source>开启报警弹窗</source>
+        <translation>Show alarm pop-ups</translation>
+    </message>
+    <message>
+        <source>关闭上下线提示</source>
+        <translation>Turn off online/offline notices</translation>
+    </message>
+    <message>
+        <source>弹窗视频显示区域:</source>
+        <translation>Pop-up video area:</translation>
+    </message>
+    <message>
+        <source>一分屏</source>
+        <translation>One screen</translation>
+    </message>
+    <message>
+        <source>二分屏</source>
+        <translation>Two screens</translation>
+    </message>
+    <message>
+        <source>报警声音</source>
+        <translation>Alarm sound</translation>
+    </message>
+    <message>
+        <source>报警声音路径：</source>
+        <translation>Alarm sound file:</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>对讲类型 ：</source>
+        <translation>Talk audio type:</translation>
+    </message>
+    <message>
+        <source>确认关闭报警弹框？</source>
+        <translation>Turn off alarm pop-ups?</translation>
+    </message>
+    <message>
+        <source>关闭后报警消息只在报警队列中显示</source>
+        <translation>Alarms will then only be listed in the alarm queue</translation>
+    </message>
+    <message>
+        <source>请选择声音文件</source>
+        <translation>Choose a sound file</translation>
+    </message>
+</context>
+<context>
     <name>AlarmDialog</name>
     <message>
         <source>报警信息</source>
@@ -135,11 +206,11 @@
     </message>
     <message>
         <source>查看录像</source>
-        <translation>View recordings</translation>
+        <translation>Recording</translation>
     </message>
     <message>
         <source>查看截图</source>
-        <translation>View snapshots</translation>
+        <translation>Snapshot</translation>
     </message>
     <message>
         <source>关闭报警音</source>
@@ -194,7 +265,7 @@
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>No data</translation>
+        <translation>No records</translation>
     </message>
     <message>
         <source>确定</source>
@@ -209,7 +280,7 @@
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>No data</translation>
+        <translation>No records</translation>
     </message>
     <message>
         <source>未搜索到相关内容</source>
@@ -396,6 +467,69 @@
     <message>
         <source>正在连接中...</source>
         <translation>Connecting...</translation>
+    </message>
+</context>
+<context>
+    <name>BasicConfig</name>
+    <message>
+        <source>暂无更新</source>
+        <translation>No update available</translation>
+    </message>
+    <message>
+        <source>当前已是最新版本</source>
+        <translation>This is the latest version</translation>
+    </message>
+    <message>
+        <source>配置客户端常用参数</source>
+        <translation>Common client settings</translation>
+    </message>
+    <message>
+        <source>用户名 ：</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>修改密码</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>开启自动登录</source>
+        <translation>Log in automatically</translation>
+    </message>
+    <message>
+        <source>开启预览缓存</source>
+        <translation>Preview cache</translation>
+    </message>
+    <message>
+        <source>开启预览缓存，观看预览画面可能会出现延时情况</source>
+        <translation>Preview cache on: live video may be delayed</translation>
+    </message>
+    <message>
+        <source>关闭预览缓存，网络不稳定时，观看预览画面可能会出现卡顿情况</source>
+        <translation>Preview cache off: live video may stutter on an unstable network</translation>
+    </message>
+    <message>
+        <source>自动拓展播放窗口</source>
+        <translation>Expand the video wall automatically</translation>
+    </message>
+    <message>
+        <source>语言设置:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>当前版本:</source>
+        <translation>Current version:</translation>
+    </message>
+    <message>
+        <source>更新日志</source>
+        <translation>Release notes</translation>
+    </message>
+    <message>
+        <source>确定生效?</source>
+        <translation>Apply now?</translation>
     </message>
 </context>
 <context>
@@ -1160,6 +1294,252 @@ stutter. Continue?</translation>
     </message>
 </context>
 <context>
+    <name>LogCheckList</name>
+    <message>
+        <source>云台控制</source>
+        <translation>PTZ control</translation>
+    </message>
+    <message>
+        <source>开始预览</source>
+        <translation>Start preview</translation>
+    </message>
+    <message>
+        <source>停止录像</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>开始录像</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>预览截图</source>
+        <translation>Preview snapshot</translation>
+    </message>
+    <message>
+        <source>停止对讲</source>
+        <translation>Stop talk</translation>
+    </message>
+    <message>
+        <source>开始对讲</source>
+        <translation>Start talk</translation>
+    </message>
+    <message>
+        <source>日志搜索</source>
+        <translation>Log search</translation>
+    </message>
+    <message>
+        <source>用户登录</source>
+        <translation>User login</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
+    <name>LogFileViewer</name>
+    <message>
+        <source>查看截图</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>查看录像</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>文件不存在或无法打开</source>
+        <translation>The file is missing or cannot be opened</translation>
+    </message>
+</context>
+<context>
+    <name>LogFilterPanel</name>
+    <message>
+        <source>按关键字过滤:</source>
+        <translation>By keyword:</translation>
+    </message>
+    <message>
+        <source>过滤</source>
+        <translation>Filter text</translation>
+    </message>
+    <message>
+        <source>按条件过滤:</source>
+        <translation>By condition:</translation>
+    </message>
+    <message>
+        <source>日志类型:</source>
+        <translation>Log type:</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>操作日志</source>
+        <translation>Operation log</translation>
+    </message>
+    <message>
+        <source>系统日志</source>
+        <translation>System log</translation>
+    </message>
+    <message>
+        <source>操作类型:</source>
+        <translation>Operation:</translation>
+    </message>
+    <message>
+        <source>排序:</source>
+        <translation>Order:</translation>
+    </message>
+    <message>
+        <source>最新在前</source>
+        <translation>Newest first</translation>
+    </message>
+    <message>
+        <source>最早在前</source>
+        <translation>Oldest first</translation>
+    </message>
+    <message>
+        <source>开始过滤</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>清空过滤</source>
+        <translation>Clear filters</translation>
+    </message>
+    <message>
+        <source>更多条件</source>
+        <translation>More conditions</translation>
+    </message>
+</context>
+<context>
+    <name>LogInfoView</name>
+    <message>
+        <source>截止时间不能早于开始时间！</source>
+        <translation>The end time cannot be earlier than the start time!</translation>
+    </message>
+    <message>
+        <source>时间格式不正确</source>
+        <translation>Times are written yyyy-MM-dd hh:mm:ss</translation>
+    </message>
+    <message>
+        <source>日志搜索</source>
+        <translation>Log search</translation>
+    </message>
+    <message>
+        <source>开始时间:</source>
+        <translation>Start time:</translation>
+    </message>
+    <message>
+        <source>结束时间:</source>
+        <translation>End time:</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>日志列表</source>
+        <translation>Log list</translation>
+    </message>
+    <message>
+        <source>日志过滤</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>日志导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>共 %1 条</source>
+        <translation>%1 records</translation>
+    </message>
+</context>
+<context>
+    <name>LogPageBar</name>
+    <message>
+        <source>第一页</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>最后一页</source>
+        <translation>Last</translation>
+    </message>
+</context>
+<context>
+    <name>LogTable</name>
+    <message>
+        <source>操作日志</source>
+        <translation>Operation log</translation>
+    </message>
+    <message>
+        <source>系统日志</source>
+        <translation>System log</translation>
+    </message>
+    <message>
+        <source>云台控制</source>
+        <translation>PTZ control</translation>
+    </message>
+    <message>
+        <source>开始预览</source>
+        <translation>Start preview</translation>
+    </message>
+    <message>
+        <source>停止录像</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>开始录像</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>预览截图</source>
+        <translation>Preview snapshot</translation>
+    </message>
+    <message>
+        <source>停止对讲</source>
+        <translation>Stop talk</translation>
+    </message>
+    <message>
+        <source>开始对讲</source>
+        <translation>Start talk</translation>
+    </message>
+    <message>
+        <source>日志搜索</source>
+        <translation>Log search</translation>
+    </message>
+    <message>
+        <source>用户登录</source>
+        <translation>User login</translation>
+    </message>
+    <message>
+        <source>操作时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>日志类型</source>
+        <translation>Log type</translation>
+    </message>
+    <message>
+        <source>操作类型</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>操作对象</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>No records</translation>
+    </message>
+</context>
+<context>
     <name>Login</name>
     <message>
         <source>提示</source>
@@ -1339,7 +1719,7 @@ stutter. Continue?</translation>
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>No data</translation>
+        <translation>No records</translation>
     </message>
     <message>
         <source>请输入关键字</source>
@@ -1407,6 +1787,61 @@ stutter. Continue?</translation>
     </message>
 </context>
 <context>
+    <name>MoreConditionsDialog</name>
+    <message>
+        <source>更多条件过滤</source>
+        <translation>Filter by more conditions</translation>
+    </message>
+    <message>
+        <source>时间格式不正确</source>
+        <translation>Times are written yyyy-MM-dd hh:mm:ss</translation>
+    </message>
+    <message>
+        <source>截止时间不能早于开始时间！</source>
+        <translation>The end time cannot be earlier than the start time!</translation>
+    </message>
+    <message>
+        <source>日志类型：</source>
+        <translation>Log type:</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>操作日志</source>
+        <translation>Operation log</translation>
+    </message>
+    <message>
+        <source>系统日志</source>
+        <translation>System log</translation>
+    </message>
+    <message>
+        <source>操作类型：</source>
+        <translation>Operation:</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start time:</translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End time:</translation>
+    </message>
+    <message>
+        <source>操作对象：</source>
+        <translation>Object:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>NvTabView</name>
     <message>
         <source>是否要停止正在使用的视图或预览</source>
@@ -1437,6 +1872,108 @@ stutter. Continue?</translation>
     <message>
         <source>知道了</source>
         <translation>Got it</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>修改密码</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>旧密码长度不符</source>
+        <translation>The old password must have 4-18 characters</translation>
+    </message>
+    <message>
+        <source>原密码错误</source>
+        <translation>Wrong old password</translation>
+    </message>
+    <message>
+        <source>新密码长度不符</source>
+        <translation>The new password must have 4-18 characters</translation>
+    </message>
+    <message>
+        <source>两次密码不同</source>
+        <translation>The two new passwords differ</translation>
+    </message>
+    <message>
+        <source>新旧密码一致</source>
+        <translation>The new password equals the old one</translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation>Change failed</translation>
+    </message>
+    <message>
+        <source>旧密码:</source>
+        <translation>Old password:</translation>
+    </message>
+    <message>
+        <source>新密码:</source>
+        <translation>New password:</translation>
+    </message>
+    <message>
+        <source>确认新密码:</source>
+        <translation>Repeat new password:</translation>
+    </message>
+    <message>
+        <source>*密码由4-18位数字/字母/下划线组成</source>
+        <translation>*4-18 digits, letters or underscores</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PathConfig</name>
+    <message>
+        <source>截图文件保存路径：</source>
+        <translation>Snapshot folder:</translation>
+    </message>
+    <message>
+        <source>预览录像文件保存路径：</source>
+        <translation>Preview recording folder:</translation>
+    </message>
+    <message>
+        <source>报警录像文件保存路径：</source>
+        <translation>Alarm recording folder:</translation>
+    </message>
+    <message>
+        <source>报警联动截图文件保存路径：</source>
+        <translation>Linked alarm snapshot folder:</translation>
+    </message>
+    <message>
+        <source>报警联动录像文件保存路径：</source>
+        <translation>Linked alarm recording folder:</translation>
+    </message>
+    <message>
+        <source>无法创建该文件夹，请重新选择</source>
+        <translation>This folder cannot be created; choose another</translation>
+    </message>
+    <message>
+        <source>该文件夹不可写入，请重新选择</source>
+        <translation>This folder is not writable; choose another</translation>
+    </message>
+    <message>
+        <source>配置客户端文件保存路径</source>
+        <translation>Where the client saves files</translation>
+    </message>
+    <message>
+        <source>截图图片格式 ：</source>
+        <translation>Snapshot format:</translation>
+    </message>
+    <message>
+        <source>请选择文件夹</source>
+        <translation>Choose a folder</translation>
     </message>
 </context>
 <context>
@@ -2457,7 +2994,22 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>No data</translation>
+        <translation>No records</translation>
+    </message>
+</context>
+<context>
+    <name>SystemConfig</name>
+    <message>
+        <source>基本设置</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source>路径设置</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>报警配置</source>
+        <translation>Alarms</translation>
     </message>
 </context>
 <context>
@@ -2507,6 +3059,17 @@ It cannot be restored</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateLogWindow</name>
+    <message>
+        <source>更新日志</source>
+        <translation>Release notes</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
     </message>
 </context>
 <context>
