@@ -13,6 +13,8 @@ TestCase {
 
     property var root: null
     property var scene: null
+    // Account keys a test changed that other test files expect as they were: key -> value.
+    property var restore: ({})
 
     SLApplication { id: store }
 
@@ -26,6 +28,10 @@ TestCase {
     }
 
     function cleanup() {
+        store.setTableUserName("admin")
+        for (var key in restore)
+            store.store(key, restore[key])
+        restore = {}
         if (scene) {
             scene.destroy()
             scene = null
@@ -48,8 +54,17 @@ TestCase {
         return root
     }
 
-    // Logs in through the login page and opens the settings module.
+    readonly property var touchedKeys: ["autoCache", "autoView", "AlarmSelfClose", "autoCloseTime", "AlarmFrontShow",
+        "ifOpenAlarmDialog", "AlarmLineTip", "splitMode", "AlarmVoicePath", "talkVoice", "ScreenShot_Path"]
+
+    // Logs in through the login page and opens the settings module; the account keys the
+    // tests change are put back afterwards.
     function openSettings(account, password) {
+        store.setTableUserName("admin")
+        var before = {}
+        for (var i = 0; i < touchedKeys.length; ++i)
+            before[touchedKeys[i]] = store.load(touchedKeys[i])
+        restore = before
         store.setTableUserName("")
         store.store("server_ip", "127.0.0.1")
         store.store("server_port", String(testSim.entryPort))
