@@ -113,7 +113,7 @@ Item {
 
             Row {
                 spacing: 12
-                Text { height: 28; verticalAlignment: Text.AlignVCenter; text: qsTr("弹窗视频显示区域:"); font.pixelSize: 13 }
+                Text { height: oneSplit.height; verticalAlignment: Text.AlignVCenter; text: qsTr("弹窗视频显示区域:"); font.pixelSize: 13 }
                 ButtonGroup { id: splitGroup }
                 RadioButton {
                     id: oneSplit

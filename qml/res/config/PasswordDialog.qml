@@ -16,7 +16,7 @@ Window {
     property alias message: message
     property alias resultBox: resultBox
 
-    width: 360
+    width: Math.max(360, fields.width + 48)
     height: 300
     minimumWidth: width; maximumWidth: width
     minimumHeight: height; maximumHeight: height

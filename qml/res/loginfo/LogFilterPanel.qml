@@ -18,8 +18,10 @@ Rectangle {
     signal orderRequested(bool newestFirst)
     signal moreRequested()
 
-    width: 330
-    height: content.implicitHeight + 24
+    implicitWidth: 330
+    implicitHeight: content.implicitHeight + 24
+    width: implicitWidth
+    height: implicitHeight
     color: "#ffffff"
     border.color: "#c5ccd4"
     radius: 3

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Controls 2.12
 
 // One page of log records: time, user, log type, operation type, object and "查看" for a
 // record that points to a snapshot or a recording.
@@ -14,10 +15,10 @@ Rectangle {
     border.color: "#d8dde3"
 
     readonly property var columns: [
-        { title: qsTr("操作时间"), key: "operateTime", share: 0.22 },
-        { title: qsTr("用户名"), key: "userName", share: 0.14 },
+        { title: qsTr("操作时间"), key: "operateTime", share: 0.20 },
+        { title: qsTr("用户名"), key: "userName", share: 0.12 },
         { title: qsTr("日志类型"), key: "logType", share: 0.14 },
-        { title: qsTr("操作类型"), key: "operateType", share: 0.14 },
+        { title: qsTr("操作类型"), key: "operateType", share: 0.18 },
         { title: qsTr("操作对象"), key: "operateObj", share: 0.26 },
         { title: qsTr("查看"), key: "", share: 0.10 }
     ]
@@ -52,7 +53,10 @@ Rectangle {
         objectName: "logRows"
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: 1 }
         clip: true
-        interactive: false
+        // A page of 20 scrolls when the window is too low for all of it.
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: view.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
         model: table.rows
         delegate: Rectangle {
             id: row
