@@ -160,7 +160,8 @@ int main(int argc, char **argv)
     // Keyword search as the viewer runs it: the count and the first page of 20, newest first.
     std::printf("\nkeyword search over %d records (milliseconds, median of 15)\n", filled);
     std::printf("%-16s %8s %10s %10s %8s\n", "keyword", "matches", "oplog", "plain LIKE", "ratio");
-    for (const char *kw : {"设备123号", "operator", "用户登录", "nothing-like-this"}) {
+    // The last two are shorter than a trigram and are matched row by row.
+    for (const char *kw : {"设备123号", "operator", "用户登录", "nothing-like-this", "登录", "12"}) {
         const QString keyword = QString::fromUtf8(kw);
         const QVariantMap filter{{"keyword", keyword}};
         int matches = 0;
