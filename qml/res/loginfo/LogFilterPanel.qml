@@ -18,7 +18,7 @@ Rectangle {
     signal orderRequested(bool newestFirst)
     signal moreRequested()
 
-    implicitWidth: 330
+    implicitWidth: Math.max(330, content.implicitWidth + 24)
     implicitHeight: content.implicitHeight + 24
     width: implicitWidth
     height: implicitHeight
