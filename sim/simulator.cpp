@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "cloudclip.h"
+#include "media/patternencoder.h"
 #include "simlog.h"
 #include "updatepackage.h"
 
@@ -100,6 +102,27 @@ QByteArray filler(const QString &name, int size)
     for (int i = out.size(); i < size; ++i)
         out.append(char((i * 31 + h) & 0xff));
     out.truncate(size);
+    return out;
+}
+
+// Length of the file behind every cloud clip.
+constexpr int kCloudClipSeconds = 6;
+
+// A recording of `seconds` as a raw H.264 stream: the pattern at 176x144, 25 frames a
+// second, its two-second loop repeated (each loop starts with a key frame).
+QByteArray recordingFile(qint64 seconds, QString *error)
+{
+    StreamSpec spec;
+    spec.width = 176;
+    spec.height = 144;
+    spec.fps = 25;
+    const auto units = encodedPattern(spec, error);
+    if (!units || units->isEmpty())
+        return {};
+    QByteArray out;
+    const qint64 frames = seconds * spec.fps;
+    for (qint64 i = 0; i < frames; ++i)
+        out += units->at(int(i % units->size())).data;
     return out;
 }
 
@@ -776,10 +799,13 @@ HttpResponse Simulator::serveFile(const HttpRequest &req)
     static const QRegularExpression clip("^/(alarm|cloud)/([A-Za-z0-9_]+)\\.(h264|mp4)$");
     if (auto m = rec.match(path); m.hasMatch()) {
         const qint64 span = m.captured(3).toLongLong() - m.captured(2).toLongLong();
-        if (!data_.channels.contains(m.captured(1)) || span <= 0)
+        if (!data_.channels.contains(m.captured(1)) || span <= 0 || span > 3600)
             return {404, "text/plain", "no such recording\n"};
-        const int size = int(std::min<qint64>(4 << 20, std::max<qint64>(4096, span * 256)));
-        return {200, "application/octet-stream", filler(path, size)};
+        QString error;
+        const QByteArray file = recordingFile(span, &error);
+        if (file.isEmpty())
+            return {500, "text/plain", error.toUtf8() + "\n"};
+        return {200, "application/octet-stream", file};
     }
     if (auto m = pic.match(path); m.hasMatch()) {
         if (m.captured(1) == "capture")
@@ -791,8 +817,19 @@ HttpResponse Simulator::serveFile(const HttpRequest &req)
         return {200, "application/octet-stream", demoInstaller()};
     if (path == "/update/Setup.exe.sig")
         return {200, "application/octet-stream", testSignature(demoInstaller())};
-    if (auto m = clip.match(path); m.hasMatch())
+    if (auto m = clip.match(path); m.hasMatch()) {
+        if (m.captured(1) == "cloud" && m.captured(3) == "mp4") {
+            // Every cloud clip is the same short MP4 of the pattern, made once; a "_bad"
+            // clip is not a video at all.
+            if (m.captured(2).endsWith("_bad"))
+                return {200, "video/mp4", "this is not a video\n"};
+            static const QByteArray clipFile = cloudClip(kCloudClipSeconds);
+            if (clipFile.isEmpty())
+                return {500, "text/plain", "no clip\n"};
+            return {200, "video/mp4", clipFile};
+        }
         return {200, m.captured(3) == "mp4" ? "video/mp4" : "application/octet-stream", filler(path, 256 * 1024)};
+    }
     if (path.startsWith("/upload/")) {
         const QString key = path.mid(8);
         if (!platform_.uploads.contains(key) || platform_.uploads.value(key).isEmpty())

@@ -17,13 +17,15 @@ void Platform::addCloud()
             const qint64 s = N(o.value("start_ts")), e = N(o.value("ent_ts"));
             QJsonArray clips;
             if (c->cloud && e > s) {
-                // Ten-minute clips at the start of every hour, up to 200.
+                // Ten-minute clips at the start of every hour, up to 200; the clip of 03:00
+                // UTC is damaged (its address serves no video).
                 for (qint64 t = (s + 3599) / 3600 * 3600; t < e && clips.size() < 200; t += 3600) {
                     if (t >= ds_.now)
                         break;
                     const qint64 end = std::min(t + 600, e);
+                    const QString name = QStringLiteral("%1_%2%3").arg(c->id).arg(t).arg((t / 3600) % 24 == 3 ? "_bad" : "");
                     clips.append(QJsonObject{{"start_ts", double(t)}, {"end_ts", double(end)},
-                                             {"html5_url", url(QStringLiteral("/cloud/%1_%2.mp4").arg(c->id).arg(t))}});
+                                             {"html5_url", url("/cloud/" + name + ".mp4")}});
                 }
             }
             all.append(QJsonObject{{"chan_id", c->id}, {"playback_list", clips}});

@@ -220,8 +220,11 @@ int MediaHost::control(Viewer *viewer, const Frame &frame, QByteArray *answer)
         const QTime time(body.value("hour").toInt(-1), body.value("min").toInt(-1), body.value("sec").toInt(-1));
         if (body.value("play").toInt(-1) != 1 || !date.isValid() || !time.isValid())
             return -1;
+        // A channel's recording is replayed by a device that keeps UTC time, as the client
+        // expects when it reads the recording index in UTC; pattern replays take local time.
+        const bool utcClock = !viewer->room.startsWith("rec_pattern_");
         if (viewer->playback)
-            play(viewer, QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch());
+            play(viewer, QDateTime(date, time, utcClock ? Qt::UTC : Qt::LocalTime).toMSecsSinceEpoch());
         return 0;
     }
     case kSpeedRequest: {

@@ -6,12 +6,52 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStringList>
 #include <QtQuickTest>
 #include <memory>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+// What libavformat reads in a media file: the video codec's name, the number of video
+// packets and the length in seconds (the container's own, or packets over the frame rate
+// when the container has none, as with a raw H.264 stream).
+static QJsonObject readMediaFile(const QString &path)
+{
+    AVFormatContext *ctx = nullptr;
+    if (avformat_open_input(&ctx, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return {{"ok", false}};
+    QJsonObject out{{"ok", false}};
+    const int video = avformat_find_stream_info(ctx, nullptr) >= 0
+            ? av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    if (video >= 0) {
+        AVStream *stream = ctx->streams[video];
+        qint64 frames = 0;
+        AVPacket *packet = av_packet_alloc();
+        while (av_read_frame(ctx, packet) >= 0) {
+            if (packet->stream_index == video)
+                ++frames;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        const double rate = av_q2d(stream->r_frame_rate);
+        double seconds = 0;
+        if (ctx->duration != AV_NOPTS_VALUE && ctx->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
+            seconds = double(ctx->duration) / AV_TIME_BASE;
+        else if (rate > 0)
+            seconds = double(frames) / rate;
+        out = {{"ok", frames > 0}, {"codec", avcodec_get_name(stream->codecpar->codec_id)},
+               {"frames", double(frames)}, {"seconds", seconds},
+               {"width", stream->codecpar->width}, {"height", stream->codecpar->height}};
+    }
+    avformat_close_input(&ctx);
+    return out;
+}
 
 // The simulator for QML tests that talk to the platform, exposed as `testSim`
 // (started once when RUVO_TEST_SIM is set, stopped at exit).
@@ -32,6 +72,10 @@ public:
     int entryPort() const { return m_peer.entryPort(); }
     int mediaPort() const { return m_peer.mediaPort(); }
     bool running() const { return m_running; }
+    Q_INVOKABLE QString mediaInfo(const QString &path) const
+    {
+        return QString::fromUtf8(QJsonDocument(readMediaFile(path)).toJson(QJsonDocument::Compact));
+    }
     Q_INVOKABLE QString control(const QString &command)
     {
         const QJsonObject answer = m_peer.control(QJsonDocument::fromJson(command.toUtf8()).object());
