@@ -7,6 +7,8 @@
 #include "slplayer.h"
 #include "slsession.h"
 #include "sltalk.h"
+#include "vlcplayer.h"
+#include "vlcvideosurface.h"
 #include "xcalendar.h"
 #include "xtreemodel.h"
 
@@ -22,6 +24,8 @@ void registerQmlTypes()
     // Session types of module "Tavisen" 3.1 come first, then the QmlVlc kit.
     qmlRegisterType<SLSession>("Tavisen", 3, 1, "SLSession");
     qmlRegisterType<SLTalk>("Tavisen", 3, 1, "SLTalk");
+    qmlRegisterType<VlcPlayer>("QmlVlc", 0, 1, "VlcPlayer");
+    qmlRegisterType<VlcVideoSurface>("QmlVlc", 0, 1, "VlcVideoSurface");
 
     qmlRegisterType<SLApplication>("Tavisen", 3, 2, "SLApplication");
     qmlRegisterType<XCalendar>("TaviSen", 3, 2, "XCalendar");
