@@ -281,6 +281,20 @@ void SLApplication::downPackVeido(QString url, QString savePath)
     });
 }
 
+void SLApplication::cancelDownload(QString url)
+{
+    QList<QNetworkReply *> replies;
+    {
+        QMutexLocker locker(&m_transferLock);
+        for (auto it = m_downloads.cbegin(); it != m_downloads.cend(); ++it)
+            if (it.key()->url().toString() == url)
+                replies.append(it.key());
+    }
+    // abort() finishes the reply at once (httpReadyRead takes the lock itself).
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+}
+
 void SLApplication::td_downPackVeido(QString url, QString savePath)
 {
     // The task reaches this object only through the token, which the destructor clears.

@@ -78,6 +78,8 @@ public slots:
     void getPackHeard(QString url, QString savePath);
     void downPackVeido(QString url, QString savePath);
     void td_downPackVeido(QString url, QString savePath);
+    // Ends the downloads of a URL still in flight: they finish as failed and leave no file.
+    void cancelDownload(QString url);
     void httpReadyRead(QNetworkReply *reply);
     void updateDataReadProgress(qlonglong receive, qlonglong total);
     void exprotData(QString path, QJsonArray jsonarr, int title);

@@ -23,6 +23,9 @@ QtObject {
     // Players open in the preview and the playback modules.
     property int playerNum: 0
     property int playBackNum: 0
+    // The selected playback channel and the one closed last.
+    property string curPackVedioID: ""
+    property string curClsoePackVedioID: ""
 
     // The selected video window (-1 none) and the tours running.
     property int curVedioIndex: -1

@@ -780,6 +780,49 @@
     </message>
 </context>
 <context>
+    <name>CloudMainView</name>
+    <message>
+        <source>请选择通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间格式错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无录像片段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加载中……</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放失败,无法识别播放片段！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Config</name>
     <message>
         <source>视频监控客户端</source>
@@ -1117,6 +1160,113 @@
     </message>
     <message>
         <source>文件系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadDialog</name>
+    <message>
+        <source>结束时间必须大于开始时间
+
+且选择时间段不超过10分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择的时间段存在无录像时间，请重新选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建下载任务</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProgress</name>
+    <message>
+        <source>正在下载中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载启动失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动加速失败,但是下载正常进行,请耐心等待!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件格式错误!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载时间长度不能超过1小时!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>下载失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无下载任务</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2160,6 +2310,86 @@
     </message>
 </context>
 <context>
+    <name>PlaybackBottomBar</name>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>倍速播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackLeftPanel</name>
+    <message>
+        <source>视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>监控点</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackTree</name>
+    <message>
+        <source>重新加载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未搜索到设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入设备名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackWindow</name>
+    <message>
+        <source>设备不支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备不在线...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观看失败...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>序号,报警设备,报警时间,报警类型,报警内容,报警联动
@@ -3002,6 +3232,13 @@
     </message>
 </context>
 <context>
+    <name>TimeBar</name>
+    <message>
+        <source>窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>用户信息</source>
@@ -3658,6 +3895,29 @@
     </message>
     <message>
         <source>控制面板</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>playback</name>
+    <message>
+        <source>该功能正在被使用!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器连接超时!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已断开!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  请先选择需要下载的通道和时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在下载中...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

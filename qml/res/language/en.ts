@@ -316,7 +316,7 @@
     </message>
     <message>
         <source>时间格式错误</source>
-        <translation>Invalid time</translation>
+        <translation>Wrong time format</translation>
     </message>
     <message>
         <source>序号</source>
@@ -462,7 +462,7 @@
     <name>AlarmVideo</name>
     <message>
         <source>观看失败...</source>
-        <translation>Viewing failed...</translation>
+        <translation>Failed to play...</translation>
     </message>
     <message>
         <source>正在连接中...</source>
@@ -777,6 +777,49 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CloudMainView</name>
+    <message>
+        <source>请选择通道</source>
+        <translation>Please tick a channel</translation>
+    </message>
+    <message>
+        <source>时间格式错误</source>
+        <translation>Wrong time format</translation>
+    </message>
+    <message>
+        <source>搜索失败</source>
+        <translation>Search failed</translation>
+    </message>
+    <message>
+        <source>无录像片段</source>
+        <translation>No recordings</translation>
+    </message>
+    <message>
+        <source>加载中……</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>播放失败,无法识别播放片段！</source>
+        <translation>Playback failed, the clip cannot be recognised!</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1174,115 @@ stutter. Continue?</translation>
     <message>
         <source>文件系统</source>
         <translation>File system</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadDialog</name>
+    <message>
+        <source>结束时间必须大于开始时间
+
+且选择时间段不超过10分钟</source>
+        <translation>The end time must be after the start time
+
+and the span at most 10 minutes</translation>
+    </message>
+    <message>
+        <source>选择的时间段存在无录像时间，请重新选择</source>
+        <translation>The chosen span contains time without recordings, please choose again</translation>
+    </message>
+    <message>
+        <source>请选择文件夹</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>新建下载任务</source>
+        <translation>New download task</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Save path</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProgress</name>
+    <message>
+        <source>正在下载中...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>下载启动失败!</source>
+        <translation>Failed to start the download!</translation>
+    </message>
+    <message>
+        <source>下载完成</source>
+        <translation>Download complete</translation>
+    </message>
+    <message>
+        <source>启动加速失败,但是下载正常进行,请耐心等待!</source>
+        <translation>Could not speed up, but the download goes on, please wait!</translation>
+    </message>
+    <message>
+        <source>保存文件格式错误!</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>下载时间长度不能超过1小时!</source>
+        <translation>A download cannot be longer than 1 hour!</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadQueue</name>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>下载中</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>已完成</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>下载队列</source>
+        <translation>Download queue</translation>
+    </message>
+    <message>
+        <source>暂无下载任务</source>
+        <translation>No download tasks</translation>
+    </message>
+    <message>
+        <source>重新下载</source>
+        <translation>Download again</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
     </message>
 </context>
 <context>
@@ -2173,6 +2325,86 @@ stutter. Continue?</translation>
     </message>
 </context>
 <context>
+    <name>PlaybackBottomBar</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>倍速播放</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>下载队列</source>
+        <translation>Download queue</translation>
+    </message>
+    <message>
+        <source>退出全屏</source>
+        <translation>Exit full screen</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackLeftPanel</name>
+    <message>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>监控点</source>
+        <translation>Monitoring points</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackTree</name>
+    <message>
+        <source>重新加载</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>未搜索到设备</source>
+        <translation>No device found</translation>
+    </message>
+    <message>
+        <source>请输入设备名称</source>
+        <translation>Device name</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackWindow</name>
+    <message>
+        <source>设备不支持</source>
+        <translation>Not supported by the device</translation>
+    </message>
+    <message>
+        <source>设备不在线...</source>
+        <translation>Device offline...</translation>
+    </message>
+    <message>
+        <source>观看失败...</source>
+        <translation>Failed to play...</translation>
+    </message>
+    <message>
+        <source>暂停中...</source>
+        <translation>Paused...</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>序号,报警设备,报警时间,报警类型,报警内容,报警联动
@@ -3024,6 +3256,13 @@ It cannot be restored</translation>
     </message>
 </context>
 <context>
+    <name>TimeBar</name>
+    <message>
+        <source>窗口</source>
+        <translation>Window </translation>
+    </message>
+</context>
+<context>
     <name>TitleBar</name>
     <message>
         <source>用户信息</source>
@@ -3681,6 +3920,29 @@ It cannot be restored</translation>
     <message>
         <source>控制面板</source>
         <translation>Control panel</translation>
+    </message>
+</context>
+<context>
+    <name>playback</name>
+    <message>
+        <source>该功能正在被使用!</source>
+        <translation>This function is in use!</translation>
+    </message>
+    <message>
+        <source>服务器连接超时!</source>
+        <translation>Server connection timed out!</translation>
+    </message>
+    <message>
+        <source>设备已断开!</source>
+        <translation>Device disconnected!</translation>
+    </message>
+    <message>
+        <source>  请先选择需要下载的通道和时间</source>
+        <translation>  Please select the channel and time to download first</translation>
+    </message>
+    <message>
+        <source>正在下载中...</source>
+        <translation>Downloading...</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,106 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import "../js/playback.js" as Pb
+
+// Bottom bar of the playback screen: stop, pause/play, speed, download, download queue,
+// full screen. Acts on the selected window.
+Rectangle {
+    id: bar
+    objectName: "playbackBottomBar"
+    // The selected playback window, or null.
+    property var window: null
+    property bool fullScreen: false
+
+    signal stopClicked()
+    signal downloadClicked()
+    signal queueClicked()
+    signal fullScreenClicked()
+
+    height: 42
+    color: "#2b2b2b"
+
+    component BarButton: Rectangle {
+        property alias text: label.text
+        property bool active: true
+        signal activated()
+        width: Math.max(64, label.implicitWidth + 20)
+        height: 28
+        radius: 3
+        color: mouse.containsMouse && active ? "#4a4a4a" : "#3a3a3a"
+        opacity: active ? 1.0 : 0.5
+        Text {
+            id: label
+            anchors.centerIn: parent
+            color: "#ffffff"
+            font.pixelSize: 12
+        }
+        MouseArea {
+            id: mouse
+            anchors.fill: parent
+            hoverEnabled: true
+            enabled: parent.active
+            onClicked: parent.activated()
+        }
+    }
+
+    Row {
+        anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+        spacing: 8
+        BarButton {
+            objectName: "stopButton"
+            text: qsTr("停止")
+            active: bar.window !== null
+            onActivated: bar.stopClicked()
+        }
+        BarButton {
+            objectName: "pauseButton"
+            text: bar.window !== null && bar.window.paused ? qsTr("播放") : qsTr("暂停")
+            active: bar.window !== null
+            onActivated: {
+                if (bar.window.paused)
+                    bar.window.resume()
+                else
+                    bar.window.pause()
+            }
+        }
+        BarButton {
+            id: speedButton
+            objectName: "speedButton"
+            text: qsTr("倍速播放") + " " + (bar.window !== null ? bar.window.speedText : "1.0X")
+            visible: bar.window !== null && bar.window.speedEnabled
+            onActivated: speedMenu.open()
+            Menu {
+                id: speedMenu
+                objectName: "speedMenu"
+                y: -implicitHeight
+                Repeater {
+                    model: Pb.speeds
+                    MenuItem {
+                        objectName: "speed_" + modelData.code
+                        text: modelData.text
+                        checkable: true
+                        checked: bar.window !== null && bar.window.speedCode === modelData.code
+                        onTriggered: bar.window.setSpeed(modelData.code)
+                    }
+                }
+            }
+        }
+        BarButton {
+            objectName: "downloadButton"
+            text: qsTr("下载")
+            onActivated: bar.downloadClicked()
+        }
+        BarButton {
+            objectName: "queueButton"
+            text: qsTr("下载队列")
+            onActivated: bar.queueClicked()
+        }
+    }
+
+    BarButton {
+        objectName: "fullScreenButton"
+        anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
+        text: bar.fullScreen ? qsTr("退出全屏") : qsTr("全屏")
+        onActivated: bar.fullScreenClicked()
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import "../control"
+import "../js/common.js" as Common
+
+// The monitoring-point tree of the playback screen with its search field: groups page
+// by page, devices with their channels; a search replaces the tree by the devices found.
+Item {
+    id: root
+    property alias view: tree
+    property alias searchField: search
+    // Text shown instead of the tree ("" none).
+    property string notice: ""
+    // Channels get check boxes (cloud playback).
+    property bool checkable: false
+
+    // A channel was clicked: its id, the window title (device name "-" channel name).
+    signal channelClicked(string chnid, string title)
+
+    readonly property int pageSize: 500
+
+    // The channel id of a channel node id ("_" + chan_id + "_" + device id).
+    // Window titles (device name "-" channel name) of channel ids, by id.
+    function namesOf(chans) {
+        var out = {}
+        var ids = tree.item.getALLItemChecked()
+        for (var i = 0; i < ids.length; ++i) {
+            var c = chanOf(ids[i])
+            if (String(ids[i]).indexOf("_") === 0 && chans.indexOf(c) >= 0 && !out[c])
+                out[c] = tree.item.getItemname(tree.item.getparentid(ids[i])) + "-" + tree.item.getItemname(ids[i])
+        }
+        return out
+    }
+
+    // The channel ids of the ticked channel nodes.
+    function checkedChannels() {
+        var out = []
+        var ids = tree.item.getALLItemChecked()
+        for (var i = 0; i < ids.length; ++i)
+            if (String(ids[i]).indexOf("_") === 0 && tree.item.getItemContext(ids[i]) === "CHN"
+                    && tree.item.getItemChecked(ids[i]) && out.indexOf(chanOf(ids[i])) < 0)
+                out.push(chanOf(ids[i]))
+        return out
+    }
+
+    function chanOf(nodeId) {
+        var parts = String(nodeId).split("_")
+        return parts.length > 1 ? parts[1] : ""
+    }
+
+    function reload() {
+        tree.item.delAllItem()
+        tree.item.toUpdate()
+        notice = ""
+        tree.loading = true
+        loadPage("", 1)
+    }
+
+    // One page of a group's children; the next page follows while the total is not reached.
+    function loadPage(gid, pageIndex) {
+        var req = { "page_index": pageIndex, "page_size": pageSize, "gid": gid, "flag": 0 }
+        session.call("/sdk/v4/group/list", JSON.stringify(req), root, function(ret, msg) {
+            tree.loading = false
+            var o = Common.parseObject(msg)
+            if (ret !== 0 || o === null || !Array.isArray(o.group_list)) {
+                if (gid === "")
+                    root.notice = qsTr("重新加载")
+                else
+                    tree.item.setItemExpand(gid, 1)
+                return
+            }
+            var list = o.group_list
+            if (gid === "") {
+                if (list.length > 0) {
+                    var top = list[0]
+                    tree.item.addItem("", top.gid, Common.str(top.gname), String(top.gtype), 0,
+                                      Number(top.has_sub_node) ? 1 : 0, 0, 1)
+                    tree.item.toUpdate()
+                    if (Number(top.has_sub_node))
+                        loadPage(top.gid, 1)
+                }
+                return
+            }
+            for (var i = 0; i < list.length; ++i)
+                addNode(gid, list[i])
+            if (Number(o.all_size) > pageIndex * pageSize && list.length > 0)
+                loadPage(gid, pageIndex + 1)
+            else
+                tree.item.setItemExpand(gid, tree.item.getAllItemInfoByParentID(gid).length > 0 ? 3 : 0)
+        })
+    }
+
+    function addNode(parentId, n) {
+        if (Number(n.is_sub_platform) === 1)
+            return
+        if (Array.isArray(n.dev_chanes) || Number(n.gtype) === 3) {
+            addDevice(parentId, n.gid, Common.str(n.gname), Number(n.status) === 1,
+                      Number(n.is_share) !== 0, n.dev_chanes || [], "name", "status")
+            return
+        }
+        tree.item.addItem(parentId, n.gid, Common.str(n.gname), String(n.gtype), 0,
+                          Number(n.has_sub_node) ? 1 : 0, 0, 1)
+    }
+
+    // A device and its channels (shared devices show none).
+    function addDevice(parentId, devId, name, online, shared, chans, nameKey, stateKey) {
+        var icon = shared ? (online ? 10 : 12) : (online ? 6 : 8)
+        var shown = shared ? [] : chans
+        tree.item.addItem(parentId, devId, name, shared ? "FX" : "DEV", icon, shown.length > 0 ? 2 : 0, 0,
+                          online ? 1 : 0)
+        for (var i = 0; i < shown.length; ++i) {
+            var c = shown[i]
+            var on = Number(c[stateKey]) === 1
+            tree.item.addItem(devId, "_" + c.chan_id + "_" + devId, Common.str(c[nameKey]), "CHN",
+                              on ? 4 : 3, 0, 0, on ? 1 : 0, checkable ? 1 : 0)
+        }
+    }
+
+    function runSearch(text) {
+        var t = String(text).trim()
+        if (t === "") {
+            reload()
+            return
+        }
+        tree.item.delAllItem()
+        tree.item.toUpdate()
+        notice = ""
+        tree.loading = true
+        searchPage(t, 1)
+    }
+
+    function searchPage(text, pageIndex) {
+        var req = { "page_index": pageIndex, "page_size": pageSize, "condition": text }
+        session.call("/sdk/v4/device/alllist", JSON.stringify(req), root, function(ret, msg) {
+            tree.loading = false
+            var o = Common.parseObject(msg)
+            var list = (ret === 0 && o !== null && Array.isArray(o.dev_list)) ? o.dev_list : []
+            for (var i = 0; i < list.length; ++i) {
+                var d = list[i]
+                if (Number(d.is_sub_platform) === 1)
+                    continue
+                addDevice("", d.dev_id, Common.str(d.dev_name), String(d.dev_onlie) === "1",
+                          Number(d.is_share) !== 0, d.chan_list || [], "chan_name", "status")
+                tree.item.setItemExpand(d.dev_id, 3)
+            }
+            tree.item.toUpdate()
+            if (ret === 0 && o !== null && Number(o.all_size) > pageIndex * pageSize && list.length > 0)
+                searchPage(text, pageIndex + 1)
+            else if (tree.item.getAllItemInfoByParentID("").length === 0 && pageIndex === 1)
+                root.notice = qsTr("未搜索到设备")
+        })
+    }
+
+    Rectangle {
+        id: searchBox
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
+        height: 26
+        radius: 2
+        color: "#ffffff"
+        border.color: "#b5b5b5"
+        TextField {
+            id: search
+            objectName: "treeSearch"
+            anchors.fill: parent
+            anchors.rightMargin: 26
+            placeholderText: qsTr("请输入设备名称")
+            font.pixelSize: 12
+            background: null
+            selectByMouse: true
+            onAccepted: root.runSearch(text)
+        }
+        Text {
+            anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            text: "\u2315"
+            font.pixelSize: 16
+            color: "#666666"
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -4
+                onClicked: root.runSearch(search.text)
+            }
+        }
+    }
+
+    XTreeView {
+        id: tree
+        objectName: "playbackTree"
+        checkBox: root.checkable
+        anchors { left: parent.left; right: parent.right; top: searchBox.bottom; bottom: parent.bottom; topMargin: 4 }
+        onLoadChild: {
+            item.setItemExpand(id, 2)
+            root.loadPage(id, 1)
+        }
+        onClick: {
+            selectId = id
+            if (icon >= 2 && icon <= 5) {
+                var dev = item.getparentid(id)
+                root.channelClicked(root.chanOf(id), item.getItemname(dev) + "-" + name)
+            }
+        }
+    }
+
+    Text {
+        anchors.centerIn: tree
+        visible: root.notice !== ""
+        text: root.notice
+        color: "#1E90FF"
+        font.pixelSize: 13
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.notice === qsTr("重新加载")
+            onClicked: root.reload()
+        }
+    }
+
+    Component.onCompleted: reload()
+}

@@ -1,0 +1,222 @@
+import QtQuick 2.12
+import QtMultimedia 5.12
+import Tavisen 3.2
+import "../js/common.js" as Common
+import "../js/playback.js" as Pb
+
+// One playback window: a channel's recording of one day, its player and what the time
+// bar draws (spans, cursor). The page creates it in a container and closes it.
+Rectangle {
+    id: win
+    objectName: "playbackWindow"
+
+    property string chnid: ""
+    property string title: ""
+    // The day shown.
+    property int year: 0
+    property int month: 0
+    property int day: 0
+    // The last time the player reported, seconds since 1970 (0 none yet).
+    property double playTime: 0
+    // Minute of the bar cursor.
+    property int cursorMinute: 0
+    // Recorded spans of the day: [{begin, end}] in minutes 0..1440.
+    property var spans: []
+    property bool paused: false
+    // Speed code sent to the player and the one before the last change.
+    property int speedCode: 0
+    property int previousSpeedCode: 0
+    readonly property string speedText: Pb.speedText(speedCode)
+    // The channel offers speed control (ability `rep_speed` 1).
+    property bool speedEnabled: false
+    property bool selected: false
+    // Message over the picture ("" none).
+    property string statusText: ""
+    // The cursor keeps its place for a while after a drag.
+    readonly property bool holdingCursor: holdTimer.running
+    property alias player: player
+
+    readonly property int utcOffset: Pb.utcOffsetHours()
+    readonly property int ifUtcTime: config.ifUtcTime
+
+    signal clicked()
+    // The stream was refused because another user plays it.
+    signal inUse()
+
+    color: "#1a1a1a"
+    border.width: selected ? 2 : 1
+    border.color: selected ? "#5f81e3" : "#3a3a3a"
+
+    SLPlayer {
+        id: player
+        onStatusChanged: {
+            if (status === 2)
+                win.requestHourIndex()
+        }
+        onPlayTime: {
+            win.playTime = ts
+            if (!win.paused && win.statusText !== "")
+                win.statusText = ""
+            if (!holdTimer.running)
+                win.cursorMinute = Pb.minuteOfTime(ts)
+        }
+        onPlayEnd: win.onEnd(code)
+        onCtrlReplaySpeedStatus: {
+            if (ret === 0)
+                return
+            win.statusText = qsTr("设备不支持")
+            win.speedCode = win.previousSpeedCode
+        }
+    }
+
+    VideoOutput {
+        id: video
+        anchors.fill: parent
+        anchors.margins: win.border.width
+        anchors.topMargin: titleBar.height
+        source: player
+        fillMode: VideoOutput.Stretch
+    }
+
+    Rectangle {
+        id: titleBar
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: win.border.width }
+        height: 24
+        color: "#2b2b2b"
+        Text {
+            objectName: "windowTitle"
+            anchors { left: parent.left; leftMargin: 6; right: timeLabel.left; verticalCenter: parent.verticalCenter }
+            text: win.title
+            color: "#ffffff"
+            elide: Text.ElideRight
+            font.pixelSize: 12
+        }
+        Text {
+            id: timeLabel
+            objectName: "playTimeText"
+            anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            text: win.playTime > 0 ? Pb.timeText(win.playTime) : ""
+            color: "#cccccc"
+            font.pixelSize: 12
+        }
+    }
+
+    Text {
+        objectName: "statusText"
+        anchors.centerIn: parent
+        text: win.statusText
+        color: "#ffffff"
+        font.pixelSize: 16
+        visible: text !== ""
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: win.clicked()
+    }
+
+    Timer {
+        id: holdTimer
+        interval: 5000
+    }
+
+    // Opens the channel's recording of a day: abilities, then the playback context.
+    function open(y, m, d) {
+        year = y; month = m; day = d
+        speedCode = 0
+        previousSpeedCode = 0
+        session.call("/sdk/v4/channel/ability", JSON.stringify({ "chan_id": chnid }), win, function(ret, msg) {
+            var o = Common.parseObject(msg)
+            win.speedEnabled = ret === 0 && o !== null && o.ability !== undefined && Number(o.ability.rep_speed) === 1
+        })
+        session.call("/sdk/v4/record/playback", JSON.stringify({ "chan_id": chnid, "form": 0 }), win, function(ret, msg) {
+            var o = Common.parseObject(msg)
+            if (ret === 0 && o !== null && Common.str(o.playback_context) !== "") {
+                player.source = o.playback_context
+                player.start()
+            } else if (ret === -20005) {
+                win.statusText = qsTr("设备不在线...")
+            } else {
+                win.statusText = qsTr("观看失败...")
+            }
+        })
+    }
+
+    // Another day of the channel that already plays.
+    function changeDay(y, m, d) {
+        year = y; month = m; day = d
+        previousSpeedCode = speedCode
+        speedCode = 0
+        requestHourIndex()
+    }
+
+    function requestHourIndex() {
+        var utc = ifUtcTime
+        var req = { "chan_id": chnid, "from": 0, "utc": utc,
+                    "time": Pb.hourIndexTime(year, month, day, utc, utcOffset) }
+        var y = year, m = month, d = day
+        session.call("/sdk/v4/record/hourindex", JSON.stringify(req), win, function(ret, msg) {
+            if (y !== win.year || m !== win.month || d !== win.day)
+                return
+            var o = Common.parseObject(msg)
+            win.spans = (ret === 0 && o !== null) ? Pb.spanMinutes(o.region, utc, win.utcOffset, y, m, d) : []
+            if (win.spans.length > 0) {
+                win.cursorMinute = win.spans[0].begin
+                win.paused = false
+                player.setPos(Pb.positionOfDay(y, m, d, win.spans[0].begin * 60, win.ifUtcTime, win.utcOffset))
+            }
+        })
+    }
+
+    // Plays from a minute of the bar (on the day of the current play time).
+    function seekMinute(minute, fromDrag) {
+        cursorMinute = minute
+        if (fromDrag)
+            holdTimer.restart()
+        var pos = playTime > 0 ? Pb.positionOfMinute(playTime, minute, ifUtcTime, utcOffset)
+                               : Pb.positionOfDay(year, month, day, minute * 60, ifUtcTime, utcOffset)
+        paused = false
+        statusText = ""
+        player.setPos(pos)
+    }
+
+    function pause() {
+        paused = true
+        statusText = qsTr("暂停中...")
+        player.pause()
+    }
+
+    function resume() {
+        paused = false
+        statusText = ""
+        if (playTime > 0)
+            player.setPos(Pb.positionOfTime(playTime, ifUtcTime, utcOffset))
+        else
+            player.resume()
+    }
+
+    function setSpeed(code) {
+        if (code === speedCode)
+            return
+        previousSpeedCode = speedCode
+        speedCode = code
+        player.setCtrlReplaySpeed(code)
+    }
+
+    function onEnd(code) {
+        if (code === 0) {
+            if (speedEnabled)
+                player.setCtrlReplaySpeed(speedCode)
+            return
+        }
+        var t = Pb.endText(code)
+        if (t !== "")
+            statusText = qsTranslate("playback", t)
+        if (code === -12)
+            inUse()
+    }
+
+    function stop() {
+        player.stop()
+    }
+}

@@ -1,0 +1,202 @@
+import QtQuick 2.12
+import "../qml"
+import "../js/common.js" as Common
+import "../js/playback.js" as Pb
+import "../js/downloads.js" as Dl
+
+// The playback module ("录像回放"): channels by day in a wall of nine windows, each with
+// its 24-hour bar.
+Rectangle {
+    id: page
+    objectName: "playbackPage"
+    color: "#1a1a1a"
+
+    property alias leftPanel: leftPanel
+    property alias wall: wall
+    property alias bars: bars
+    property alias bottomBar: bottomBar
+    property alias downloadQueue: downloadQueue
+    property alias downloadDialog: downloadDialog
+    property alias downloadProgress: downloadProgress
+    property alias noticeBox: noticeBox
+    // Index of the selected container (-1 none).
+    property int selectedIndex: -1
+    readonly property var selectedWindow: selectedIndex >= 0 ? wall.windowAt(selectedIndex) : null
+    property bool fullScreen: false
+
+    Component.onCompleted: {
+        golbal.curPackVedioID = ""
+        golbal.curClsoePackVedioID = ""
+        golbal.playBackNum = 0
+    }
+    Component.onDestruction: golbal.playBackNum = 0
+
+    function select(index) {
+        selectedIndex = index
+        var w = wall.windowAt(index)
+        golbal.curPackVedioID = w ? w.chnid : ""
+    }
+
+    function clearSelection() {
+        selectedIndex = -1
+        golbal.curPackVedioID = ""
+    }
+
+    // Opens a day of the channel picked in the tree.
+    function openDay(year, month, day) {
+        var chnid = leftPanel.chnid
+        if (chnid === "")
+            return
+        var index = wall.indexOfChannel(chnid)
+        if (index >= 0) {
+            select(index)
+            wall.windowAt(index).changeDay(year, month, day)
+            return
+        }
+        index = wall.firstEmpty()
+        if (index < 0)
+            return
+        var w = wall.createWindow(index, chnid, leftPanel.chnTitle)
+        golbal.playBackNum = golbal.playBackNum + 1
+        select(index)
+        w.open(year, month, day)
+    }
+
+    function closeWindow(index) {
+        var w = wall.windowAt(index)
+        if (!w)
+            return
+        golbal.curClsoePackVedioID = w.chnid
+        wall.removeWindow(index)
+        golbal.playBackNum = Math.max(0, golbal.playBackNum - 1)
+        if (index === selectedIndex)
+            clearSelection()
+    }
+
+    function askDownload() {
+        var w = selectedWindow
+        if (!w || w.spans.length === 0) {
+            noticeBox.msgText = qsTr("  请先选择需要下载的通道和时间")
+            noticeBox.show()
+            return
+        }
+        downloadDialog.prepare(w, app.localFolder(config.path_RECORDSAVE))
+    }
+
+    // A checked span of a window's day: a prepared file over HTTP when the platform has
+    // one, otherwise the window's player replays the span into the file.
+    function download(w, startMin, endMin, fileName, folder) {
+        var path = Dl.joinPath(folder, fileName)
+        var req = { "chan_id": w.chnid, "start_ts": Pb.epochOfMinute(w.year, w.month, w.day, startMin),
+                    "end_ts": Pb.epochOfMinute(w.year, w.month, w.day, endMin) }
+        session.call("/sdk/v4/record/file", JSON.stringify(req), page, function(ret, msg) {
+            var o = Common.parseObject(msg)
+            var url = ret === 0 && o !== null ? Common.str(o.down_url) : ""
+            if (url !== "") {
+                w.pause()
+                w.statusText = qsTr("正在下载中...")
+                downloadQueue.addHttp(w.chnid, fileName, url, path)
+                return
+            }
+            var offset = Pb.utcOffsetHours()
+            downloadProgress.start(w, Pb.positionOfDay(w.year, w.month, w.day, startMin * 60, config.ifUtcTime, offset),
+                                   Pb.positionOfDay(w.year, w.month, w.day, endMin * 60, config.ifUtcTime, offset),
+                                   fileName, path)
+        })
+    }
+
+    PlaybackLeftPanel {
+        id: leftPanel
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        width: page.fullScreen ? 0 : (hideButton.shown ? 211 : 0)
+        visible: width > 0
+        onOpenDay: page.openDay(year, month, day)
+    }
+
+    Rectangle {
+        id: hideButton
+        objectName: "hideLeftPanel"
+        property bool shown: true
+        anchors { left: leftPanel.right; top: parent.top; bottom: parent.bottom }
+        width: page.fullScreen ? 0 : 7
+        visible: width > 0
+        color: "#3a3a3a"
+        Text {
+            anchors.centerIn: parent
+            text: hideButton.shown ? "\u2039" : "\u203a"
+            color: "#cccccc"
+            font.pixelSize: 12
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: hideButton.shown = !hideButton.shown
+        }
+    }
+
+    PlaybackWall {
+        id: wall
+        anchors { left: hideButton.right; right: parent.right; top: parent.top; bottom: bars.top }
+        layout: leftPanel.layout
+        selectedIndex: page.selectedIndex
+        onWindowClicked: page.select(index)
+        onWindowInUse: {
+            page.clearSelection()
+            inUseBox.show()
+        }
+    }
+
+    PlaybackBars {
+        id: bars
+        anchors { left: hideButton.right; right: parent.right; bottom: bottomBar.top }
+        height: page.fullScreen ? 0 : implicitHeight
+        visible: height > 0
+        wall: wall
+        selectedIndex: page.selectedIndex
+        onBarPressed: {
+            if (wall.windowAt(index))
+                page.select(index)
+        }
+    }
+
+    PlaybackBottomBar {
+        id: bottomBar
+        anchors { left: hideButton.right; right: parent.right; bottom: parent.bottom }
+        window: page.selectedWindow
+        fullScreen: page.fullScreen
+        onStopClicked: page.closeWindow(page.selectedIndex)
+        onDownloadClicked: page.askDownload()
+        onQueueClicked: downloadQueue.view.open()
+        onFullScreenClicked: page.fullScreen = !page.fullScreen
+    }
+
+    DownloadQueue {
+        id: downloadQueue
+        anchors.fill: parent
+    }
+
+    DownloadDialog {
+        id: downloadDialog
+        parent: page
+        onAccepted: page.download(window, startMin, endMin, fileName, folder)
+    }
+
+    DownloadProgress {
+        id: downloadProgress
+        parent: page
+        queue: downloadQueue
+    }
+
+    MessageBox {
+        id: noticeBox
+        boxType: 1
+    }
+
+    MessageBox {
+        id: inUseBox
+        boxType: 1
+        msgText: qsTr("该功能正在被使用!")
+    }
+
+    focus: true
+    Keys.onEscapePressed: page.fullScreen = false
+}

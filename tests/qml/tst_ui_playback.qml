@@ -1,0 +1,536 @@
+import QtQuick 2.12
+import QtTest 1.2
+import Tavisen 3.2
+import "qrc:/res/js/common.js" as Common
+import "qrc:/res/js/playback.js" as Pb
+
+// The playback screen against the simulator: finding days, opening a day, the bar,
+// seeking, pause, speed, closing; and the time arithmetic behind the bar as tables.
+TestCase {
+    id: testCase
+    name: "UiPlayback"
+    when: windowShown
+
+    property var root: null
+    // A channel that records, online, with speed control: {chan, dev, devName, chanName}.
+    property var channel: null
+
+    SLApplication { id: store }
+
+    function sim(command) {
+        return JSON.parse(testSim.control(JSON.stringify(command)))
+    }
+
+    function initTestCase() {
+        if (typeof testSim === "undefined" || testSim === null || !testSim.running)
+            skip("the simulator is not available")
+    }
+
+    function cleanup() {
+        if (root) {
+            root.destroy()
+            root = null
+        }
+        tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
+    }
+
+    function objectOf(key) {
+        for (var i = 0; i < root.data.length; ++i)
+            if (root.data[i].hasOwnProperty(key))
+                return root.data[i]
+        return null
+    }
+
+    // The shared object of the root offering a function (session: doCall, app: downPackVeido).
+    function offering(fn) {
+        for (var i = 0; i < root.data.length; ++i)
+            if (typeof root.data[i][fn] === "function")
+                return root.data[i]
+        return null
+    }
+
+    // A platform call from the test through the client's session; returns {ret, msg}.
+    function call(path, request) {
+        var out = { "done": false }
+        offering("doCall").call(path, JSON.stringify(request), testCase, function(ret, msg) {
+            out.ret = ret
+            out.msg = msg
+            out.done = true
+        })
+        tryVerify(function() { return out.done }, 10000)
+        return out
+    }
+
+    // Logs in as admin, opens the playback tab and returns its page.
+    function openPage() {
+        store.setTableUserName("")
+        store.store("server_ip", "127.0.0.1")
+        store.store("server_port", String(testSim.entryPort))
+        store.store("autoLogin", "false")
+        var component = Qt.createComponent("qrc:/main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        root = component.createObject(null)
+        var form = root.page.form
+        form.accountField.text = "admin"
+        form.passwordField.text = "admin123"
+        form.startLogin(0)
+        tryCompare(root, "sysStatus", 1, 10000)
+        var frame = root.page
+        // Room for the left panel and a whole 24-hour bar.
+        frame.width = 1800
+        frame.height = 1000
+        frame.openModule("playback")
+        var page = frame.tabView.currentTab.page
+        verify(page !== null)
+        compare(page.objectName, "playbackPage")
+        if (channel === null)
+            channel = findChannel()
+        return page
+    }
+
+    function findChannel() {
+        var r = call("/sdk/v4/device/alllist", { "page_index": 1, "page_size": 500, "condition": "" })
+        var devs = JSON.parse(r.msg).dev_list
+        for (var i = 0; i < devs.length; ++i) {
+            var d = devs[i]
+            if (String(d.dev_onlie) !== "1" || Number(d.is_share) !== 0 || Number(d.is_sub_platform) !== 0)
+                continue
+            for (var j = 0; j < d.chan_list.length; ++j) {
+                var c = d.chan_list[j]
+                if (Number(c.status) !== 1)
+                    continue
+                var a = JSON.parse(call("/sdk/v4/channel/ability", { "chan_id": c.chan_id }).msg)
+                if (a.ability && Number(a.ability.rep_speed) === 1)
+                    return { "chan": c.chan_id, "dev": d.dev_id, "devName": d.dev_name, "chanName": c.chan_name }
+            }
+        }
+        fail("no online channel with speed control")
+        return null
+    }
+
+    // Finds the channel with the tree's search and clicks it.
+    function pickChannel(page) {
+        var tree = page.leftPanel.tree
+        tree.searchField.text = channel.devName
+        tree.searchField.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        var row = null
+        tryVerify(function() {
+            row = findRow(tree.view, "_" + channel.chan + "_" + channel.dev)
+            return row !== null
+        }, 10000)
+        mouseClick(row)
+        compare(page.leftPanel.chnid, channel.chan)
+        compare(page.leftPanel.chnTitle, channel.devName + "-" + channel.chanName)
+    }
+
+    function findRow(item, nodeId) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var c = item.children[i]
+            if (c.nodeId === nodeId)
+                return c
+            var found = findRow(c, nodeId)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // The previous month's recorded days, as the calendar shows them once asked.
+    function showPreviousMonth(page) {
+        var cal = page.leftPanel.calendar
+        mouseClick(cal, 10, 16)
+        var y = cal.getYear(), m = cal.getMonth()
+        tryVerify(function() { return !page.leftPanel.busy }, 10000)
+        var r = call("/sdk/v4/record/dayindex", { "chan_id": channel.chan, "from": 0,
+                                                  "utc": Pb.dayIndexUtc(1, Pb.utcOffsetHours()),
+                                                  "year": y, "month": m })
+        var marked = []
+        var dayes = JSON.parse(r.msg).dayes
+        for (var i = 0; i < dayes.length; ++i)
+            marked.push(dayes[i].day)
+        return { "year": y, "month": m, "marked": marked }
+    }
+
+    // Clicks a day of the shown month on the calendar's grid.
+    function clickDay(cal, year, month, day) {
+        var first = new Date(year, month - 1, 1)
+        var index = first.getDay() + day - 1
+        var lastIndex = first.getDay() + new Date(year, month, 0).getDate() - 1
+        var rows = Math.floor(lastIndex / 7) + 1
+        var rowHeight = Math.max(12, Math.floor((cal.height - 33 - 24) / rows))
+        var colWidth = Math.floor(cal.width / 7)
+        var margin = (cal.width - colWidth * 7) / 2
+        mouseClick(cal, margin + (index % 7) * colWidth + colWidth / 2,
+                   33 + 24 + Math.floor(index / 7) * rowHeight + rowHeight / 2)
+    }
+
+    function requestCount(path) {
+        return sim({ "cmd": "last_request", "path": path }).count || 0
+    }
+
+    // ---------------------------------------------------------------- time arithmetic
+
+    function test_spanMinutes_data() {
+        var t = function(y, mo, d, h, mi) { return { "year": y, "month": mo, "day": d, "hour": h, "minute": mi } }
+        return [
+            { tag: "local, as given", utc: 0, offset: 8, day: [2026, 3, 5],
+              region: [{ start_time: t(2026, 3, 5, 8, 0), end_time: t(2026, 3, 5, 9, 30) }],
+              spans: [{ begin: 480, end: 570 }] },
+            { tag: "UTC at +8, from the day before", utc: 1, offset: 8, day: [2026, 3, 5],
+              region: [{ start_time: t(2026, 3, 4, 16, 10), end_time: t(2026, 3, 4, 18, 0) }],
+              spans: [{ begin: 10, end: 120 }] },
+            { tag: "UTC at -5", utc: 1, offset: -5, day: [2026, 3, 5],
+              region: [{ start_time: t(2026, 3, 5, 5, 0), end_time: t(2026, 3, 5, 6, 1) }],
+              spans: [{ begin: 0, end: 61 }] },
+            { tag: "end at 00:00 of the next day", utc: 0, offset: 0, day: [2026, 3, 5],
+              region: [{ start_time: t(2026, 3, 5, 23, 0), end_time: t(2026, 3, 6, 0, 0) }],
+              spans: [{ begin: 1380, end: 1440 }] },
+            { tag: "end given as 00:00 of the same day", utc: 0, offset: 0, day: [2026, 3, 5],
+              region: [{ start_time: t(2026, 3, 5, 22, 0), end_time: t(2026, 3, 5, 0, 0) }],
+              spans: [{ begin: 1320, end: 1440 }] },
+            { tag: "UTC end reaching local midnight", utc: 1, offset: 8, day: [2026, 3, 5],
+              region: [{ start_time: t(2026, 3, 5, 15, 0), end_time: t(2026, 3, 5, 16, 0) }],
+              spans: [{ begin: 1380, end: 1440 }] },
+            { tag: "across the day's start is cut", utc: 0, offset: 0, day: [2026, 3, 5],
+              region: [{ start_time: t(2026, 3, 4, 23, 0), end_time: t(2026, 3, 5, 1, 0) }],
+              spans: [{ begin: 0, end: 60 }] },
+            { tag: "another day and a reversed span are left out", utc: 0, offset: 0, day: [2026, 3, 5],
+              region: [{ start_time: t(2026, 3, 6, 1, 0), end_time: t(2026, 3, 6, 2, 0) },
+                       { start_time: t(2026, 3, 5, 5, 0), end_time: t(2026, 3, 5, 4, 0) }],
+              spans: [] },
+        ]
+    }
+
+    function test_spanMinutes(data) {
+        compare(Pb.spanMinutes(data.region, data.utc, data.offset, data.day[0], data.day[1], data.day[2]), data.spans)
+    }
+
+    function test_hourIndexTime_data() {
+        return [
+            { tag: "local", utc: 0, offset: 8, day: [2026, 3, 5],
+              time: { year: 2026, month: 3, day: 5, hour: 0, minute: 0, second: 0 } },
+            { tag: "UTC at +8", utc: 1, offset: 8, day: [2026, 3, 1],
+              time: { year: 2026, month: 2, day: 28, hour: 16, minute: 0, second: 0 } },
+            { tag: "UTC at -5", utc: 1, offset: -5, day: [2026, 12, 31],
+              time: { year: 2026, month: 12, day: 31, hour: 5, minute: 0, second: 0 } },
+            { tag: "UTC at 0", utc: 1, offset: 0, day: [2024, 2, 29],
+              time: { year: 2024, month: 2, day: 29, hour: 0, minute: 0, second: 0 } },
+        ]
+    }
+
+    function test_hourIndexTime(data) {
+        compare(Pb.hourIndexTime(data.day[0], data.day[1], data.day[2], data.utc, data.offset), data.time)
+    }
+
+    // Positions for the player: the local time of the bar minute, less the fixed offset
+    // when the index is read in UTC.
+    function test_positions() {
+        var local = new Date(2026, 2, 5, 13, 7, 9)
+        var ts = local.getTime() / 1000
+        compare(Pb.minuteOfTime(ts), 13 * 60 + 7)
+        compare(Pb.positionOfMinute(ts, 600, 0, 8), new Date(2026, 2, 5, 10, 0, 0).getTime() / 1000)
+        compare(Pb.positionOfMinute(ts, 600, 1, 8), new Date(2026, 2, 5, 10, 0, 0).getTime() / 1000 - 8 * 3600)
+        compare(Pb.positionOfTime(ts, 1, -3), ts + 3 * 3600)
+        compare(Pb.positionOfMinute(ts, 1440, 0, 0), new Date(2026, 2, 6, 0, 0, 0).getTime() / 1000)
+        compare(Pb.cursorMinute(-20), 5)
+        compare(Pb.cursorMinute(2000), 1440)
+        compare(Pb.cursorMinute(600.4), 600)
+        // The fixed offset of this machine, whatever its daylight saving.
+        compare(Pb.utcOffsetHours(), Math.trunc(-new Date(2018, 11, 2).getTimezoneOffset() / 60))
+        compare(Pb.dayIndexUtc(1, 3), 3)
+        compare(Pb.dayIndexUtc(0, 3), 8)
+    }
+
+    // ---------------------------------------------------------------- against the simulator
+
+    // The hour index asked in UTC and in local time gives the same local minutes, in this
+    // machine's time zone (the suite also runs with TZ set to another zone).
+    function test_dayIndexUtcAndLocal() {
+        openPage()
+        var offset = Pb.utcOffsetHours()
+        var today = new Date()
+        var checked = 0
+        for (var back = 1; back <= 6; ++back) {
+            var d = new Date(today.getFullYear(), today.getMonth(), today.getDate() - back)
+            var y = d.getFullYear(), m = d.getMonth() + 1, day = d.getDate()
+            var minutes = []
+            for (var utc = 0; utc <= 1; ++utc) {
+                var r = call("/sdk/v4/record/hourindex", { "chan_id": channel.chan, "from": 0, "utc": utc,
+                                                           "time": Pb.hourIndexTime(y, m, day, utc, offset) })
+                compare(r.ret, 0)
+                minutes.push(Pb.spanMinutes(JSON.parse(r.msg).region, utc, offset, y, m, day))
+            }
+            compare(minutes[1], minutes[0], y + "-" + m + "-" + day)
+            if (minutes[0].length > 0)
+                ++checked
+        }
+        verify(checked > 0, "no recorded day in the last six days")
+    }
+
+    function test_unmarkedDayStartsNothing() {
+        var page = openPage()
+        pickChannel(page)
+        var month = showPreviousMonth(page)
+        var unmarked = -1
+        var days = new Date(month.year, month.month, 0).getDate()
+        for (var d = 1; d <= days && unmarked < 0; ++d)
+            if (month.marked.indexOf(d) < 0)
+                unmarked = d
+        verify(unmarked > 0, "every day of the month is recorded")
+        var before = requestCount("/sdk/v4/record/playback")
+        clickDay(page.leftPanel.calendar, month.year, month.month, unmarked)
+        compare(page.leftPanel.calendar.getDay(), unmarked)
+        wait(0)
+        compare(page.wall.openCount(), 0)
+        compare(golbal().playBackNum, 0)
+        compare(requestCount("/sdk/v4/record/playback"), before)
+    }
+
+    function golbal() {
+        return objectOf("bUpdateTip")
+    }
+
+    // Opens a marked day and plays it; returns the window.
+    function openMarkedDay(page) {
+        pickChannel(page)
+        var month = showPreviousMonth(page)
+        verify(month.marked.length > 0)
+        var day = month.marked[Math.floor(month.marked.length / 2)]
+        clickDay(page.leftPanel.calendar, month.year, month.month, day)
+        tryVerify(function() { return page.wall.openCount() === 1 }, 5000)
+        var w = page.wall.windowAt(0)
+        compare(w.title, channel.devName + "-" + channel.chanName)
+        compare(golbal().playBackNum, 1)
+        compare(golbal().curPackVedioID, channel.chan)
+        compare(w.day, day)
+        tryVerify(function() { return w.spans.length > 0 }, 10000)
+        tryVerify(function() { return w.playTime > 0 }, 10000)
+        var first = new Date(month.year, month.month - 1, day, 0, w.spans[0].begin)
+        var late = w.playTime - first.getTime() / 1000
+        verify(late >= 0 && late <= 3, "plays from the start of the first span, not " + Pb.timeText(w.playTime))
+        compare(w.cursorMinute, w.spans[0].begin)
+        tryVerify(function() { return w.speedEnabled }, 5000)
+        return w
+    }
+
+    function test_openSeekPauseSpeedClose() {
+        var page = openPage()
+        var w = openMarkedDay(page)
+        var bar = page.bars.barAt(0)
+        verify(bar.selected)
+        compare(bar.track.border.width, 1)
+        var spanItems = []
+        for (var i = 0; i < bar.track.children.length; ++i)
+            if (bar.track.children[i].objectName === "span")
+                spanItems.push(bar.track.children[i])
+        compare(spanItems.length, w.spans.length)
+        compare(spanItems[0].x, w.spans[0].begin)
+        compare(String(spanItems[0].color), "#5f81e3")
+
+        // Double click on the bar: the player reports the chosen minute.
+        var span = w.spans[w.spans.length - 1]
+        var minute = span.begin + Math.floor((span.end - span.begin) / 2)
+        mouseDoubleClickSequence(bar.track, minute, bar.track.height / 2)
+        tryVerify(function() { return Pb.minuteOfTime(w.playTime) === minute }, 10000,
+                  "play time " + Pb.timeText(w.playTime) + " for minute " + minute)
+        compare(w.cursorMinute, minute)
+        verify(!w.holdingCursor)
+
+        // Drag the cursor to the first span: the new minute plays, the cursor holds.
+        var target = w.spans[0].begin + 20
+        var handle = findChild(bar, "cursorHandle")
+        mousePress(handle, handle.width / 2, handle.height / 2)
+        mouseMove(bar.track, target + 40, bar.track.height / 2)
+        mouseMove(bar.track, target, bar.track.height / 2)
+        verify(bar.dragging)
+        compare(bar.cursor.x + bar.cursor.width / 2, target)
+        mouseRelease(bar.track, target, bar.track.height / 2)
+        verify(w.holdingCursor)
+        compare(w.cursorMinute, target)
+        tryVerify(function() { return Pb.minuteOfTime(w.playTime) === target }, 10000)
+
+        // Pause and resume.
+        mouseClick(findChild(page.bottomBar, "pauseButton"))
+        verify(w.paused)
+        compare(w.statusText, "暂停中...")
+        var room = "rec_" + channel.chan
+        tryVerify(function() { return !sim({ "cmd": "media_stats" }).rooms ||
+                                      !roomPlaying(room) }, 10000)
+        var paused = w.playTime
+        mouseClick(findChild(page.bottomBar, "pauseButton"))
+        verify(!w.paused)
+        compare(w.statusText, "")
+        tryVerify(function() { return w.playTime > paused }, 10000)
+
+        // Speed: accepted, then refused by the device and set back.
+        page.bottomBar.window.setSpeed(4)
+        tryVerify(function() { return roomSpeed(room) === 4 }, 10000)
+        compare(w.speedText, "4.0X")
+        sim({ "cmd": "media_refuse_next", "room": room, "msg_id": 1715006, "result": -7 })
+        w.setSpeed(2)
+        compare(w.speedText, "2.0X")
+        tryCompare(w, "statusText", "设备不支持", 10000)
+        compare(w.speedText, "4.0X")
+        compare(w.speedCode, 4)
+
+        // Stop closes the selected window and frees its bar.
+        mouseClick(findChild(page.bottomBar, "stopButton"))
+        compare(page.wall.openCount(), 0)
+        compare(golbal().playBackNum, 0)
+        compare(golbal().curClsoePackVedioID, channel.chan)
+        compare(golbal().curPackVedioID, "")
+        compare(bar.window, null)
+    }
+
+    function roomOf(room) {
+        var rooms = sim({ "cmd": "media_stats" }).rooms || []
+        for (var i = 0; i < rooms.length; ++i)
+            if (rooms[i].room === room)
+                return rooms[i]
+        return null
+    }
+    function roomPlaying(room) {
+        var r = roomOf(room)
+        return r !== null && r.playing
+    }
+    function roomSpeed(room) {
+        var r = roomOf(room)
+        return r !== null ? r.speed : -1
+    }
+
+    // A span ending at midnight is drawn to the end of the bar; spans of other windows grey.
+    function test_spanToMidnight() {
+        var page = openPage()
+        var w = openMarkedDay(page)
+        w.spans = Pb.spanMinutes([{ "start_time": { "year": 2026, "month": 3, "day": 5, "hour": 23, "minute": 0 },
+                                    "end_time": { "year": 2026, "month": 3, "day": 6, "hour": 0, "minute": 0 } }],
+                                 0, 0, 2026, 3, 5)
+        var bar = page.bars.barAt(0)
+        var span = findChild(bar.track, "span")
+        compare(span.x, 1380)
+        compare(span.x + span.width, 1440)
+        page.select(1)
+        verify(!bar.selected)
+        compare(String(span.color), "#727272")
+        compare(bar.track.border.width, 0)
+    }
+
+    // ---------------------------------------------------------------- downloads
+
+    function openDownloadDialog(page) {
+        mouseClick(findChild(page.bottomBar, "downloadButton"))
+        var dialog = page.downloadDialog
+        tryVerify(function() { return dialog.opened }, 5000)
+        return dialog
+    }
+
+    function setSpan(dialog, startMin, endMin) {
+        dialog.startHour.value = Math.floor(startMin / 60)
+        dialog.startMinute.value = startMin % 60
+        dialog.endHour.value = Math.floor(endMin / 60)
+        dialog.endMinute.value = endMin % 60
+    }
+
+    function test_downloadChecks() {
+        var page = openPage()
+        // Without a window the button asks for a channel first.
+        mouseClick(findChild(page.bottomBar, "downloadButton"))
+        compare(page.noticeBox.msgText, "  请先选择需要下载的通道和时间")
+        tryVerify(function() { return page.noticeBox.visible }, 5000)
+        page.noticeBox.close()
+
+        var w = openMarkedDay(page)
+        verify(w.spans.length >= 2)
+        var dialog = openDownloadDialog(page)
+        compare(dialog.folderField.text, app().localFolder("C:/monitoring system/"))
+        verify(dialog.nameField.text.indexOf(w.title + "_") === 0)
+        var before = requestCount("/sdk/v4/record/file")
+        var s0 = w.spans[0]
+        var cases = [
+            { start: s0.begin + 1, end: s0.begin + 12, text: "结束时间必须大于开始时间\n\n且选择时间段不超过10分钟" },
+            { start: s0.begin + 5, end: s0.begin + 5, text: "结束时间必须大于开始时间\n\n且选择时间段不超过10分钟" },
+            { start: s0.end - 2, end: s0.end + 3, text: "选择的时间段存在无录像时间，请重新选择" },
+        ]
+        for (var i = 0; i < cases.length; ++i) {
+            setSpan(dialog, cases[i].start, cases[i].end)
+            mouseClick(findChild(dialog.contentItem, "downloadConfirm"))
+            compare(dialog.errorText, cases[i].text, "case " + i)
+            verify(dialog.opened)
+        }
+        compare(requestCount("/sdk/v4/record/file"), before)
+    }
+
+    function app() {
+        return offering("downPackVeido")
+    }
+
+    // A good download over HTTP ends in a file that libavformat reads with the span's
+    // length; a failed one leaves no file; the queue survives a restart.
+    function test_httpDownloadAndQueue() {
+        var page = openPage()
+        app().store("recordDownLoadInfo", "[]")
+        page.downloadQueue.load()
+        var w = openMarkedDay(page)
+        var folder = app().getTmpDir() + "/playback-" + Date.now()
+        var dialog = openDownloadDialog(page)
+        dialog.folderField.text = folder
+        dialog.nameField.text = "good"
+        var startMin = w.spans[0].begin + 1
+        setSpan(dialog, startMin, startMin + 2)
+        mouseClick(findChild(dialog.contentItem, "downloadConfirm"))
+        verify(!dialog.opened)
+        var queue = page.downloadQueue
+        tryVerify(function() { return queue.entries.length === 1 }, 10000)
+        compare(w.statusText, "正在下载中...")
+        verify(w.paused)
+        var e = queue.entries[0]
+        compare(e.fileName, "good.h264")
+        compare(e.savePath, folder + "/good.h264")
+        compare(e.chnid, channel.chan)
+        tryVerify(function() { return queue.entries[0].type === 3 }, 30000, "download finished")
+        verify(queue.entries[0].fileSize > 0)
+        var info = JSON.parse(testSim.mediaInfo(folder + "/good.h264"))
+        verify(info.ok, JSON.stringify(info))
+        compare(info.codec, "h264")
+        verify(Math.abs(info.seconds - 120) <= 1, "length " + info.seconds)
+        var asked = sim({ "cmd": "last_request", "path": "/sdk/v4/record/file" }).request
+        if (typeof asked === "string")
+            asked = JSON.parse(asked)
+        compare(asked.end_ts - asked.start_ts, 120)
+        compare(asked.start_ts, new Date(w.year, w.month - 1, w.day, 0, startMin).getTime() / 1000)
+
+        // A transfer that fails leaves no file under its name.
+        queue.addHttp(channel.chan, "bad.h264", "http://127.0.0.1:1/record/none.h264", folder + "/bad.h264")
+        tryVerify(function() { return queue.entries[1].type === 4 }, 30000)
+        verify(!app().checkFileExist(folder + "/bad.h264"))
+
+        // The queue view lists both.
+        mouseClick(findChild(page.bottomBar, "queueButton"))
+        tryVerify(function() { return queue.view.opened }, 5000)
+        var list = findChild(queue.view.contentItem, "queueList")
+        compare(list.count, 2)
+        queue.view.close()
+
+        // After a restart of the client the queue is back; an entry that was still
+        // transferring then is failed and can be started again.
+        var stored = JSON.parse(app().load("recordDownLoadInfo"))
+        stored.push({ "chnid": channel.chan, "type": 0, "fileSize": 0, "fileName": "late.h264", "isDowning": true,
+                      "isDelete": false, "url": e.url, "savePath": folder + "/late.h264" })
+        app().store("recordDownLoadInfo", JSON.stringify(stored))
+        root.destroy()
+        root = null
+        tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
+        page = openPage()
+        queue = page.downloadQueue
+        compare(queue.entries.length, 3)
+        compare(queue.entries[0].type, 3)
+        compare(queue.entries[1].type, 4)
+        compare(queue.entries[2].type, 4)
+        queue.restart(2)
+        tryVerify(function() { return queue.entries[2].type === 3 }, 30000)
+        verify(app().checkFileExist(folder + "/late.h264"))
+        queue.remove(1)
+        compare(JSON.parse(app().load("recordDownLoadInfo")).length, 2)
+    }
+}
