@@ -714,7 +714,9 @@ void SimTest::http()
     QVERIFY(url.startsWith(base));
     const QByteArray rec = httpGet(QUrl(url), &status);
     QCOMPARE(status, 200);
-    QCOMPARE(rec.size(), 60 * 256);
+    // A raw H.264 stream of the span: 25 pictures a second, each loop from a key frame.
+    QVERIFY(rec.size() > 60 * 25 * 8);
+    QVERIFY(rec.startsWith(QByteArray("\0\0\0\1", 4)) || rec.startsWith(QByteArray("\0\0\1", 3)));
     QCOMPARE(httpGet(QUrl(url), &status), rec); // the same bytes every time
     QVERIFY(httpGet(QUrl(url), &status, "HEAD").isEmpty());
     QCOMPARE(status, 200);

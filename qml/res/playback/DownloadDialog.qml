@@ -22,7 +22,7 @@ Popup {
     // A checked span: minutes of the day, the file name with ".h264" and the folder.
     signal accepted(var window, int startMin, int endMin, string fileName, string folder)
 
-    width: 420
+    width: 460
     height: 300
     modal: true
     padding: 0
@@ -68,7 +68,7 @@ Popup {
     background: Rectangle { color: "#ffffff"; border.color: "#999999" }
 
     component TimeSpin: SpinBox {
-        width: 70
+        width: 100
         height: 28
         editable: true
         font.pixelSize: 12

@@ -27,18 +27,18 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: false
-        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.horizontal: ScrollBar { policy: flick.contentWidth > flick.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
 
         Column {
             id: column
             Item {
                 id: ruler
-                width: 56 + 1440 + 8
+                width: 66 + 1440 + 8
                 height: 16
                 Repeater {
                     model: 25
                     Item {
-                        x: 56 + index * 60
+                        x: 66 + index * 60
                         height: ruler.height
                         Rectangle { width: 1; height: 4; y: ruler.height - 4; color: "#888888" }
                         Text {

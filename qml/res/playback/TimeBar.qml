@@ -23,7 +23,7 @@ Item {
 
     Text {
         id: label
-        width: 56
+        width: 66
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("窗口") + bar.number
         color: bar.selected ? "#ffffff" : "#aaaaaa"
