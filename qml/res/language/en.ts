@@ -316,7 +316,7 @@
     </message>
     <message>
         <source>时间格式错误</source>
-        <translation>Wrong time format</translation>
+        <translation>Invalid time</translation>
     </message>
     <message>
         <source>序号</source>
@@ -462,7 +462,7 @@
     <name>AlarmVideo</name>
     <message>
         <source>观看失败...</source>
-        <translation>Failed to play...</translation>
+        <translation>Viewing failed...</translation>
     </message>
     <message>
         <source>正在连接中...</source>
@@ -787,7 +787,7 @@
     </message>
     <message>
         <source>时间格式错误</source>
-        <translation>Wrong time format</translation>
+        <translation>Invalid time</translation>
     </message>
     <message>
         <source>搜索失败</source>
@@ -2397,7 +2397,7 @@ and the span at most 10 minutes</translation>
     </message>
     <message>
         <source>观看失败...</source>
-        <translation>Failed to play...</translation>
+        <translation>Viewing failed...</translation>
     </message>
     <message>
         <source>暂停中...</source>
