@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <cstdlib>
 
@@ -174,10 +175,17 @@ void MediaStream::saveFacePicture(const unsigned char *body, size_t len)
     const QImage picture = QImage::fromData(body, int(len), "JPG");
     if (picture.isNull())
         return;
-    const QString key = QString::number(QDateTime::currentMSecsSinceEpoch());
     SLApplication *app = SLApplication::current();
-    const QString path =
-        SLApplication::faceImageFolderIn(app ? app->getAppDir() : QDir::currentPath(), key) + key + ".jpg";
+    const QString appDir = app ? app->getAppDir() : QDir::currentPath();
+    // Two pictures within one millisecond must not share a file: the later one takes the
+    // next free millisecond.
+    qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    QString key = QString::number(ms);
+    QString path = SLApplication::faceImageFolderIn(appDir, key) + key + ".jpg";
+    while (QFile::exists(path)) {
+        key = QString::number(++ms);
+        path = SLApplication::faceImageFolderIn(appDir, key) + key + ".jpg";
+    }
     if (picture.save(path, "JPG"))
         emit faceImgPath(path);
 }

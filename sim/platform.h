@@ -60,6 +60,8 @@ public:
 
     // Keys handed out by upfileurl, and the pictures uploaded under them.
     QHash<QString, QByteArray> uploads;
+    // Statistics answers set by control per channel, instead of the channel's own figures.
+    QHash<QString, QJsonObject> faceStatistics;
 
 private:
     using Handler = std::function<QJsonObject(const QJsonObject &, const Caller &)>;

@@ -207,7 +207,12 @@ QString parseOptions(const QStringList &args, Options &opt)
 
 Simulator::Simulator(const Options &opt, QObject *parent)
     : QObject(parent), opt_(opt), data_(opt.seed, opt.devices, QDateTime::currentSecsSinceEpoch()),
-      platform_(data_), rng_(opt.seed ^ 0x5eedull)
+      platform_(data_),
+      faceRoom_(media_, [this](const QString &room) {
+          const Channel *c = room.startsWith("live_") ? data_.channel(room.section('_', 1, 1)) : nullptr;
+          return c && c->face;
+      }),
+      rng_(opt.seed ^ 0x5eedull)
 {
     data_.accounts["live"].passwdMd5 = md5Hex(opt.livePassword);
     version_ = QJsonObject{{"ret", 0}, {"cur_ver", "3.7.3.51"}, {"min_ver", "3.0.0.0"}, {"up_url", ""}};
@@ -273,6 +278,7 @@ bool Simulator::start()
     if (opt_.demo) {
         demoTimer_.start(opt_.demoInterval * 1000);
         simLog(QStringLiteral("demo pushes every %1 s").arg(opt_.demoInterval));
+        faceRoom_.setAuto(true);
     }
     return true;
 }
@@ -766,6 +772,8 @@ QJsonObject Simulator::control(const QJsonObject &c)
         o["requests"] = media_.controlRequests();
         return o;
     }
+    if (cmd.startsWith("face_"))
+        return faceRoom_.control(c, platform_);
     if (cmd == "quit") {
         QTimer::singleShot(0, this, [this] { emit finished(0); });
         return {{"ret", 0}};
@@ -810,6 +818,8 @@ HttpResponse Simulator::serveFile(const HttpRequest &req)
     if (auto m = pic.match(path); m.hasMatch()) {
         if (m.captured(1) == "capture")
             return {200, "image/jpeg", patternStill(m.captured(2).section('_', 0, 0))};
+        if (m.captured(1) == "face" && personOfFaceId(m.captured(2)) >= 0)
+            return {200, "image/jpeg", cartoonFace(personOfFaceId(m.captured(2)), 1)};
         return {200, "image/jpeg", jpeg(path)};
     }
     // The update the version answer offers, with its detached signature.

@@ -5,6 +5,7 @@
 #include "dataset.h"
 #include "framelink.h"
 #include "httpserver.h"
+#include "media/faceroom.h"
 #include "media/mediahost.h"
 #include "platform.h"
 
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<HttpServer> http_;
     std::unique_ptr<HttpServer> web_;
     MediaHost media_;
+    FaceRoom faceRoom_;
     QList<FrameLink *> links_;
     int linkSeq_ = 0;
     Rng rng_;

@@ -1,4 +1,7 @@
 #include "calls/common.h"
+#include "media/faceroom.h"
+
+#include <QImage>
 
 namespace sim {
 
@@ -32,32 +35,47 @@ void Platform::addFace()
         out["dev_list"] = list;
         return ok(out);
     });
+    // Who a picture shows is read from the picture itself (the cartoon faces of the face
+    // cameras carry their person); a stranger or a face nobody knows gets no face id.
     add("face/identify", [this](const QJsonObject &r, const Caller &) {
         const Channel *c = ds_.channel(S(r.value("chan_id")));
         if (!c)
             return err(-20004, "channel not found");
         if (!c->face)
             return err(-20009, "not a face channel");
+        if (S(r.value("image_type")) != "Base64")
+            return bad("image_type");
         const QByteArray img = QByteArray::fromBase64(S(r.value("image")).toLatin1());
         if (img.isEmpty())
             return bad("image");
-        static const char *const names[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "未知访客"};
-        const uint32_t h = mix(QString::fromLatin1(img.toHex().left(256)), uint32_t(img.size()));
-        const int who = int(h % 7);
-        return ok({{"face_id", QString::number(500000 + who)}, {"name", names[who]}, {"sex", int((h >> 3) % 2)},
-                   {"age", who == 6 ? 0 : int(18 + (h >> 5) % 50)},
-                   {"path", url(QStringLiteral("/face/%1.jpg").arg(500000 + who))},
-                   {"match", double(60 + (h >> 9) % 40)}});
+        const int person = personOfPicture(img);
+        if (person < 0 && QImage::fromData(img).isNull())
+            return err(-20030, "image does not decode");
+        if (person < 0 || !facePerson(person).known)
+            return ok({{"name", ""}, {"sex", 0}, {"age", 0}, {"match", 0}});
+        const FacePerson &p = facePerson(person);
+        return ok({{"face_id", faceId(person)}, {"name", p.name}, {"sex", p.sex}, {"age", p.age},
+                   {"path", url(QStringLiteral("/face/%1.jpg").arg(faceId(person)))},
+                   {"match", 98.5 - 4 * person}});
     });
+    // A channel's figures, or the answer a test set for it (which may be broken on purpose).
     add("face/statistic", [this](const QJsonObject &r, const Caller &) {
         const Channel *c = ds_.channel(S(r.value("chan_id")));
         if (!c)
             return err(-20004, "channel not found");
+        if (faceStatistics.contains(c->id)) {
+            QJsonObject answer = faceStatistics.value(c->id);
+            if (!answer.contains("ret"))
+                answer["ret"] = 0;
+            return answer;
+        }
         const QJsonArray bands = r.value("age_sec_list").toArray();
+        if (bands.isEmpty())
+            return bad("age_sec_list");
         const uint32_t h = mix(c->id, 77);
         QJsonArray ages;
         int total = 0;
-        for (int i = 0; i < std::max(1, int(bands.size())); ++i) {
+        for (int i = 0; i < bands.size(); ++i) {
             const int n = c->face ? int((h >> (i * 3)) % 60) : 0;
             ages.append(n);
             total += n;

@@ -1325,6 +1325,106 @@
     </message>
 </context>
 <context>
+    <name>Face</name>
+    <message>
+        <source>设备列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息统计</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸抓拍</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FaceCaptureGrid</name>
+    <message>
+        <source>暂无抓拍</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FaceIdentifyList</name>
+    <message>
+        <source>姓名：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>年龄：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相似度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无识别结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FaceStatistics</name>
+    <message>
+        <source>暂无识别统计数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>识别总数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性 别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>年 龄
+分 布</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FaceVideo</name>
+    <message>
+        <source>设备不在线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观看失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在连接中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请双击左侧设备列表中的通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>InspectionDetail</name>
     <message>
         <source>巡检消息-已处理</source>
@@ -3809,6 +3909,25 @@
     </message>
     <message>
         <source>光强传感器</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>face</name>
+    <message>
+        <source>女</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(已失效)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(已删除)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1340,6 +1340,107 @@ and the span at most 10 minutes</translation>
     </message>
 </context>
 <context>
+    <name>Face</name>
+    <message>
+        <source>设备列表</source>
+        <translation>Device list</translation>
+    </message>
+    <message>
+        <source>视频预览</source>
+        <translation>Video preview</translation>
+    </message>
+    <message>
+        <source>信息统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>人脸抓拍</source>
+        <translation>Face capture</translation>
+    </message>
+    <message>
+        <source>人脸识别</source>
+        <translation>Face recognition</translation>
+    </message>
+</context>
+<context>
+    <name>FaceCaptureGrid</name>
+    <message>
+        <source>暂无抓拍</source>
+        <translation>No captured faces yet</translation>
+    </message>
+</context>
+<context>
+    <name>FaceIdentifyList</name>
+    <message>
+        <source>姓名：</source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation>Sex: </translation>
+    </message>
+    <message>
+        <source>年龄：</source>
+        <translation>Age: </translation>
+    </message>
+    <message>
+        <source>相似度：</source>
+        <translation>Match: </translation>
+    </message>
+    <message>
+        <source>暂无识别结果</source>
+        <translation>No identifications yet</translation>
+    </message>
+</context>
+<context>
+    <name>FaceStatistics</name>
+    <message>
+        <source>暂无识别统计数据</source>
+        <translation>No recognition statistics yet</translation>
+    </message>
+    <message>
+        <source>识别总数</source>
+        <translation>Total recognized</translation>
+    </message>
+    <message>
+        <source>性 别</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>年 龄
+分 布</source>
+        <translation>Age
+groups</translation>
+    </message>
+</context>
+<context>
+    <name>FaceVideo</name>
+    <message>
+        <source>设备不在线</source>
+        <translation>Device offline</translation>
+    </message>
+    <message>
+        <source>观看失败</source>
+        <translation>Viewing failed</translation>
+    </message>
+    <message>
+        <source>正在连接中...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>请双击左侧设备列表中的通道</source>
+        <translation>Double-click a channel in the device list</translation>
+    </message>
+</context>
+<context>
     <name>InspectionDetail</name>
     <message>
         <source>巡检消息-已处理</source>
@@ -3834,6 +3935,25 @@ It cannot be restored</translation>
     <message>
         <source>光强传感器</source>
         <translation>Light sensor</translation>
+    </message>
+</context>
+<context>
+    <name>face</name>
+    <message>
+        <source>女</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <source>(已失效)</source>
+        <translation>(expired)</translation>
+    </message>
+    <message>
+        <source>(已删除)</source>
+        <translation>(deleted)</translation>
     </message>
 </context>
 <context>

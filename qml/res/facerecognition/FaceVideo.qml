@@ -1,0 +1,139 @@
+import QtQuick 2.12
+import QtMultimedia 5.12
+import Tavisen 3.2
+import "../js/common.js" as Common
+import "../js/face.js" as Face
+
+// The live window of the face module: plays the chosen channel, draws the device's face
+// areas over the picture and hands on every face picture the player saved.
+Rectangle {
+    id: video
+
+    // The channel shown; "" shows an empty window.
+    property string chanId: ""
+    property string chanName: ""
+    // "" while playing or empty, otherwise the text over the window.
+    property string statusText: ""
+    // Size of the shown picture, from the player.
+    property int pictureWidth: 0
+    property int pictureHeight: 0
+    // Rectangles drawn now, in this item's coordinates.
+    property var faceRects: []
+    // The last face-area text received.
+    property string areaText: ""
+    readonly property alias player: player
+    readonly property alias output: output
+
+    signal faceCaptured(string path)
+
+    color: "#101214"
+
+    function stopVideo() {
+        player.stop()
+        player.source = ""
+        faceRects = []
+        pictureWidth = 0
+        pictureHeight = 0
+    }
+
+    function requestView() {
+        if (chanId === "")
+            return
+        var asked = chanId
+        session.call("/sdk/v4/preview/view", JSON.stringify({ "chan_id": asked }), video, function(ret, msg) {
+            if (asked !== video.chanId)
+                return
+            var o = Common.parseObject(msg)
+            if (ret === 0 && o !== null && o.ret === 0 && typeof o.view_context === "string" && o.view_context !== "") {
+                video.statusText = ""
+                player.source = o.view_context
+                player.start()
+            } else if (ret === 0 && o !== null && o.ret === -20005) {
+                video.statusText = qsTr("设备不在线")
+            } else {
+                video.statusText = qsTr("观看失败")
+            }
+        })
+    }
+
+    function showAreas(text) {
+        areaText = text
+        var r = output.contentRect
+        // All rectangles go first; the new ones are drawn in their place.
+        faceRects = []
+        faceRects = Face.faceRects(text, pictureWidth, pictureHeight, output.x + r.x, output.y + r.y,
+                                   r.width, r.height, Face.areaLimit)
+        areaTimeout.restart()
+    }
+
+    onChanIdChanged: {
+        stopVideo()
+        statusText = chanId === "" ? "" : qsTr("正在连接中...")
+        requestView()
+    }
+    Component.onDestruction: stopVideo()
+
+    SLPlayer {
+        id: player
+        onPlaySize: function(width, height) {
+            video.pictureWidth = width
+            video.pictureHeight = height
+        }
+        onFaceArea: function(areaData) { video.showAreas(areaData) }
+        onFaceImgPath: function(path) { video.faceCaptured(path) }
+        onPlayEnd: function(code) {
+            if (video.chanId !== "")
+                video.statusText = qsTr("观看失败")
+        }
+    }
+
+    VideoOutput {
+        id: output
+        anchors.fill: parent
+        anchors.margins: 1
+        source: player
+        fillMode: VideoOutput.PreserveAspectFit
+        visible: video.chanId !== "" && video.statusText === ""
+    }
+
+    Repeater {
+        model: Face.areaLimit
+        Rectangle {
+            objectName: "faceRect" + index
+            readonly property var area: index < video.faceRects.length ? video.faceRects[index] : null
+            visible: area !== null && output.visible
+            x: area ? area.x : 0
+            y: area ? area.y : 0
+            width: area ? area.width : 0
+            height: area ? area.height : 0
+            color: "transparent"
+            border.color: "#36d96b"
+            border.width: 2
+        }
+    }
+
+    Text {
+        objectName: "videoStatus"
+        anchors.centerIn: parent
+        text: video.chanId === "" ? qsTr("请双击左侧设备列表中的通道") : video.statusText
+        color: "#cfcfcf"
+        font.pixelSize: 14
+    }
+
+    Text {
+        anchors { left: parent.left; top: parent.top; margins: 8 }
+        visible: video.chanId !== ""
+        text: video.chanName
+        color: "#e0e0e0"
+        font.pixelSize: 12
+        style: Text.Outline
+        styleColor: "#000000"
+    }
+
+    // A device that stops sending areas has no faces in view any more.
+    Timer {
+        id: areaTimeout
+        interval: 2000
+        onTriggered: video.faceRects = []
+    }
+}
