@@ -43,7 +43,6 @@ QByteArray faceAreaText(const QVector<QRect> &areas);
 // Sends face areas and face pictures into the live rooms of face channels.
 class FaceRoom : public QObject
 {
-    Q_OBJECT
 public:
     // isFaceRoom tells whether a media room shows a face channel.
     FaceRoom(MediaHost &media, std::function<bool(const QString &room)> isFaceRoom, QObject *parent = nullptr);

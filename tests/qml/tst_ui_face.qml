@@ -101,10 +101,15 @@ TestCase {
 
     // Opens the channel with a real double click on its row; waits for pictures.
     function playChannel(page, found) {
-        var rowId = "_" + found.chan.id + "_" + found.dev.id
-        var row = treeRow(page, rowId)
-        verify(row, "tree row of the channel")
-        mouseDoubleClickSequence(row, 60, row.height / 2)
+        // A double click on the device opens it (and chooses a single channel).
+        var devRow = treeRow(page, found.dev.id)
+        verify(devRow, "tree row of the device")
+        mouseDoubleClickSequence(devRow, 60, devRow.height / 2)
+        if (found.dev.chans.length > 1) {
+            var row = null
+            tryVerify(function() { row = treeRow(page, "_" + found.chan.id + "_" + found.dev.id); return row !== null }, 5000)
+            mouseDoubleClickSequence(row, 60, row.height / 2)
+        }
         tryCompare(page, "chanId", found.chan.id, 5000)
         tryVerify(function() { return page.video.pictureWidth > 0 && page.video.statusText === "" }, 15000)
         tryVerify(function() { return sim({ "cmd": "face_push", "chan_id": found.chan.id, "persons": [] }).ret === 0 }, 5000)
@@ -275,7 +280,7 @@ TestCase {
         compare(sent.chan_id, found.chan.id)
         compare(sent.image_type, "Base64")
         compare(sent.face_field, "age,sex")
-        compare(Qt.atob(sent.image).length, fileSize(page.captures[0]))
+        compare(sent.image.length, Math.ceil(fileSize(page.captures[0]) / 3) * 4)
 
         // The 16th capture drops the oldest; its identification drops the oldest too.
         var before = page.captures.slice()

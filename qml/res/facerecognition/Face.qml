@@ -56,7 +56,6 @@ Rectangle {
     Component.onCompleted: tree.reload()
     // Leaving the module takes the captured pictures with it.
     Component.onDestruction: {
-        video.chanId = ""
         if (typeof app !== "undefined" && app)
             app.deleteFile("")
     }

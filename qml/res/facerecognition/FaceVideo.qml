@@ -17,10 +17,15 @@ Rectangle {
     // Size of the shown picture, from the player.
     property int pictureWidth: 0
     property int pictureHeight: 0
-    // Rectangles drawn now, in this item's coordinates.
-    property var faceRects: []
-    // The last face-area text received.
+    // The last face-area text received, and whether its faces are still in view.
     property string areaText: ""
+    property bool areasShown: false
+    // Rectangles drawn now, in this item's coordinates; they follow the window's size.
+    readonly property var faceRects: areasShown
+        ? Face.faceRects(areaText, pictureWidth, pictureHeight, output.x + output.contentRect.x,
+                         output.y + output.contentRect.y, output.contentRect.width, output.contentRect.height,
+                         Face.areaLimit)
+        : []
     readonly property alias player: player
     readonly property alias output: output
 
@@ -31,7 +36,7 @@ Rectangle {
     function stopVideo() {
         player.stop()
         player.source = ""
-        faceRects = []
+        areasShown = false
         pictureWidth = 0
         pictureHeight = 0
     }
@@ -56,13 +61,10 @@ Rectangle {
         })
     }
 
+    // Every message replaces all rectangles drawn before.
     function showAreas(text) {
         areaText = text
-        var r = output.contentRect
-        // All rectangles go first; the new ones are drawn in their place.
-        faceRects = []
-        faceRects = Face.faceRects(text, pictureWidth, pictureHeight, output.x + r.x, output.y + r.y,
-                                   r.width, r.height, Face.areaLimit)
+        areasShown = true
         areaTimeout.restart()
     }
 
@@ -134,6 +136,6 @@ Rectangle {
     Timer {
         id: areaTimeout
         interval: 2000
-        onTriggered: video.faceRects = []
+        onTriggered: video.areasShown = false
     }
 }

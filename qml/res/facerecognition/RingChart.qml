@@ -16,18 +16,19 @@ Item {
     function refresh() {
         outer.clear()
         var any = false
-        for (var i = 0; i < labels.length; ++i) {
-            var v = i < values.length ? Number(values[i]) : 0
-            any = any || v > 0
-            var slice = outer.append(labels[i], Math.max(0, v))
-            slice.color = colors[i % colors.length]
-            slice.borderColor = "#ffffff"
-            slice.borderWidth = 1
-        }
+        for (var k = 0; k < values.length; ++k)
+            any = any || Number(values[k]) > 0
         if (!any) {
             var empty = outer.append("", 1)
             empty.color = "#d8dadd"
             empty.borderColor = "#d8dadd"
+            return
+        }
+        for (var i = 0; i < labels.length; ++i) {
+            var slice = outer.append(labels[i], i < values.length ? Math.max(0, Number(values[i])) : 0)
+            slice.color = colors[i % colors.length]
+            slice.borderColor = "#ffffff"
+            slice.borderWidth = 1
         }
     }
 

@@ -4,6 +4,7 @@
 #include "simpeer.h"
 #include "workbookwriter.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -190,6 +191,16 @@ private:
     TestFiles m_files;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(ruvo, Setup)
+// The client runs on a widget application; screens with charts need one, so a test asks
+// for it with RUVO_TEST_WIDGETS (the others keep Qt Quick Test's own application).
+int main(int argc, char **argv)
+{
+    std::unique_ptr<QApplication> widgets;
+    if (qEnvironmentVariableIsSet("RUVO_TEST_WIDGETS"))
+        widgets = std::make_unique<QApplication>(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "ruvo", nullptr, &setup);
+}
 
 #include "main.moc"
