@@ -471,7 +471,7 @@ void SimTest::everyCataloguedPath()
         {"spotcheck/update", R"({"spot_check_id":"$NEW_PLAN","chan_id_list":["$ONLINE_CHAN"],"name":"新计划2","mode":1,"week":2,"second":7200,"content":""})", ""},
         {"spotcheck/del", R"({"spot_check_id_list":["$NEW_PLAN"]})", ""},
         {"face/devlist", R"({"page_index":1,"page_size":500})", "dev_list page_size all_size"},
-        {"face/identify", R"({"chan_id":"$FACE_CHAN","image":"aGVsbG8gZmFjZQ==","image_type":"Base64","face_field":"age,sex"})", "face_id name sex age path match"},
+        {"face/identify", R"({"chan_id":"$FACE_CHAN","image":"/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwYIDAoMDAsKCwsNDhIQDQ4RDgsLEBYQERMUFRUVDA8XGBYUGBIUFRT/2wBDAQMEBAUEBQkFBQkUDQsNFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBT/wAARCAAQABADAREAAhEBAxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAf/xAAUEAEAAAAAAAAAAAAAAAAAAAAA/8QAFgEBAQEAAAAAAAAAAAAAAAAAAAcI/8QAFBEBAAAAAAAAAAAAAAAAAAAAAP/aAAwDAQACEQMRAD8AnSftdgAAP//Z","image_type":"Base64","face_field":"age,sex"})", "face_id name sex age path match"},
         {"face/statistic", R"({"chan_id":"$FACE_CHAN","age_sec_list":[{"min":1,"max":18},{"min":19,"max":30},{"min":31,"max":40},{"min":41,"max":50},{"min":50,"max":100}],"start_ts":0,"end_ts":0})", "all_size man_num woman_num age_list"},
     };
     QSet<QString> paths;
