@@ -7,7 +7,7 @@ Item {
 
     // Local paths of the pictures.
     property var pictures: []
-    property int columns: 5
+    property int columns: 8
 
     GridView {
         id: view
