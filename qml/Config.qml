@@ -25,12 +25,12 @@ QtObject {
     readonly property bool isShowSpotInspection: true
     readonly property bool isShowVedioPlay: true
     readonly property bool isShowDeviceManage: true
-    readonly property bool isShowCloudPlay: false
+    readonly property bool isShowCloudPlay: true
     readonly property int def_openpage: 0
     readonly property bool isOpenAlarmVoice: true
     readonly property bool isOpenAlarmDialog: false
     readonly property bool isCheckAlarmLineTip: false
-    readonly property bool isShowFace: false
+    readonly property bool isShowFace: true
     readonly property bool isEnglish: true
 
     readonly property string storeName: qsTr("设备未在组织架构的场所节点下\n 无法进行巡店功能及数据统计")

@@ -84,15 +84,16 @@ TestCase {
     function test_modulesByAccount_data() {
         return [
             { tag: "administrator", account: "admin", password: "admin123",
-              keys: ["preview", "playback", "alarm", "spotcheckmsg", "inspection", "log", "videoplan", "device", "alarmset",
-                     "spotconfig", "config"] },
+              keys: ["preview", "playback", "cloud", "alarm", "spotcheckmsg", "inspection", "log", "videoplan", "device",
+                     "alarmset", "spotconfig", "config", "face"] },
             { tag: "enterprise administrator", account: "company", password: "company123",
-              keys: ["preview", "playback", "alarm", "spotcheckmsg", "inspection", "log", "videoplan", "device", "alarmset",
-                     "spotconfig", "config"] },
+              keys: ["preview", "playback", "cloud", "alarm", "spotcheckmsg", "inspection", "log", "videoplan", "device",
+                     "alarmset", "spotconfig", "config", "face"] },
             { tag: "employee lacking HF and SHBGL", account: "staff", password: "staff123",
-              keys: ["preview", "alarm", "spotcheckmsg", "inspection", "log", "videoplan", "alarmset", "spotconfig", "config"] },
+              keys: ["preview", "cloud", "alarm", "spotcheckmsg", "inspection", "log", "videoplan", "alarmset", "spotconfig",
+                     "config", "face"] },
             { tag: "employee without inspections", account: "branch", password: "branch123",
-              keys: ["preview", "playback", "alarm", "log", "videoplan", "device", "alarmset", "config"] },
+              keys: ["preview", "playback", "cloud", "alarm", "log", "videoplan", "device", "alarmset", "config"] },
             { tag: "demo account", account: "live", password: "",
               keys: ["preview"] },
         ]

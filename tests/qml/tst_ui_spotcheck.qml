@@ -297,6 +297,42 @@ TestCase {
         dialog.close()
     }
 
+    // The picker: a search shows site devices with their channels; ">>" moves exactly the
+    // ticked channels, in tree order, and keeps them in "SelectObj".
+    function test_channelPicker() {
+        var center = openCenter()
+        var picker = center.planDialog.picker
+        center.openNew()
+        picker.openPicker()
+        var devices = null
+        picker.fetchAll("", 1, [], function(ok, list) { devices = list })
+        tryVerify(function() { return devices !== null }, 5000)
+        var dev = null
+        for (var i = 0; i < devices.length && dev === null; ++i)
+            if (Number(devices[i].org_type) === 1 && Number(devices[i].is_share) === 0
+                    && Number(devices[i].is_sub_platform) === 0 && (devices[i].chan_list || []).length >= 2)
+                dev = devices[i]
+        verify(dev, "a device with two channels outside the sites")
+        picker.search(dev.dev_name)
+        tryVerify(function() { return !picker.searching }, 5000)
+        compare(picker.topIds.indexOf(String(dev.dev_id)) >= 0, true)
+        var tree = findChild(picker.contentItem, "pickerTree")
+        var second = String(dev.chan_list[1].chan_id), first = String(dev.chan_list[0].chan_id)
+        tree.item.setItemChecked(second, 2)
+        tree.item.setItemChecked(first, 2)
+        picker.moveTicked()
+        compare(picker.chosen.length, 2)
+        compare(picker.chosen[0].id, first)
+        compare(picker.chosen[1].id, second)
+        compare(picker.chosen[0].name, dev.dev_name + "-" + dev.chan_list[0].chan_name)
+        compare(picker.readSelected().length, 2)
+        picker.removeChosen(0)
+        compare(picker.chosen.length, 1)
+        picker.confirm()
+        compare(center.planDialog.chanIds, [second])
+        center.planDialog.close()
+    }
+
     // The keyword search sends the plain list request; the page bar counts pages of 20.
     function test_searchAndExport() {
         var center = openCenter()

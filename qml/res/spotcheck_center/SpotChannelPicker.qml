@@ -108,6 +108,7 @@ Window {
 
     function loadTop() {
         tree.item.delAllItem()
+        topIds = []
         tree.item.toUpdate()
         loadFailed = false
         notice = ""
@@ -124,6 +125,7 @@ Window {
             }
             tree.item.addItem("", String(top.gid), String(top.gname), String(Common.num(top.gtype)), 0,
                               Common.num(top.has_sub_node) !== 0 ? 1 : 0, 0, 0, 1)
+            topIds = [String(top.gid)]
             tree.item.toUpdate()
             if (Common.num(top.has_sub_node) !== 0)
                 loadChildren(String(top.gid), String(Common.num(top.gtype)))
@@ -188,6 +190,7 @@ Window {
             tree.loading = false
             tree.item.delAllItem()
             var shown = 0
+            var tops = []
             for (var i = 0; ok && i < devices.length; ++i) {
                 var d = devices[i]
                 if (!d || Common.num(d.is_share) !== 0 || Common.num(d.is_sub_platform) !== 0 || Common.num(d.org_type) !== 1)
@@ -196,8 +199,10 @@ Window {
                 tree.item.addItem("", String(d.dev_id), String(d.dev_name), "DEV", Common.str(d.dev_onlie) === "1" ? 6 : 8,
                                   chans.length > 0 ? 3 : 0, 0, 0, 1)
                 addChannels(String(d.dev_id), String(d.dev_name), chans, "chan_name")
+                tops.push(String(d.dev_id))
                 ++shown
             }
+            topIds = tops
             tree.item.toUpdate()
             if (shown === 0)
                 notice = qsTr("未搜索到设备")
@@ -220,13 +225,29 @@ Window {
         })
     }
 
+    // Ids of the top-level nodes shown now, in tree order.
+    property var topIds: []
+
+    // Every node of the tree, depth first in tree order.
+    function treeOrder() {
+        var out = []
+        for (var t = 0; t < topIds.length; ++t) {
+            out.push(topIds[t])
+            var below = tree.item.getAllItemInfoByParentID(topIds[t])
+            for (var i = 0; i < below.length; ++i)
+                out.push(below[i].id)
+        }
+        return out
+    }
+
     // ">>": the ticked channels of the tree, in tree order, become the chosen list.
     function moveTicked() {
-        var ids = tree.item.getALLItemChecked()
+        var ids = treeOrder()
         var out = []
         for (var i = 0; i < ids.length; ++i) {
             var id = ids[i]
-            if (tree.item.getItemContext(id) !== "CHN" || tree.item.getEnableState(id) !== 1)
+            if (tree.item.getItemContext(id) !== "CHN" || tree.item.getEnableState(id) !== 1
+                    || !tree.item.getItemChecked(id))
                 continue
             var dev = tree.item.getparentid(id)
             out.push({ "id": id, "name": tree.item.getItemname(dev) + "-" + tree.item.getItemname(id) })
