@@ -12,9 +12,15 @@ CDecodeH264::CDecodeH264() = default;
 
 CDecodeH264::~CDecodeH264()
 {
+    close();
+}
+
+void CDecodeH264::close()
+{
     avcodec_free_context(&m_context);
     av_frame_free(&m_picture);
     av_packet_free(&m_packet);
+    m_codecFlag = -1;
 }
 
 int CDecodeH264::init(int codecFlag)
@@ -47,6 +53,7 @@ int CDecodeH264::init(int codecFlag)
         return -1;
     }
     m_context = context;
+    m_codecFlag = codecFlag;
     return 0;
 }
 

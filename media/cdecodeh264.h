@@ -14,8 +14,12 @@ public:
     CDecodeH264();
     virtual ~CDecodeH264();
 
-    // flag 0 H.264, 1 H.265; 0 on success, -1 otherwise.
+    // flag 0 H.264, 1 H.265; 0 on success, -1 otherwise. A decoder already open stays as
+    // it is: close() it first to change the codec.
     int init(int codecFlag);
+    void close();
+    // The flag of the open decoder, -1 when none is open.
+    int codec() const { return m_context ? m_codecFlag : -1; }
     // 0 when a picture came out, -1 otherwise.
     int decode(const uint8_t *data, int length);
     int width() const;
@@ -30,4 +34,5 @@ private:
     AVCodecContext *m_context = nullptr;
     AVFrame *m_picture = nullptr;
     AVPacket *m_packet = nullptr;
+    int m_codecFlag = -1;
 };

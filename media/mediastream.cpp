@@ -55,55 +55,56 @@ void onRequest(int, int, int, int, const unsigned char *, size_t, void *) {}
 
 } // namespace
 
-MediaStream::MediaStream(QObject *parent)
-    : QObject(parent), m_key(callbackregistry::add(this)), m_video(new PlayVideo), m_audio(new PlayAudio)
-{
-}
+MediaStream::MediaStream(QObject *parent) : QObject(parent), m_video(new PlayVideo), m_audio(new PlayAudio) {}
 
 MediaStream::~MediaStream()
 {
-    callbackregistry::remove(m_key);
     close();
     m_video->release();
     m_audio->release();
 }
 
+void MediaStream::endAttempt()
+{
+    if (m_key != 0)
+        callbackregistry::remove(m_key);
+    m_key = 0;
+}
+
 int MediaStream::open(const QString &context)
 {
     close();
+    // No callback of an earlier attempt runs from here on, so the context is this
+    // thread's to rewrite.
     if (!m_context.parse(context))
         return -2;
+    m_video->beginStream();
+    m_key = callbackregistry::add(this);
     netsdk_callbacks callbacks{onDisconnect, onMessage, onRequest};
     const int connection = netsdk_sock_new(&callbacks, toUser(m_key));
     m_connection = connection;
     if (connection < 0)
         return -4;
-    struct Dial
-    {
-        int key;
-        int connection;
-    };
-    auto *dial = new Dial{m_key, connection};
     netsdk_sock_connect(
         connection, m_context.host.constData(), m_context.port,
         [](int code, void *user) {
-            auto *d = static_cast<Dial *>(user);
-            callbackregistry::withObject<MediaStream>(d->key, [&](MediaStream *stream) {
+            const int key = fromUser(user);
+            callbackregistry::withObject<MediaStream>(key, [&](MediaStream *stream) {
                 emit stream->dialResult(code);
                 if (code != 0)
                     return;
                 const QByteArray body = mediaframes::mediaLoginBody(stream->context().room, stream->context().key);
-                netsdk_sock_request(d->connection, 1, mediaframes::MediaLogin, 0, body.constData(), size_t(body.size()),
-                                    onLoginAnswer, toUser(d->key));
+                netsdk_sock_request(stream->m_connection.load(), 1, mediaframes::MediaLogin, 0, body.constData(),
+                                    size_t(body.size()), onLoginAnswer, toUser(key));
             });
-            delete d;
         },
-        dial);
+        toUser(m_key));
     return 0;
 }
 
 void MediaStream::close()
 {
+    endAttempt();
     const int connection = m_connection.exchange(-1);
     if (connection > 0)
         netsdk_sock_destroy(connection);

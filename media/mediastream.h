@@ -21,9 +21,12 @@ public:
     explicit MediaStream(QObject *parent = nullptr);
     ~MediaStream() override;
 
-    // Parses the context and dials; -2 when it does not parse (nothing is sent).
+    // Parses the context and dials; -2 when it does not parse (nothing is sent). Every
+    // open is an attempt of its own: nothing of an earlier attempt is reported after it,
+    // and a new stream for the video worker (see PlayVideo::beginStream).
     int open(const QString &context);
-    // Destroys the connection; no callback of it runs afterwards.
+    // Destroys the connection; no callback of it runs afterwards (one running on the
+    // callback thread is waited for).
     void close();
     bool isOpen() const { return m_connection.load() > 0; }
 
@@ -34,11 +37,12 @@ public:
 
     PlayVideo *video() const { return m_video; }
     PlayAudio *audio() const { return m_audio; }
+    // The context of the latest open; read on the callback thread only by callbacks of
+    // the current attempt (see m_key).
     const ViewContext &context() const { return m_context; }
     qint64 receivedBytes() const { return m_received.load(); }
     qint64 lastVideoTimestamp() const { return m_lastVideoTimestamp.load(); }
     QSize pictureSize() const { return QSize(m_width.load(), m_height.load()); }
-    int registryKey() const { return m_key; }
 
     // What the message callback does with one pushed message (callback thread).
     void dispatch(int msgId, const unsigned char *body, size_t len);
@@ -55,7 +59,13 @@ signals:
 private:
     void saveFacePicture(const unsigned char *body, size_t len);
 
-    const int m_key;
+    // Ends the current attempt: unregisters its key, waiting for a callback of it that is
+    // running, so none runs afterwards.
+    void endAttempt();
+
+    // Registry key of the current attempt, the user value of its connection and requests;
+    // each open registers anew. GUI thread only.
+    int m_key = 0;
     ViewContext m_context;
     PlayVideo *m_video;
     PlayAudio *m_audio;

@@ -9,6 +9,7 @@ namespace {
 
 struct VideoItem
 {
+    int stream;
     int codec;
     int width;
     int height;
@@ -35,12 +36,15 @@ bool PlayVideo::pushFrame(const mediaframes::VideoHeader &header, const uint8_t 
 {
     if (length < 0)
         return false;
-    if (pendingCount() > kQueueBound && !header.keyFrame)
+    if (m_resetDropping.exchange(false))
+        m_dropping = false;
+    if (!admitFrame(m_dropping, pendingCount(), header.keyFrame))
         return false;
     auto *item = static_cast<VideoItem *>(std::malloc(offsetof(VideoItem, payload) + size_t(length) + 1));
     if (!item)
         return false;
-    item->codec = header.codec;
+    item->stream = m_stream.load();
+    item->codec = header.codec != 0 ? 1 : 0;
     item->width = header.width;
     item->height = header.height;
     item->keyFrame = header.keyFrame ? 1 : 0;
@@ -72,11 +76,49 @@ void PlayVideo::endRecording()
     // The sink closes its file when the last reference goes, outside the lock.
 }
 
-int64_t PlayVideo::pacingDelay(int64_t lastTimestamp, int64_t lastWall, int64_t timestamp, int64_t now, bool pacing)
+int PlayVideo::beginStream()
+{
+    const int number = m_stream.fetch_add(1) + 1;
+    m_resetDropping = true;
+    clear();
+    return number;
+}
+
+bool PlayVideo::admitFrame(bool &dropping, int pending, bool keyFrame)
+{
+    if (keyFrame) {
+        dropping = false;
+        return true;
+    }
+    if (dropping || pending > kQueueBound) {
+        dropping = true;
+        return false;
+    }
+    return true;
+}
+
+int64_t PlayVideo::pacingDelay(int64_t lastTimestamp, int64_t lastWall, int64_t timestamp, int64_t now, bool pacing,
+                               int64_t frameInterval)
 {
     const int64_t dw = now - lastWall;
     const int64_t dt = timestamp - lastTimestamp;
-    return (pacing && dt > dw) ? dt - dw : 0;
+    if (!pacing || dt <= dw)
+        return 0;
+    return qMin(dt - dw, kMaxPacingIntervals * qBound(int64_t(1), frameInterval, kMaxFrameIntervalMs));
+}
+
+int64_t PlayVideo::nextFrameInterval(int64_t interval, int64_t distance)
+{
+    return (distance > 0 && distance <= kMaxFrameIntervalMs) ? distance : interval;
+}
+
+void PlayVideo::resetStreamState()
+{
+    m_decoder.close();
+    m_decoderReady = false;
+    m_gateOpen = false;
+    m_frameInterval = kDefaultFrameIntervalMs;
+    m_lastReportedSecond = -1;
 }
 
 QByteArray *PlayVideo::freePictureBuffer(int bytes)
@@ -101,19 +143,26 @@ void PlayVideo::process(void *raw)
 {
     auto *item = static_cast<VideoItem *>(raw);
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    if (m_lastTimestamp == 0) {
+    // A new stream, or another codec inside one, starts over from its next key frame.
+    if (item->stream != m_workerStream || (m_decoderReady && item->codec != m_decoder.codec())) {
+        resetStreamState();
+        m_workerStream = item->stream;
+    }
+    if (!m_gateOpen) {
         // A stream is shown from its first key frame on.
         if (!item->keyFrame)
             return;
+        m_gateOpen = true;
         m_lastWall = now;
         m_lastTimestamp = item->timestamp;
     }
     if (!m_decoderReady) {
-        if (m_decoder.init(item->codec != 0 ? 1 : 0) != 0)
+        if (m_decoder.init(item->codec) != 0)
             return;
         m_decoderReady = true;
     }
-    const int64_t delay = pacingDelay(m_lastTimestamp, m_lastWall, item->timestamp, now, m_pacing);
+    const int64_t delay = pacingDelay(m_lastTimestamp, m_lastWall, item->timestamp, now, m_pacing, m_frameInterval);
+    m_frameInterval = nextFrameInterval(m_frameInterval, item->timestamp - m_lastTimestamp);
     m_lastWall = now;
     m_lastTimestamp = item->timestamp;
     if (delay > 0) {
@@ -151,5 +200,5 @@ void PlayVideo::process(void *raw)
     picture->resize(bytes);
     if (m_decoder.copyPicture(reinterpret_cast<uint8_t *>(picture->data())) != 0)
         return;
-    emit drawYUV(item->timestamp, w, h, *picture);
+    emit drawYUV(item->timestamp, w, h, *picture, item->stream);
 }

@@ -127,11 +127,15 @@ void SLPlayer::start()
         emit playEnd(-2);
         return;
     }
-    m_stream->video()->clear();
+    m_presenter->beginStream();
     // Connecting before the dial starts, so a dial result can never be overtaken.
     if (setStatus(1))
         emit statusChanged();
-    if (m_stream->open(m_source) == 0)
+    const int opened = m_stream->open(m_source);
+    // Every open is a new stream with a fresh decoder; pictures of the one before, still
+    // queued for this thread, are not shown.
+    m_streamNumber = m_stream->video()->streamNumber();
+    if (opened == 0)
         return;
     if (setStatus(0))
         emit statusChanged();
@@ -173,7 +177,8 @@ void SLPlayer::stop()
 {
     if (m_stream->isOpen()) {
         m_stream->close();
-        m_status = 0;
+        if (setStatus(0))
+            emit statusChanged();
     }
     m_lastFrameTime = -1;
 }
@@ -273,8 +278,10 @@ void SLPlayer::onPlayResult(int ret)
     setCtrlReplaySpeed(1);
 }
 
-void SLPlayer::drawVideo(qint64 ntime, int width, int height, QByteArray yuv)
+void SLPlayer::drawVideo(qint64 ntime, int width, int height, QByteArray yuv, int stream)
 {
+    if (stream != m_streamNumber)
+        return;
     int joined = 2;
     if (m_status.compare_exchange_strong(joined, 3))
         emit statusChanged();

@@ -82,14 +82,15 @@ public slots:
     void get24hourIndex(QString chnid, int year, int month, int day);
 
 private slots:
-    void drawVideo(qint64 ntime, int width, int height, QByteArray yuv);
+    void drawVideo(qint64 ntime, int width, int height, QByteArray yuv, int stream);
     void onRecordDownloadProcess(qint64 ntime);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    // Connection callbacks; they run on the network core's callback thread.
+    // Connection callbacks; they run on the network core's callback thread (a dial refused
+    // at once, such as one to port 0, on the thread that started it).
     void onDialResult(int code);
     void onLoginResult(int code);
     void onDisconnected();
@@ -107,6 +108,7 @@ private:
     int m_flowTimer = 0;
     qint64 m_countedBytes = 0;
     qint64 m_lastFrameTime = -1; // GUI thread only
+    int m_streamNumber = 0;      // the video worker's number of the current stream; GUI thread only
     bool m_hasPosition = false;
     QDateTime m_position;
 

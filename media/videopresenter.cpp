@@ -49,7 +49,6 @@ void VideoPresenter::setSurface(QAbstractVideoSurface *surface)
 
 QVideoFrame VideoPresenter::currentFrame() const
 {
-    QMutexLocker locker(&m_frameLock);
     return m_frame;
 }
 
@@ -58,7 +57,6 @@ void VideoPresenter::present(qint64 ntime, int width, int height, QByteArray yuv
     const int bytes = width * height * 3 / 2;
     if (width <= 0 || height <= 0 || yuv.size() < bytes)
         return;
-    QMutexLocker locker(&m_frameLock);
     // The frame shares the worker's buffer without copying; the worker writes the next
     // picture elsewhere for as long as this frame (or a copy of it) lives.
     m_frame = QVideoFrame(new SharedBuffer(yuv, width), QSize(width, height), QVideoFrame::Format_YUV420P);

@@ -2,7 +2,6 @@
 
 #include <QAbstractVideoSurface>
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QVideoFrame>
@@ -23,6 +22,12 @@ public:
     qint64 lastFrameTime() const { return m_lastFrameTime; }
     // The next picture reports its second with playTime even when it is the last one.
     void resetReportedSecond() { m_lastSecond = -1; }
+    // A new stream: its first picture reports playStart and its second again.
+    void beginStream()
+    {
+        m_firstPicture = true;
+        m_lastSecond = -1;
+    }
     qint64 presentedCount() const { return m_presented; }
 
 public slots:
@@ -36,7 +41,7 @@ signals:
 private:
     QPointer<QAbstractVideoSurface> m_surface;
     QVideoSurfaceFormat m_activeFormat;
-    mutable QMutex m_frameLock; // guards m_frame between presenting and snapshots
+    // GUI thread only, like everything here.
     QVideoFrame m_frame;
     qint64 m_lastSecond = -1;
     qint64 m_lastFrameTime = 0;

@@ -262,11 +262,18 @@ private slots:
         QTest::addColumn<qint64>("ts");
         QTest::addColumn<qint64>("now");
         QTest::addColumn<bool>("pacing");
+        QTest::addColumn<qint64>("interval");
         QTest::addColumn<qint64>("delay");
-        QTest::newRow("40 ms apart arriving 5 ms apart") << 1000LL << 5000LL << 1040LL << 5005LL << true << 35LL;
-        QTest::newRow("pacing off") << 1000LL << 5000LL << 1040LL << 5005LL << false << 0LL;
-        QTest::newRow("timestamps going back") << 1040LL << 5000LL << 1000LL << 5005LL << true << 0LL;
-        QTest::newRow("arriving late") << 1000LL << 5000LL << 1040LL << 5100LL << true << 0LL;
+        QTest::newRow("40 ms apart arriving 5 ms apart") << 1000LL << 5000LL << 1040LL << 5005LL << true << 40LL << 35LL;
+        QTest::newRow("pacing off") << 1000LL << 5000LL << 1040LL << 5005LL << false << 40LL << 0LL;
+        QTest::newRow("timestamps going back") << 1040LL << 5000LL << 1000LL << 5005LL << true << 40LL << 0LL;
+        QTest::newRow("arriving late") << 1000LL << 5000LL << 1040LL << 5100LL << true << 40LL << 0LL;
+        QTest::newRow("jump of 1.5 s waits two intervals") << 1000LL << 5000LL << 2500LL << 5005LL << true << 40LL << 80LL;
+        QTest::newRow("jump of an hour") << 1000LL << 5000LL << 3601000LL << 5000LL << true << 40LL << 80LL;
+        QTest::newRow("slow stream, 500 ms apart") << 1000LL << 5000LL << 1500LL << 5000LL << true << 500LL << 500LL;
+        QTest::newRow("interval beyond a second counts as one second")
+            << 0LL << 5000LL << 100000LL << 5000LL << true << 50000LL << 2000LL;
+        QTest::newRow("interval 0 counts as 1 ms") << 0LL << 5000LL << 100LL << 5000LL << true << 0LL << 2LL;
     }
     void pacing()
     {
@@ -275,8 +282,58 @@ private slots:
         QFETCH(qint64, ts);
         QFETCH(qint64, now);
         QFETCH(bool, pacing);
+        QFETCH(qint64, interval);
         QFETCH(qint64, delay);
-        QCOMPARE(qint64(PlayVideo::pacingDelay(lastTs, lastWall, ts, now, pacing)), delay);
+        QCOMPARE(qint64(PlayVideo::pacingDelay(lastTs, lastWall, ts, now, pacing, interval)), delay);
+    }
+
+    void frameInterval_data()
+    {
+        QTest::addColumn<qint64>("interval");
+        QTest::addColumn<qint64>("distance");
+        QTest::addColumn<qint64>("next");
+        QTest::newRow("25 frames a second") << 40LL << 40LL << 40LL;
+        QTest::newRow("slower stream") << 40LL << 200LL << 200LL;
+        QTest::newRow("one second") << 40LL << 1000LL << 1000LL;
+        QTest::newRow("jump is not an interval") << 40LL << 1001LL << 40LL;
+        QTest::newRow("same time") << 40LL << 0LL << 40LL;
+        QTest::newRow("going back") << 40LL << -40LL << 40LL;
+    }
+    void frameInterval()
+    {
+        QFETCH(qint64, interval);
+        QFETCH(qint64, distance);
+        QFETCH(qint64, next);
+        QCOMPARE(qint64(PlayVideo::nextFrameInterval(interval, distance)), next);
+    }
+
+    // Frames offered one after another to a queue holding `pending` items: "K" key, "P"
+    // other; `admitted` marks each frame taken (1) or dropped (0).
+    void queueAdmission_data()
+    {
+        QTest::addColumn<QList<int>>("pending");
+        QTest::addColumn<QString>("frames");
+        QTest::addColumn<QString>("admitted");
+        const int over = PlayVideo::kQueueBound + 1, at = PlayVideo::kQueueBound;
+        QTest::newRow("room for everything") << QList<int>{0, 1, 2, 3} << "KPPP" << "1111";
+        QTest::newRow("at the bound still enters") << QList<int>{at, at} << "PP" << "11";
+        QTest::newRow("over the bound only key frames")
+            << QList<int>{over, over, over, over} << "PKPK" << "0101";
+        QTest::newRow("after a drop up to the next key frame, though the queue drained")
+            << QList<int>{over, 0, 0, 0, 0, 0} << "PPPKPP" << "000111";
+        QTest::newRow("key frame over the bound ends the dropping")
+            << QList<int>{over, over, 0} << "PKP" << "011";
+    }
+    void queueAdmission()
+    {
+        QFETCH(QList<int>, pending);
+        QFETCH(QString, frames);
+        QFETCH(QString, admitted);
+        bool dropping = false;
+        QString out;
+        for (int i = 0; i < frames.size(); ++i)
+            out += PlayVideo::admitFrame(dropping, pending.at(i), frames.at(i) == 'K') ? '1' : '0';
+        QCOMPARE(out, admitted);
     }
 
     void videoWorkerStartsAtAKeyFrame_data()
@@ -323,6 +380,47 @@ private slots:
         worker->release();
     }
 
+    // The codec changes inside a stream and back: each part is shown from its key frame
+    // with a decoder of its own codec.
+    void videoWorkerFollowsACodecChange()
+    {
+        const sim::StreamSpec h264 = sim::StreamSpec::fromRoom("pattern_h264_352x288_25");
+        const sim::StreamSpec h265 = sim::StreamSpec::fromRoom("pattern_h265_320x240_25");
+        const auto units264 = sim::encodedPattern(h264);
+        const auto units265 = sim::encodedPattern(h265);
+        QVERIFY(units264 && units264->size() > 5 && units265 && units265->size() > 5);
+
+        auto *worker = new PlayVideo;
+        QList<QSize> shown;
+        QByteArray lastPicture;
+        connect(worker, &PlayVideo::drawYUV, this, [&](qint64, int w, int h, QByteArray yuv) {
+            shown << QSize(w, h);
+            lastPicture = yuv;
+        });
+        qint64 ts = 1000;
+        auto feed = [&](const std::shared_ptr<const QVector<sim::AccessUnit>> &units, int codec,
+                        const sim::StreamSpec &spec) {
+            for (int i = 0; i < 5; ++i) {
+                const auto &unit = units->at(i);
+                worker->pushFrame(VideoHeader{ts, codec, unit.key, spec.width, spec.height},
+                                  reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size());
+                ts += 40;
+            }
+        };
+        const QSize cif(h264.width, h264.height), small(h265.width, h265.height);
+        feed(units264, 0, h264);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 5, 10000);
+        feed(units265, 1, h265);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 10, 10000);
+        checkPattern(reinterpret_cast<const uchar *>(lastPicture.constData()), small.width(), small.height());
+        feed(units264, 0, h264);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 15, 10000);
+        checkPattern(reinterpret_cast<const uchar *>(lastPicture.constData()), cif.width(), cif.height());
+        QCOMPARE(shown, (QList<QSize>() << cif << cif << cif << cif << cif << small << small << small << small << small
+                                        << cif << cif << cif << cif << cif));
+        worker->release();
+    }
+
     void videoQueueKeepsKeyFrames()
     {
         auto *worker = new PlayVideo;
@@ -332,17 +430,22 @@ private slots:
             return worker->pushFrame(VideoHeader{ts, 0, key, 16, 16}, reinterpret_cast<const uint8_t *>(junk.constData()),
                                      junk.size());
         };
-        // The second item lies 1.5 s after the first: the paced worker sleeps on it
+        // A stream of one picture a second: the paced worker sleeps on the third item
         // while the queue fills.
         QVERIFY(push(1000, true));
-        QVERIFY(push(2500, false));
+        QVERIFY(push(2000, false));
+        QVERIFY(push(3000, false));
         QTRY_VERIFY_WITH_TIMEOUT(worker->pendingCount() == 0, 5000);
         int accepted = 0;
         for (int i = 0; i < PlayVideo::kQueueBound + 1; ++i)
-            accepted += push(3000 + i, false) ? 1 : 0;
+            accepted += push(4000 + i, false) ? 1 : 0;
         QCOMPARE(accepted, PlayVideo::kQueueBound + 1);
         QVERIFY(!push(9000, false));
         QVERIFY(push(9001, true));
+        // A new stream starts with an empty queue and takes any frame again.
+        worker->beginStream();
+        QCOMPARE(worker->pendingCount(), 0);
+        QVERIFY(push(9002, false));
         worker->clear();
         worker->release();
     }
@@ -506,6 +609,54 @@ private slots:
         checkPattern(frame.bits(), spec.width, spec.height);
         frame.unmap();
         QVERIFY(stream.receivedBytes() > 0);
+        stream.close();
+    }
+
+    // A stream closed and reopened at once, many times, between rooms of both codecs:
+    // nothing of an attempt is reported once it is closed, and the last one plays its room.
+    void reopenedAtOnceManyTimes()
+    {
+        startSimulator();
+        const int mediaPort = m_sim->mediaPort();
+        const QStringList rooms{"pattern_h264_352x288_25", "pattern_h265_320x240_25"};
+        QStringList contexts;
+        for (const QString &room : rooms) {
+            const QString key = m_sim->control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
+            QVERIFY(!key.isEmpty());
+            contexts << QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(mediaPort).arg(room, key);
+        }
+        MediaStream stream;
+        VideoPresenter presenter;
+        connect(stream.video(), &PlayVideo::drawYUV, &presenter, &VideoPresenter::present);
+        std::atomic<bool> closed{false};
+        std::atomic<int> afterClose{0};
+        std::atomic<int> logins{0};
+        // Direct: counted where they happen, on the callback thread.
+        auto reported = [&] {
+            if (closed.load())
+                ++afterClose;
+        };
+        connect(&stream, &MediaStream::dialResult, this, reported, Qt::DirectConnection);
+        connect(&stream, &MediaStream::loginResult, this, [&](int code) {
+            reported();
+            if (code == 0)
+                ++logins;
+        }, Qt::DirectConnection);
+        for (int i = 0; i < 100; ++i) {
+            closed = false;
+            QCOMPARE(stream.open(contexts.at(i % 2)), 0);
+            if (i % 3 == 0) {
+                stream.close();
+                closed = true;
+            }
+        }
+        closed = false;
+        const int before = logins.load();
+        QCOMPARE(stream.open(contexts.at(1)), 0);
+        QSignalSpy sizes(&presenter, &VideoPresenter::playSize);
+        QTRY_VERIFY_WITH_TIMEOUT(logins.load() > before && presenter.presentedCount() >= 3, 20000);
+        QCOMPARE(afterClose.load(), 0);
+        QCOMPARE(sizes.last(), (QVariantList{320, 240}));
         stream.close();
     }
 

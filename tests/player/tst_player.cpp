@@ -431,15 +431,39 @@ private slots:
         checkSnapshot(jpg, "jpeg");
         QCOMPARE(player.getPicture(m_dir.path() + "/c/p.unknownformat"), QString());
 
-        // stop() ends the stream without statusChanged; a later start works.
+        // stop() ends the stream and says so; a later start works and is a new stream.
         const int before = log.events.size();
         player.stop();
         QCOMPARE(player.status(), 0);
-        QTest::qWait(200);
-        QVERIFY(!log.events.mid(before).contains("status:0"));
+        QCOMPARE(log.events.mid(before), QStringList{"status:0"});
+        player.stop();
+        QCOMPARE(log.events.size(), before + 1);
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(player.status(), 3, 15000);
-        QCOMPARE(log.count("start"), 1); // once in the player's life
+        QTRY_COMPARE_WITH_TIMEOUT(log.count("start"), 2, 10000); // once per stream
+    }
+
+    // One player switched between sources of both codecs shows each stream's own pictures.
+    void switchesBetweenCodecs()
+    {
+        SLPlayer player;
+        EventLog log(&player);
+        QSignalSpy sizes(&player, &SLPlayer::playSize);
+        const QList<QPair<QString, QSize>> sources{{"pattern_h264_352x288_25", {352, 288}},
+                                                   {"pattern_h265_320x240_25", {320, 240}},
+                                                   {"pattern_h264_352x288_25", {352, 288}}};
+        for (int round = 1; round <= sources.size(); ++round) {
+            const QString room = sources.at(round - 1).first;
+            const QSize size = sources.at(round - 1).second;
+            player.setSource(context(room));
+            QCOMPARE(player.status(), 0);
+            player.start();
+            QTRY_COMPARE_WITH_TIMEOUT(log.count("start"), round, 15000);
+            QCOMPARE(player.status(), 3);
+            QCOMPARE(sizes.last(), (QList<QVariant>{size.width(), size.height()}));
+            const QString png = player.getPicture(m_dir.path() + QStringLiteral("/switch/%1.png").arg(round));
+            checkSnapshot(png, "png", size);
+        }
     }
 
     void voiceAndCache()
@@ -710,15 +734,15 @@ private:
         }
         return out;
     }
-    static void checkSnapshot(const QString &path, const QByteArray &format)
+    static void checkSnapshot(const QString &path, const QByteArray &format, const QSize &size = QSize(352, 288))
     {
         QImageReader reader(path);
         QCOMPARE(reader.format(), format);
         const QImage image = reader.read();
-        QCOMPARE(image.size(), QSize(352, 288));
+        QCOMPARE(image.size(), size);
         // Lower half: dark left, light right.
-        const int y = 288 * 3 / 4;
-        QVERIFY(qGray(image.pixel(352 / 4, y)) + 60 < qGray(image.pixel(3 * 352 / 4, y)));
+        const int y = size.height() * 3 / 4;
+        QVERIFY(qGray(image.pixel(size.width() / 4, y)) + 60 < qGray(image.pixel(3 * size.width() / 4, y)));
     }
 
     QTemporaryDir m_dir;
