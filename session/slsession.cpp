@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -31,6 +33,25 @@ struct DialContext
     bool gatewayStep;
     int context;
 };
+
+// Dials whose connect result has not come yet, by connection id. The result takes its
+// record out; closing the connection takes it out too, since a destroyed connection's
+// attempt never reports. Whoever takes a record owns it.
+std::mutex g_dialLock; // guards g_dials
+std::unordered_map<int, DialContext *> g_dials;
+
+void connectDial(DialContext *dial, const QString &host, int port);
+
+DialContext *takeDial(int connection)
+{
+    std::lock_guard<std::mutex> lock(g_dialLock);
+    auto it = g_dials.find(connection);
+    if (it == g_dials.end())
+        return nullptr;
+    DialContext *dial = it->second;
+    g_dials.erase(it);
+    return dial;
+}
 
 void answer(int key, int context, int ret, const QString &msg)
 {
@@ -61,12 +82,14 @@ void onGatewayReply(int ret, const unsigned char *body, size_t len, void *user)
     const int port = portValue.isString() ? portValue.toString().toInt() : portValue.toInt();
     qDebug().noquote() << QStringLiteral("连接服务器:%1:%2 false").arg(ip).arg(port);
     dial->gatewayStep = false;
-    netsdk_sock_connect(dial->connection, ip.toUtf8().constData(), port, onConnected, dial);
+    connectDial(dial, ip, port);
 }
 
 void onConnected(int code, void *user)
 {
-    auto *dial = static_cast<DialContext *>(user);
+    DialContext *dial = takeDial(fromUser(user));
+    if (!dial)
+        return; // the connection was closed meanwhile
     qDebug().noquote() << "yyyyyy连接服务器:" + QString::number(code);
     if (code != 0 || !dial->gatewayStep) {
         answer(dial->key, dial->context, code, QString());
@@ -77,6 +100,18 @@ void onConnected(int code, void *user)
     netsdk_sock_get_host(dial->connection, host, sizeof host);
     const QByteArray query = QJsonDocument(QJsonObject{{"host", QString::fromUtf8(host)}}).toJson(QJsonDocument::Compact);
     netsdk_sock_request(dial->connection, 1, kMsgGateway, 0, query.constData(), size_t(query.size()), onGatewayReply, dial);
+}
+
+void connectDial(DialContext *dial, const QString &host, int port)
+{
+    const int connection = dial->connection;
+    {
+        std::lock_guard<std::mutex> lock(g_dialLock);
+        DialContext *&slot = g_dials[connection];
+        delete slot; // cannot be there: one attempt at a time on a connection
+        slot = dial;
+    }
+    netsdk_sock_connect(connection, host.toUtf8().constData(), port, onConnected, toUser(connection));
 }
 
 void onLoginAnswer(int code, void *user)
@@ -210,8 +245,7 @@ void SLSession::doDail(QString strIP, int nPort, int context)
     const int connection = netsdk_sock_new(&callbacks, toUser(m_key));
     m_connection = connection;
     qDebug().noquote() << QStringLiteral("连接服务器:%1:%2 true").arg(strIP).arg(nPort);
-    auto *dial = new DialContext{m_key, connection, true, context};
-    netsdk_sock_connect(connection, strIP.toUtf8().constData(), nPort, onConnected, dial);
+    connectDial(new DialContext{m_key, connection, true, context}, strIP, nPort);
 }
 
 void SLSession::doLogin(QString strUserName, QString strPassword, bool bForce, QString uniqueid, int context)
@@ -258,8 +292,10 @@ void SLSession::doOnceCall(QString strIP, int nPort, int msgID, int funcID, QStr
 void SLSession::close()
 {
     const int connection = m_connection.exchange(-1);
-    if (connection != -1)
+    if (connection != -1) {
         netsdk_sock_destroy(connection);
+        delete takeDial(connection);
+    }
     setStatus(0);
 }
 

@@ -257,6 +257,35 @@ private slots:
         QCOMPARE(rec.events.filter("status").size(), 1);
     }
 
+    // A dial closed and redialled at once, many times: an earlier dial is answered at
+    // most once, never with the later dial's context, and the last one logs in.
+    void redialledAtOnceManyTimes()
+    {
+        SLSession session;
+        Recorder rec(&session);
+        QList<int> contexts;
+        for (int i = 0; i < 100; ++i) {
+            const int ctx = session.newContext();
+            contexts << ctx;
+            session.doDail("127.0.0.1", m_sim->entryPort(), ctx);
+            if (i % 2)
+                session.close();
+        }
+        const int last = session.newContext();
+        session.doDail("127.0.0.1", m_sim->entryPort(), last);
+        QTRY_VERIFY_WITH_TIMEOUT(rec.answered(last), 10000);
+        QCOMPARE(rec.answerOf(last), QString("0 "));
+        const int loginCtx = session.newContext();
+        session.doLogin("staff", md5("staff123"), false, "0123456789abcdef", loginCtx);
+        QTRY_VERIFY_WITH_TIMEOUT(rec.answered(loginCtx), 10000);
+        QCOMPARE(rec.answerOf(loginCtx), QString("0 "));
+        QCOMPARE(session.status(), 1);
+        for (int ctx : contexts)
+            QVERIFY(rec.events.filter(QRegularExpression(QString("^answer %1 ").arg(ctx))).size() <= 1);
+        QCOMPARE(rec.events.filter(QRegularExpression(QString("^answer %1 ").arg(last))).size(), 1);
+        session.close();
+    }
+
     void sessionGoneBeforeItsAnswer()
     {
         auto session = std::make_unique<SLSession>();
