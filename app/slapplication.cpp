@@ -249,29 +249,42 @@ void SLApplication::probeAndReport(const std::shared_ptr<AliveToken> &token, con
         token->app->m_transfers[url] = savePath;
     }
     const auto result = headprobe::probe(url, [token] { return token->stopped.load(); });
+    if (result == headprobe::Result::Stopped)
+        return;
+    const bool ready = result == headprobe::Result::Ready;
+    const auto report = [url, savePath, ready](SLApplication *app) {
+        if (ready)
+            emit app->downStart(url, savePath);
+        else
+            emit app->downFinish(url, tr("下载失败"));
+    };
     QMutexLocker locker(&token->lock);
     SLApplication *app = token->app;
-    if (!app || result == headprobe::Result::Stopped)
+    if (!app)
         return;
-    // On the application's own thread it cannot go away meanwhile, and the handlers that
-    // run directly may start another probe.
-    if (QThread::currentThread() == app->thread())
+    if (QThread::currentThread() == app->thread()) {
+        // On the application's own thread it cannot go away meanwhile; the handlers run
+        // with no lock held and may start another transfer.
         locker.unlock();
-    if (result == headprobe::Result::Ready)
-        emit app->downStart(url, savePath);
-    else
-        emit app->downFinish(url, tr("下载失败"));
+        report(app);
+        return;
+    }
+    // From a pool thread the report is posted to the application's thread, so no handler
+    // runs while the token is locked; it is dropped if the application goes first.
+    QMetaObject::invokeMethod(app, [app, report] { report(app); }, Qt::QueuedConnection);
 }
 
 void SLApplication::downPackVeido(QString url, QString savePath)
 {
-    QMutexLocker locker(&m_transferLock);
     const QString parent = QFileInfo(savePath).absolutePath();
     if (!QDir(parent).exists()) {
         qDebug().noquote() << parent;
         QDir().mkpath(parent);
     }
-    m_transfers[url] = savePath;
+    {
+        QMutexLocker locker(&m_transferLock);
+        m_transfers[url] = savePath;
+    }
     QNetworkReply *reply = m_network->get(QNetworkRequest(QUrl(url)));
     m_downloads.insert(reply, std::make_shared<DownloadFile>(savePath));
     connect(reply, &QNetworkReply::downloadProgress, this, &SLApplication::updateDataReadProgress);
@@ -305,11 +318,15 @@ void SLApplication::td_downPackVeido(QString url, QString savePath)
 
 void SLApplication::httpReadyRead(QNetworkReply *reply)
 {
-    QMutexLocker locker(&m_transferLock);
     reply->deleteLater();
     std::shared_ptr<DownloadFile> file = m_downloads.take(reply);
     const QString url = reply->url().toString();
-    const QString savePath = m_transfers.value(url);
+    QString savePath;
+    {
+        // Only the look-up is locked: the handlers of downFinish may start another transfer.
+        QMutexLocker locker(&m_transferLock);
+        savePath = m_transfers.value(url);
+    }
     qDebug().noquote() << savePath;
     if (savePath.isEmpty())
         return;
@@ -418,4 +435,14 @@ bool SLApplication::getLanguageType()
 QString SLApplication::localFolder(QString folder)
 {
     return platform::localFolder(folder);
+}
+
+void SLApplication::setSessionDigest(QString digest)
+{
+    m_sessionDigest = digest;
+}
+
+QString SLApplication::sessionDigest()
+{
+    return m_sessionDigest;
 }

@@ -83,6 +83,27 @@ private slots:
         QVERIFY(leftovers(m_dir->path() + "/a").isEmpty());
     }
 
+    // A handler of downFinish that starts the next download (as a download list does)
+    // runs with no lock of the application held.
+    void finishHandlerStartsTheNextDownload()
+    {
+        const QString url = m_server->url("/recording.mp4");
+        const QString failedUrl = m_server->url("/gone.mp4");
+        const QStringList targets{m_dir->path() + "/chain/1.mp4", m_dir->path() + "/chain/2.mp4"};
+        QStringList tips;
+        connect(m_app.get(), &SLApplication::downFinish, this, [&](const QString &finished, const QString &tip) {
+            tips << tip;
+            if (finished == failedUrl)
+                m_app->downPackVeido(url, targets.at(0));
+            else if (tips.size() == 2)
+                m_app->downPackVeido(url, targets.at(1));
+        });
+        m_app->downPackVeido(failedUrl, m_dir->path() + "/chain/0.mp4");
+        QTRY_COMPARE_WITH_TIMEOUT(tips.size(), 3, 10000);
+        QCOMPARE(tips, (QStringList{"下载失败", "下载完成", "下载完成"}));
+        QCOMPARE(readAll(targets.at(1)), pattern(600 * 1024));
+    }
+
     void failedDownloadLeavesTheTargetAlone()
     {
         const QString target = m_dir->path() + "/keep.mp4";
