@@ -272,8 +272,8 @@ void TestUpdate::goodSignatureInstallsAndRestarts()
 
     // The client is looked for in the working folder, not beside the updater.
     c.qmlRun();
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(clientMarker()), 10000);
-    QCOMPARE(readFile(clientMarker()), QByteArray("\n"));
+    // The script creates the file before it writes its line: wait for the content.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(clientMarker()), QByteArray("\n"), 10000);
 }
 
 void TestUpdate::builtInKeyWithoutKeyFile()
