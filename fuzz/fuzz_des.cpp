@@ -9,23 +9,26 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::vector<uint8_t> in(data, data + size);
+    // Owned copies: never a null pointer, even for empty input (libFuzzer may pass null).
+    std::vector<uint8_t> in(size + 1);
+    if (size)
+        std::memcpy(in.data(), data, size);
     std::vector<uint8_t> out(size ? size : 1);
     const size_t n = sl_des_decrypt_body(in.data(), size, out.data());
     if (n > size)
         std::abort();
     if (size && size % 8 == 0 && n + 8 < size)
         std::abort();
-    if (size % 8 != 0 && (n != size || std::memcmp(out.data(), data, size) != 0))
+    if (size % 8 != 0 && (n != size || std::memcmp(out.data(), in.data(), size) != 0))
         std::abort();
 
     std::vector<uint8_t> enc(size / 8 * 8 + 8);
     const size_t e = sl_des_encrypt_body(in.data(), size, enc.data());
     if (e != enc.size())
         std::abort();
-    std::vector<uint8_t> back(e);
+    std::vector<uint8_t> back(e ? e : 1);
     const size_t b = sl_des_decrypt_body(enc.data(), e, back.data());
-    if (b != size || std::memcmp(back.data(), data, size) != 0)
+    if (b != size || (size && std::memcmp(back.data(), in.data(), size) != 0))
         std::abort();
     return 0;
 }

@@ -8,11 +8,6 @@
 
 namespace sim {
 
-namespace {
-// A peer that keeps an incomplete frame larger than this is cut off.
-constexpr size_t kMaxBuffered = 64u * 1024u * 1024u;
-} // namespace
-
 FrameLink::FrameLink(QTcpSocket *socket, int id, QObject *parent) : QObject(parent), socket_(socket), id_(id)
 {
     socket_->setParent(this);
@@ -48,8 +43,9 @@ void FrameLink::close()
 
 void FrameLink::readInput()
 {
+    // Steps of at most 256 KB: the reader holds what the frame being received needs.
     while (!closing_ && socket_->bytesAvailable() > 0) {
-        const qint64 avail = socket_->bytesAvailable();
+        const qint64 avail = qMin<qint64>(socket_->bytesAvailable(), 256 * 1024);
         unsigned char *dst = reader_.reserve(size_t(avail));
         const qint64 n = socket_->read(reinterpret_cast<char *>(dst), avail);
         if (n <= 0)
@@ -74,8 +70,10 @@ void FrameLink::readInput()
             if (onFrame)
                 onFrame(this, fr);
         }
-        if (reader_.buffered() > kMaxBuffered) {
-            simLog(QStringLiteral("connection %1 sent an oversized frame").arg(peer()));
+        if (reader_.oversized()) {
+            simLog(QStringLiteral("connection %1 sent an oversized frame (%2 bytes)")
+                       .arg(peer())
+                       .arg(reader_.refusedLength()));
             close();
             return;
         }

@@ -183,6 +183,22 @@ extern "C" size_t sl_frame_build(const sl_frame *f, const void *body, size_t bod
     return total;
 }
 
+extern "C" uint64_t sl_frame_claimed_total(const unsigned char *data, size_t len)
+{
+    if (len < 4 || data[0] != '#' || data[1] != '@' || data[2] != SL_FRAME_VERSION)
+        return 0;
+    const size_t h = data[3];
+    if (h > len || (h != SL_HDR_MESSAGE && h != SL_HDR_REQUEST && h != SL_HDR_RESPONSE))
+        return 0;
+    const uint64_t total = readU32(data, h, 4);
+    const int type = int(readU8(data, h, 8));
+    if (type != SL_FRAME_MESSAGE && type != SL_FRAME_REQUEST && type != SL_FRAME_RESPONSE)
+        return 0;
+    if (h + uint64_t(readU32(data, h, bodyLenOffset(type))) != total)
+        return 0;
+    return total;
+}
+
 extern "C" size_t sl_frame_parse(const unsigned char *data, size_t len, sl_frame **out)
 {
     *out = nullptr;
@@ -261,16 +277,22 @@ unsigned char *FrameReader::reserve(size_t n)
 {
     const size_t used = end_ - start_;
     const size_t need = used + n;
-    if (buf_.size() < 2 * need) {
-        // Grow with room to spare, so the next compactions stay cheap.
-        std::vector<unsigned char> bigger(std::max<size_t>(4 * need, 64 * 1024));
+    if (buf_.size() < need) {
+        // Grows once to the whole frame being received when its header is in (and
+        // allowed), else to what this input needs; never four times over.
+        constexpr size_t kMinBuffer = 64 * 1024;
+        size_t target = std::max(need, kMinBuffer);
+        const uint64_t claimed = used ? sl_frame_claimed_total(buf_.data() + start_, used) : 0;
+        if (claimed > target && claimed <= max_)
+            target = size_t(claimed);
+        std::vector<unsigned char> bigger(target);
         if (used)
             std::memcpy(bigger.data(), buf_.data() + start_, used);
         buf_.swap(bigger);
         start_ = 0;
         end_ = used;
     } else if (end_ + n > buf_.size()) {
-        // Moves at most half the buffer, after at least half of it was filled.
+        // The unparsed rest moves to the front: a part of one frame at most.
         if (used)
             std::memmove(buf_.data(), buf_.data() + start_, used);
         start_ = 0;
@@ -289,6 +311,8 @@ void FrameReader::append(const void *data, size_t n)
 
 sl_frame *FrameReader::next()
 {
+    if (refused_)
+        return nullptr;
     while (end_ > start_) {
         sl_frame *f = nullptr;
         const size_t drop = sl_frame_parse(buf_.data() + start_, end_ - start_, &f);
@@ -299,6 +323,12 @@ sl_frame *FrameReader::next()
             return f;
         if (drop == 0)
             break;
+    }
+    // Waiting for the rest of a frame: refused when it claims more than allowed.
+    if (end_ > start_) {
+        const uint64_t claimed = sl_frame_claimed_total(buf_.data() + start_, end_ - start_);
+        if (claimed > max_)
+            refused_ = claimed;
     }
     return nullptr;
 }

@@ -68,6 +68,15 @@ size_t sl_frame_build_header(const sl_frame *f, size_t body_len, unsigned char *
 size_t sl_frame_build(const sl_frame *f, const void *body, size_t body_len,
                       unsigned char *out, size_t cap);
 
+/* Largest frame (header and body) a peer may send: a 4K key frame or a block of a
+ * record download fits several times over. Longer claims are refused. */
+#define SL_FRAME_MAX_TOTAL (16u * 1024u * 1024u)
+
+/* The total length (header and body) that a frame starting at data claims, once
+ * its header is complete and consistent; 0 otherwise (no marker at data, header
+ * incomplete or malformed). Never reads past data + len. */
+uint64_t sl_frame_claimed_total(const unsigned char *data, size_t len);
+
 /* Parses the start of the unparsed input. Returns how many leading bytes to
  * drop; when a complete valid frame was found, *out receives it (one
  * reference, encrypted bodies decrypted) and the count covers it. 0 and no
@@ -81,29 +90,45 @@ size_t sl_frame_parse(const unsigned char *data, size_t len, sl_frame **out);
 
 namespace sl {
 
-/* Receive buffer of one connection: input is appended, frames are parsed in
- * place, and the unparsed rest is kept. Each byte is copied in once; the
- * buffer is compacted only when that costs no more than the bytes appended
- * since, so large frames arriving in small reads cost linear time. */
+/* Receive buffer of one connection: input is appended, frames are parsed out
+ * of it (their bodies copied into frames of their own), and the unparsed rest is
+ * kept. The buffer grows to what the frame being received needs, never past the
+ * largest frame allowed plus one read: a frame claiming more makes the reader
+ * refuse all further input (oversized()). */
 class FrameReader
 {
 public:
+    explicit FrameReader(size_t maxFrame = SL_FRAME_MAX_TOTAL) : max_(maxFrame) {}
+
     /* Room for n more bytes at the end; call commit(n) after filling it. */
     unsigned char *reserve(size_t n);
     void commit(size_t n) { end_ += n; }
     void append(const void *data, size_t n);
 
     /* Parses the next frame. Returns it (one reference) or nullptr when the
-     * buffered input holds no complete frame any more. */
+     * buffered input holds no complete frame any more, or the reader refused
+     * an oversized frame. */
     sl_frame *next();
 
+    /* A frame claimed more than the largest frame allowed; its length. */
+    bool oversized() const { return refused_ != 0; }
+    uint64_t refusedLength() const { return refused_; }
+
     size_t buffered() const { return end_ - start_; }
-    void clear() { start_ = end_ = 0; }
+    size_t capacity() const { return buf_.size(); }
+    size_t maxFrame() const { return max_; }
+    void clear()
+    {
+        start_ = end_ = 0;
+        refused_ = 0;
+    }
 
 private:
     std::vector<unsigned char> buf_;
     size_t start_ = 0;
     size_t end_ = 0;
+    size_t max_;
+    uint64_t refused_ = 0;
 };
 
 } // namespace sl

@@ -115,9 +115,9 @@ extern "C" int netsdk_sock_send(int id, int kind, int msg_id, int func_id,
     f.type = SL_FRAME_MESSAGE;
     f.kind = kind;
     f.msg_id = msg_id;
-    sendFrame(c, f, body && len ? body : nullptr, body ? len : 0);
+    const int rc = sendFrame(c, f, body && len ? body : nullptr, body ? len : 0);
     release(c);
-    return 0;
+    return rc;
 }
 
 extern "C" int netsdk_sock_request(int id, int kind, int msg_id, int func_id,
@@ -152,9 +152,6 @@ extern "C" int netsdk_sock_request(int id, int kind, int msg_id, int func_id,
         c->pendTail = r;
         r->linked = true; // the creation reference now belongs to the list
     }
-    netsdk_obj_acquire(r);
-    netsdk_cb_post_after(requestTimeoutMs(), complete, r, 0);
-
     sl_frame f{};
     f.type = SL_FRAME_REQUEST;
     f.kind = kind;
@@ -162,7 +159,27 @@ extern "C" int netsdk_sock_request(int id, int kind, int msg_id, int func_id,
     f.func_id = func_id;
     f.seq = int64_t(r->seq); // sign-extended
     const bool withBody = body && len;
-    sendFrame(c, f, withBody ? body : nullptr, withBody ? len : 0);
+    // The time-out's reference, taken before a response can complete the request.
+    netsdk_obj_acquire(r);
+    if (sendFrame(c, f, withBody ? body : nullptr, withBody ? len : 0) != 0) {
+        // Not sent (too much waits for the socket): nothing can answer it.
+        bool wasLinked = false;
+        {
+            std::lock_guard<std::mutex> lock(c->pendLock);
+            if (r->linked) {
+                unlink(c, r);
+                wasLinked = true;
+            }
+        }
+        release(c);
+        if (wasLinked)
+            netsdk_obj_release(r);
+        netsdk_obj_release(r);
+        if (cb)
+            cb(-4, nullptr, 0, user);
+        return -4;
+    }
+    netsdk_cb_post_after(requestTimeoutMs(), complete, r, 0);
     release(c);
     return 0;
 }

@@ -15,6 +15,10 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <vector>
 
 namespace {
 
@@ -180,6 +184,16 @@ void configure(int heartbeatMs, int timeoutMs)
 void startHook() { g_cbThread = std::this_thread::get_id(); }
 
 // A connected connection to the peer.
+// Resident memory of this process.
+qint64 residentBytes()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * qint64(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 int connectTo(Peer &peer, Recorder *r)
 {
     const int id = netsdk_sock_new(&kCallbacks, r);
@@ -604,6 +618,108 @@ private slots:
         QCOMPARE(seqs.size(), threads * perThread / 2); // each request its own number
         QTRY_COMPARE_WITH_TIMEOUT(r->count("message"), 1, 30000);
         QVERIFY(r->all().last().startsWith("message 1517000 0 1 vvvv"));
+        netsdk_sock_destroy(id);
+    }
+
+    // A peer that stops reading: sends and requests return at once; once 16 MB wait for
+    // the socket they are refused with -4, said once in the log; when the peer reads
+    // again, sending works again.
+    void sendsNeverWaitForAPeerThatStopsReading()
+    {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t alen = sizeof addr;
+        QCOMPARE(bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        QCOMPARE(listen(listener, 1), 0);
+        QCOMPARE(getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &alen), 0);
+        std::atomic<int> accepted{-1};
+        std::thread acceptor([&] { accepted = accept(listener, nullptr, nullptr); });
+
+        Recorder *r = newRecorder();
+        const int id = netsdk_sock_new(&kCallbacks, r);
+        netsdk_sock_connect(id, "127.0.0.1", ntohs(addr.sin_port), onConnect, r);
+        QTRY_COMPARE_WITH_TIMEOUT(r->count("connect 0 cb"), 1, 10000);
+        acceptor.join();
+        QVERIFY(accepted.load() >= 0);
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            g_capture = true;
+            g_logLines.clear();
+        }
+        const QByteArray body(256 * 1024, 'x');
+        int sent = 0, refused = 0;
+        for (int i = 0; i < 100; ++i) {
+            const int rc = netsdk_sock_send(id, 0, 1715001, 0, body.constData(), size_t(body.size()));
+            QVERIFY(rc == 0 || rc == -4);
+            (rc == 0 ? sent : refused) += 1;
+        }
+        QVERIFY2(sent >= 16 * 4 - 1 && refused > 0, qPrintable(QString("%1 sent, %2 refused").arg(sent).arg(refused)));
+        QCOMPARE(netsdk_sock_request(id, 1, 1740001, 0, body.constData(), size_t(body.size()), onResponse,
+                                     reqCtx(r, "full")),
+                 -4);
+        QCOMPARE(r->count("response full -4 <none> caller"), 1);
+        QStringList warnings;
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            g_capture = false;
+            warnings = g_logLines.filter("wait for the socket");
+        }
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().startsWith("WARNING|"));
+        QCOMPARE(netsdk_sock_state(id), 1);
+
+        // The peer reads again: everything queued goes out, and so does the next frame.
+        std::atomic<bool> stop{false};
+        std::atomic<qint64> got{0};
+        std::thread reader([&] {
+            std::vector<char> buf(1 << 16);
+            while (!stop.load()) {
+                const ssize_t n = recv(accepted.load(), buf.data(), buf.size(), 0);
+                if (n <= 0)
+                    break;
+                got += n;
+            }
+        });
+        const qint64 queued = qint64(sent) * (body.size() + SL_HDR_MESSAGE);
+        QTRY_VERIFY_WITH_TIMEOUT(got.load() >= queued, 20000);
+        QCOMPARE(netsdk_sock_send(id, 0, 1715001, 0, body.constData(), size_t(body.size())), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(got.load() >= queued + body.size() + SL_HDR_MESSAGE, 20000);
+        netsdk_sock_destroy(id);
+        stop = true;
+        shutdown(accepted.load(), SHUT_RDWR);
+        reader.join();
+        close(accepted.load());
+        close(listener);
+    }
+
+    // A peer that claims a 2 GB frame and keeps sending its body: the client refuses it
+    // as soon as the header is in and reports the link lost, holding little of it.
+    void oversizedFrameLosesTheLink()
+    {
+        Peer peer;
+        Recorder *r = newRecorder();
+        const int id = connectTo(peer, r);
+        QVERIFY(id > 0);
+        const qint64 before = residentBytes();
+        sl_frame f{};
+        f.type = SL_FRAME_MESSAGE;
+        f.msg_id = 1517000;
+        unsigned char header[SL_HDR_MAX];
+        const size_t h = sl_frame_build_header(&f, size_t(2) << 30, header);
+        peer.send(0, QByteArray(reinterpret_cast<const char *>(header), int(h)));
+        const QByteArray piece(1024 * 1024, 'b');
+        QTcpSocket *socket = peer.client(0).socket;
+        for (int i = 0; i < 64 && r->count("disconnect") == 0 && !peer.client(0).closed; ++i) {
+            peer.send(0, piece);
+            (void)QTest::qWaitFor([&] { return socket->bytesToWrite() == 0 || peer.client(0).closed; }, 5000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(r->count("disconnect"), 1, 20000);
+        QCOMPARE(netsdk_sock_state(id), 0);
+        const qint64 grown = residentBytes() - before;
+        QVERIFY2(grown < qint64(SL_FRAME_MAX_TOTAL) + 8 * 1024 * 1024, qPrintable(QString::number(grown)));
+        QTRY_VERIFY_WITH_TIMEOUT(peer.client(0).closed, 10000);
         netsdk_sock_destroy(id);
     }
 

@@ -339,6 +339,63 @@ private slots:
         }
         QCOMPARE(got, expected);
         QCOMPARE(reader.buffered(), size_t(0));
+        // Grown to the largest frame and one input, not a multiple of them.
+        const size_t largest = bigFrames ? SL_HDR_MESSAGE + 300011 : SL_HDR_MESSAGE + 11 * 37;
+        QVERIFY2(reader.capacity() <= std::max<size_t>(64 * 1024, largest + size_t(chunk)),
+                 qPrintable(QString::number(reader.capacity())));
+    }
+
+    // A frame claiming more than the largest allowed is refused as soon as its header is
+    // in; the reader holds no more than what came.
+    void readerRefusesOversizedClaims_data()
+    {
+        QTest::addColumn<qint64>("bodyLength");
+        QTest::addColumn<bool>("refused");
+        const qint64 max = SL_FRAME_MAX_TOTAL;
+        QTest::newRow("largest allowed") << max - SL_HDR_MESSAGE << false;
+        QTest::newRow("one byte more") << max - SL_HDR_MESSAGE + 1 << true;
+        QTest::newRow("2 GB") << qint64(2) * 1024 * 1024 * 1024 << true;
+        QTest::newRow("4 GB less the header") << qint64(0xffffffffLL) - SL_HDR_MESSAGE << true;
+    }
+    void readerRefusesOversizedClaims()
+    {
+        QFETCH(qint64, bodyLength);
+        QFETCH(bool, refused);
+        sl_frame f{};
+        f.type = SL_FRAME_MESSAGE;
+        f.msg_id = 1517000;
+        unsigned char header[SL_HDR_MAX];
+        const size_t h = sl_frame_build_header(&f, size_t(bodyLength), header);
+        QCOMPARE(sl_frame_claimed_total(header, h), uint64_t(h + uint64_t(bodyLength)));
+        QCOMPARE(sl_frame_claimed_total(header, h - 1), uint64_t(0));
+
+        sl::FrameReader reader;
+        reader.append("xx", 2); // garbage before the frame is skipped
+        reader.append(header, h);
+        const QByteArray piece(256 * 1024, 'b');
+        qint64 sent = 0;
+        for (int i = 0; i < 8 && sent < bodyLength; ++i) {
+            const size_t n = size_t(qMin<qint64>(piece.size(), bodyLength - sent));
+            reader.append(piece.constData(), n);
+            sent += qint64(n);
+            QVERIFY(!reader.next());
+        }
+        QCOMPARE(reader.oversized(), refused);
+        if (refused) {
+            QCOMPARE(reader.refusedLength(), uint64_t(h + uint64_t(bodyLength)));
+            QVERIFY(reader.capacity() <= size_t(2 * 1024 * 1024) + 64 * 1024);
+            reader.clear();
+            QVERIFY(!reader.oversized());
+            const QByteArray next = messageFrame(1517001, "after");
+            reader.append(next.constData(), size_t(next.size()));
+            sl_frame *g = reader.next();
+            QVERIFY(g);
+            QCOMPARE(g->msg_id, 1517001);
+            sl_frame_release(g);
+        } else {
+            // Grown once to the whole frame, not more.
+            QCOMPARE(reader.capacity(), size_t(SL_FRAME_MAX_TOTAL));
+        }
     }
 };
 

@@ -11,8 +11,11 @@
 #include <event2/event.h>
 #include <event2/thread.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -20,7 +23,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -28,10 +30,6 @@
 
 namespace netsdk {
 namespace {
-
-// How long a sender waits for room in a full socket buffer before it drops
-// the rest of the frame (a half-written frame would desynchronise the peer).
-constexpr int kSendStallMs = 5000;
 
 std::atomic<int> g_heartbeatMs{NETSDK_DEFAULT_HEARTBEAT_MS};
 std::atomic<int> g_requestTimeoutMs{NETSDK_DEFAULT_REQUEST_TIMEOUT_MS};
@@ -181,20 +179,62 @@ void freeBev(void *bev, int)
     bufferevent_free(static_cast<bufferevent *>(bev));
 }
 
-// Event thread. Takes the send lock so no sender is writing to the socket
-// while it is closed.
+void onOutputChanged(evbuffer *, const evbuffer_cb_info *info, void *ctx);
+
+// Event thread. What the transport had not written yet goes with it.
 void releaseTransport(Connection *c)
 {
     bufferevent *bev = c->bev;
     if (!bev)
         return;
-    {
-        std::lock_guard<std::mutex> lock(c->sendLock);
-        c->bev = nullptr;
-        c->fd = -1;
-    }
+    c->bev = nullptr;
     c->evConnected = false;
+    evbuffer *output = bufferevent_get_output(bev);
+    evbuffer_remove_cb(output, onOutputChanged, reinterpret_cast<void *>(intptr_t(c->id)));
+    c->queued.fetch_sub(int64_t(evbuffer_get_length(output)));
     bufferevent_free(bev);
+}
+
+// Event thread: bytes left the output buffer (written to the socket).
+void onOutputChanged(evbuffer *, const evbuffer_cb_info *info, void *ctx)
+{
+    if (!info->n_deleted)
+        return;
+    if (Connection *c = acquire(int(intptr_t(ctx)))) {
+        if (c->queued.fetch_sub(int64_t(info->n_deleted)) == int64_t(info->n_deleted))
+            c->overflowLogged.store(false); // drained: the next overflow is logged again
+        release(c);
+    }
+}
+
+// A frame on its way to the event thread: header and body in one block.
+struct OutFrame {
+    int connId;
+    size_t size;
+    unsigned char bytes[1];
+};
+
+void freeOutFrame(const void *, size_t, void *frame)
+{
+    std::free(frame);
+}
+
+// Event thread: appends a queued frame to the transport's output whole, or drops it
+// when there is no connected transport.
+void appendFrame(void *arg, int)
+{
+    auto *out = static_cast<OutFrame *>(arg);
+    Connection *c = acquire(out->connId);
+    if (c && c->bev && c->evConnected
+        && evbuffer_add_reference(bufferevent_get_output(c->bev), out->bytes, out->size, freeOutFrame, out) == 0) {
+        release(c);
+        return;
+    }
+    if (c) {
+        c->queued.fetch_sub(int64_t(out->size));
+        release(c);
+    }
+    std::free(out);
 }
 
 void destroyConnection(Connection *c)
@@ -213,15 +253,18 @@ void destroyConnection(Connection *c)
 }
 
 // ---- deliveries on the callback thread ----------------------------------------------
+// A result reaches its caller only while the connection exists and no later attempt
+// has started on it; otherwise it is dropped.
 void deliverConnectResult(void *arg, int code)
 {
     auto *rec = static_cast<ConnectRecord *>(arg);
-    if (Connection *c = acquire(rec->connId)) {
+    Connection *c = acquire(rec->connId);
+    if (c && c->attempt.load() == rec->attempt) {
         c->state.store(code == 0 ? 1 : 0);
-        release(c);
+        if (rec->cb)
+            rec->cb(code, rec->user);
     }
-    if (rec->cb)
-        rec->cb(code, rec->user);
+    release(c);
     netsdk_obj_release(rec);
 }
 
@@ -262,6 +305,15 @@ void postConnectResult(Connection *c, int code)
 }
 
 // ---- libevent handlers (event thread) ----------------------------------------------
+// Event thread: the transport of a connected connection is lost (peer closed, error,
+// heartbeats unanswered, input refused); the owner hears it on the callback thread.
+void loseTransport(Connection *c)
+{
+    netsdk_log(NETSDK_LOG_DEBUG, "cb_sock_disconnect: %llx", (unsigned long long)(uintptr_t)c);
+    releaseTransport(c);
+    netsdk_cb_post(deliverDisconnect, nullptr, c->id);
+}
+
 void onRead(bufferevent *bev, void *ctx)
 {
     evbuffer *input = bufferevent_get_input(bev);
@@ -273,8 +325,11 @@ void onRead(bufferevent *bev, void *ctx)
         return;
     }
     c->hbMisses = 0;
-    // One copy into the connection's buffer; frames are parsed in place there.
+    // Input goes into the connection's reader in steps of at most kReadStep bytes, so
+    // the reader never holds more than the frame being received needs plus one step.
+    constexpr size_t kReadStep = 256 * 1024;
     while (size_t n = evbuffer_get_length(input)) {
+        n = std::min(n, kReadStep);
         unsigned char *dst = c->reader.reserve(n);
         const int got = evbuffer_remove(input, dst, n);
         if (got <= 0)
@@ -286,17 +341,36 @@ void onRead(bufferevent *bev, void *ctx)
             else
                 netsdk_cb_post(deliverFrame, f, c->id);
         }
+        if (c->reader.oversized()) {
+            netsdk_log(NETSDK_LOG_ERROR, "[netsdk_sock_read] connection %d: frame of %llu bytes refused (at most %u)",
+                       c->id, (unsigned long long)c->reader.refusedLength(), unsigned(SL_FRAME_MAX_TOTAL));
+            if (c->evConnected)
+                loseTransport(c);
+            else
+                releaseTransport(c);
+            c->reader.clear();
+            break;
+        }
     }
     release(c);
 }
 
+// Event thread. Goes straight to the output, bound or not: a heartbeat never waits.
 void sendHeartbeat(Connection *c)
 {
+    if (!c->bev)
+        return;
     sl_frame f{};
     f.type = SL_FRAME_MESSAGE;
     f.kind = 0;
     f.msg_id = SL_MSG_HEARTBEAT;
-    sendFrame(c, f, nullptr, 0);
+    f.session_id = sl_frame_session_id(c->token.load(), f.msg_id);
+    f.service = sl_frame_service(f.msg_id);
+    unsigned char header[SL_HDR_MAX];
+    const size_t h = sl_frame_build_header(&f, 0, header);
+    c->queued.fetch_add(int64_t(h));
+    if (evbuffer_add(bufferevent_get_output(c->bev), header, h) != 0)
+        c->queued.fetch_sub(int64_t(h));
 }
 
 void onEvent(bufferevent *bev, short events, void *ctx)
@@ -315,18 +389,12 @@ void onEvent(bufferevent *bev, short events, void *ctx)
             releaseTransport(c);
             postConnectResult(c, -4);
         } else {
-            const int fd = int(bufferevent_getfd(bev));
-            netsdk_log(NETSDK_LOG_DEBUG, "cb_sock_disconnect: %llx", (unsigned long long)(uintptr_t)c);
-            releaseTransport(c);
-            netsdk_cb_post(deliverDisconnect, nullptr, c->id);
-            netsdk_log(NETSDK_LOG_DEBUG, "[netsdk_socket]on_disconnect by connect fail sock:%d", fd);
+            loseTransport(c);
         }
     } else if (events & BEV_EVENT_TIMEOUT) {
         if (c->hbMisses > 2) {
             // Three heartbeats unanswered: the link is dead; report it like a close.
-            netsdk_log(NETSDK_LOG_DEBUG, "cb_sock_disconnect: %llx", (unsigned long long)(uintptr_t)c);
-            releaseTransport(c);
-            netsdk_cb_post(deliverDisconnect, nullptr, c->id);
+            loseTransport(c);
         } else {
             ++c->hbMisses;
             sendHeartbeat(c);
@@ -335,12 +403,8 @@ void onEvent(bufferevent *bev, short events, void *ctx)
     } else if (events & BEV_EVENT_CONNECTED) {
         c->evConnected = true;
         c->hbMisses = 0;
-        {
-            std::lock_guard<std::mutex> lock(c->sendLock);
-            c->fd = int(bufferevent_getfd(bev));
-        }
         int one = 1;
-        setsockopt(c->fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        setsockopt(int(bufferevent_getfd(bev)), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         postConnectResult(c, 0);
         const int ms = g_heartbeatMs.load();
         timeval tv{ms / 1000, (ms % 1000) * 1000};
@@ -372,16 +436,15 @@ void tkSockConnect(void *arg, int)
     c->reader.clear();
     c->hbMisses = 0;
     c->state.store(-1);
+    rec->attempt = c->attempt.fetch_add(1) + 1;
 
     EvThread &t = ev();
     bufferevent *bev = bufferevent_socket_new(t.base, -1, BEV_OPT_CLOSE_ON_FREE);
     int rc = -1;
     if (bev) {
         bufferevent_setcb(bev, onRead, nullptr, onEvent, reinterpret_cast<void *>(intptr_t(c->id)));
-        {
-            std::lock_guard<std::mutex> lock(c->sendLock);
-            c->bev = bev;
-        }
+        evbuffer_add_cb(bufferevent_get_output(bev), onOutputChanged, reinterpret_cast<void *>(intptr_t(c->id)));
+        c->bev = bev;
         // The record is in place before connecting: libevent may report at once.
         if (c->connectRec)
             netsdk_obj_release(c->connectRec);
@@ -420,42 +483,6 @@ void tkSockConnect(void *arg, int)
     release(c);
 }
 
-bool sendAll(int fd, iovec *iov, int iovcnt)
-{
-    while (iovcnt > 0) {
-        msghdr msg{};
-        msg.msg_iov = iov;
-        msg.msg_iovlen = size_t(iovcnt);
-        const ssize_t n = sendmsg(fd, &msg, MSG_NOSIGNAL);
-        if (n > 0) {
-            size_t left = size_t(n);
-            while (iovcnt > 0 && left >= iov->iov_len) {
-                left -= iov->iov_len;
-                ++iov;
-                --iovcnt;
-            }
-            if (iovcnt > 0) {
-                iov->iov_base = static_cast<char *>(iov->iov_base) + left;
-                iov->iov_len -= left;
-            }
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            int r;
-            do {
-                r = poll(&p, 1, kSendStallMs);
-            } while (r < 0 && errno == EINTR);
-            if (r > 0)
-                continue;
-        }
-        return false; // the rest is dropped
-    }
-    return true;
-}
-
 } // namespace
 
 // ---- shared with the frame layer -------------------------------------------------------
@@ -476,22 +503,39 @@ void release(Connection *c)
         destroyConnection(c);
 }
 
-void sendFrame(Connection *c, sl_frame &f, const void *body, size_t len)
+int sendFrame(Connection *c, sl_frame &f, const void *body, size_t len)
 {
     f.session_id = sl_frame_session_id(c->token.load(), f.msg_id);
     f.service = sl_frame_service(f.msg_id);
     f.encrypted = 0;
-    unsigned char header[SL_HDR_MAX];
-    const size_t h = sl_frame_build_header(&f, body ? len : 0, header);
-    iovec iov[2];
-    iov[0].iov_base = header;
-    iov[0].iov_len = h;
-    iov[1].iov_base = const_cast<void *>(body);
-    iov[1].iov_len = body ? len : 0;
-    std::lock_guard<std::mutex> lock(c->sendLock);
-    if (c->fd < 0)
-        return;
-    sendAll(c->fd, iov, iov[1].iov_len ? 2 : 1);
+    if (!body)
+        len = 0;
+    const size_t total = sl_frame_header_len(f.type) + len;
+    int64_t queued = c->queued.load();
+    do {
+        if (queued > 0 && queued + int64_t(total) > kMaxQueuedBytes) {
+            if (!c->overflowLogged.exchange(true))
+                netsdk_log(NETSDK_LOG_WARNING,
+                           "[netsdk_sock_send] connection %d: %lld bytes wait for the socket, frames refused until it drains",
+                           c->id, (long long)queued);
+            return -4;
+        }
+    } while (!c->queued.compare_exchange_weak(queued, queued + int64_t(total)));
+    auto *out = static_cast<OutFrame *>(std::malloc(offsetof(OutFrame, bytes) + total));
+    if (!out) {
+        c->queued.fetch_sub(int64_t(total));
+        return -4;
+    }
+    out->connId = c->id;
+    out->size = total;
+    const size_t h = sl_frame_build_header(&f, len, out->bytes);
+    if (len)
+        std::memcpy(out->bytes + h, body, len);
+    if (netsdk_ev_post(appendFrame, out, 0) != 0) {
+        c->queued.fetch_sub(int64_t(total));
+        std::free(out);
+    }
+    return 0;
 }
 
 int requestTimeoutMs()
@@ -591,7 +635,7 @@ extern "C" int netsdk_sock_connect(int id, const char *host, int port, netsdk_co
         return -13;
     }
     {
-        std::lock_guard<std::mutex> lock(c->sendLock);
+        std::lock_guard<std::mutex> lock(c->hostLock);
         std::strncpy(c->host, host, sizeof c->host - 1);
     }
     auto *rec = static_cast<ConnectRecord *>(netsdk_obj_new(sizeof(ConnectRecord)));
@@ -617,7 +661,7 @@ extern "C" int netsdk_sock_get_host(int id, char *out, size_t size)
     if (!c)
         return -10;
     if (out && size) {
-        std::lock_guard<std::mutex> lock(c->sendLock);
+        std::lock_guard<std::mutex> lock(c->hostLock);
         std::strncpy(out, c->host, size - 1);
         out[size - 1] = 0;
     }

@@ -3,11 +3,14 @@
  *
  * Threads:
  *  - event thread: connect attempts, name resolution, reads, read time-outs,
- *    heartbeats, frame parsing and response matching.
+ *    heartbeats, frame parsing and response matching, and every write: sent
+ *    frames are queued whole to it and it appends them to the connection's
+ *    buffered output.
  *  - callback thread: every callback of a connection (connect results, pushed
  *    messages and requests, request completions, disconnections) and every
  *    task posted with netsdk_cb_post / netsdk_cb_post_after, one at a time.
- *  - callers' threads: create, destroy, connect, send and request.
+ *  - callers' threads: create, destroy, connect, send and request; none of
+ *    them waits for the network.
  *
  * Result codes: 0 success, -2 destroyed before the attempt started, -3 attempt
  * already running, -4 not connected / attempt failed, -8 no reply in time,
@@ -83,11 +86,13 @@ typedef void (*netsdk_request_cb)(int ret, const unsigned char *body, size_t len
 
 /* Returns the new id (> 0), or -1. cbs may be NULL; it is copied. */
 int netsdk_sock_new(const netsdk_callbacks *cbs, void *user);
-/* Removes the id at once. No callback of the connection runs afterwards, and a
- * running connect attempt never reports. Pending requests still time out. */
+/* Removes the id at once. No callback of the connection starts afterwards (one
+ * already running on the callback thread may finish), and a running connect
+ * attempt never reports. Pending requests still time out. */
 void netsdk_sock_destroy(int id);
 /* Starts a connect attempt; cb gets exactly one result (see the table above)
- * unless the connection is destroyed while the attempt runs. Returns the
+ * unless the connection is destroyed before the result is delivered (checked
+ * on the callback thread when it is delivered). Returns the
  * result when it was reported before returning (-10, -13), else 0.
  * Hosts longer than 127 characters are refused with -13. */
 int netsdk_sock_connect(int id, const char *host, int port, netsdk_connect_cb cb, void *user);
@@ -99,12 +104,15 @@ int netsdk_sock_state(int id);
 /* Session token written into the session id field of sent frames (0: none). */
 int netsdk_sock_set_token(int id, int64_t token);
 
-/* Sends a message frame. 0 sent (or dropped because the transport is gone),
- * -10 no such connection, -4 not connected. */
+/* Sends a message frame: queued whole for the event thread, never waiting.
+ * 0 queued (or dropped because the transport is gone), -10 no such connection,
+ * -4 not connected or too much already waits for the socket (16 MB; logged
+ * once until it drains). */
 int netsdk_sock_send(int id, int kind, int msg_id, int func_id,
                      const void *body, size_t len);
 /* Sends a request frame. cb (may be NULL) is called exactly once: at once on
- * this thread with -10 / -4, otherwise on the callback thread with the
+ * this thread with -10 / -4 (-4 also when too much waits for the socket, as
+ * for netsdk_sock_send), otherwise on the callback thread with the
  * response (ret 0 and the body; or ret = the response's result and no body
  * when the body is empty) or -8 after the request time-out.
  * The return value repeats an immediate failure (-10, -4), else 0. */

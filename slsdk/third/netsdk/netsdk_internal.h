@@ -32,6 +32,7 @@ struct ConnectRecord {
     netsdk_connect_cb cb;
     int connId;
     void *user;
+    uint32_t attempt;       // the connection's attempt number when the attempt started
 };
 
 struct Connection {
@@ -40,17 +41,24 @@ struct Connection {
     std::atomic<int> state{0};          // -1 connecting, 0 not connected, 1 connected
     std::atomic<int64_t> token{0};
     std::atomic<uint32_t> seqCounter{0};
+    // Number of the latest connect attempt; written on the event thread, read on the
+    // callback thread, which delivers a result only for the latest attempt.
+    std::atomic<uint32_t> attempt{0};
 
-    std::mutex sendLock;                // guards fd, host and every write to fd
-    int fd = -1;                        // socket of a connected transport, -1 none
+    std::mutex hostLock;                // guards host
     char host[128] = {0};
+
+    // Bytes of frames accepted for sending and not yet written to the socket (or
+    // dropped with their transport); callers add, the event thread takes off.
+    std::atomic<int64_t> queued{0};
+    std::atomic<bool> overflowLogged{false}; // the current overflow was logged
 
     std::mutex pendLock;                // guards the pending list
     PendingRecord *pendHead = nullptr;
     PendingRecord *pendTail = nullptr;
 
     // Event thread only.
-    bufferevent *bev = nullptr;         // written under sendLock, read without on the event thread
+    bufferevent *bev = nullptr;
     sl::FrameReader reader;
     ConnectRecord *connectRec = nullptr;
     bool evConnected = false;           // the transport reported "connected"
@@ -63,8 +71,15 @@ struct Connection {
 Connection *acquire(int id);
 void release(Connection *c);
 
-// Writes one frame (session id and service filled in, encrypted 0) under the send lock.
-void sendFrame(Connection *c, sl_frame &f, const void *body, size_t len);
+// Most bytes that may wait for the socket on one connection. A frame that would take
+// the queue past it is refused, unless the queue is empty (a single large frame passes).
+constexpr int64_t kMaxQueuedBytes = 16 * 1024 * 1024;
+
+// Queues one whole frame (session id and service filled in, encrypted 0) for the event
+// thread, which appends it to the transport's buffered output; the caller never waits.
+// 0 queued (or dropped later because no transport is there), -4 over the bound (logged
+// once until the queue drains).
+int sendFrame(Connection *c, sl_frame &f, const void *body, size_t len);
 
 // Event thread: a parsed response frame; takes over the frame's reference.
 void matchResponse(Connection *c, sl_frame *f);
