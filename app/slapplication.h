@@ -94,6 +94,11 @@ public slots:
     void setLanguageType(int type);
     bool openImagePath(QString imgpath);
     bool getLanguageType();
+    // The password digest of the logged-in account, kept in memory for the run (the
+    // reconnection and the password change's old-password check read it); it is stored
+    // only for an account whose password is remembered.
+    void setSessionDigest(QString digest);
+    QString sessionDigest();
     // A default save folder of the Windows client ("C:/monitoring system/") as this
     // platform keeps it; other folders unchanged.
     QString localFolder(QString folder);
@@ -126,4 +131,5 @@ private:
     QTranslator *m_translator = nullptr;
     std::atomic<bool> m_stop{false}; // read by transfer loops on pool threads
     bool m_restart = false;
+    QString m_sessionDigest; // GUI thread only
 };

@@ -113,7 +113,7 @@ Window {
                 return
             }
             app.setTableUserName(account)
-            var digest = Common.passwordDigest(app.load("password"))
+            var digest = app.sessionDigest()
             session.login(account, digest, !bFirst, app.deviceUnique(), frame, function(result) {
                 if (result === 0) {
                     reconnectPrompt.stopCountdown()
