@@ -4,6 +4,7 @@
 #include "platform/desktopshell.h"
 #include "platform/singleinstance.h"
 #include "registertypes.h"
+#include "renderchoice.h"
 #include "slapplication.h"
 
 #include <QApplication>
@@ -38,6 +39,9 @@ int run(QApplication &application, const ClientEntryOptions &options)
     qDebug().noquote() << "===tavisen_languageChange_pc===: " + startupApp->load(QStringLiteral("isEn"));
     translator->load(catalogueFor(startupApp->load(QStringLiteral("isEn"))));
     application.installTranslator(translator.get());
+
+    // Before the first window: without OpenGL the software renderer draws the pages.
+    renderchoice::apply(startupApp->load(QStringLiteral("renderer")));
 
     auto engine = std::make_unique<QQmlApplicationEngine>();
     startNetworkCore();

@@ -1,5 +1,6 @@
 #include "cliententry.h"
 #include "platform/singleinstance.h"
+#include "renderchoice.h"
 #include "slapplication.h"
 
 #include <QApplication>
@@ -39,6 +40,73 @@ private slots:
         QVERIFY(translator.load(catalogue));
         QString text = translator.translate("SLApplication", "下载失败");
         QCOMPARE(text.isEmpty() ? QString("下载失败") : text, failed);
+    }
+
+    void rendererChoice_data()
+    {
+        QTest::addColumn<QString>("forced");
+        QTest::addColumn<QString>("qtBackend");
+        QTest::addColumn<bool>("openGL");
+        QTest::addColumn<bool>("software");
+        QTest::addColumn<bool>("probed");
+        QTest::newRow("OpenGL works") << "" << "" << true << false << true;
+        QTest::newRow("no OpenGL") << "" << "" << false << true << true;
+        QTest::newRow("forced software") << "software" << "" << true << true << false;
+        QTest::newRow("forced OpenGL, any case") << " OpenGL " << "" << false << false << false;
+        QTest::newRow("unknown force ignored") << "vulkan" << "" << false << true << true;
+        QTest::newRow("Qt's variable, software") << "" << "software" << true << true << false;
+        QTest::newRow("Qt's variable, opengl") << "" << "opengl" << false << false << false;
+        QTest::newRow("force wins over Qt's variable") << "opengl" << "software" << false << false << false;
+    }
+    void rendererChoice()
+    {
+        QFETCH(QString, forced);
+        QFETCH(QString, qtBackend);
+        QFETCH(bool, openGL);
+        QFETCH(bool, software);
+        QFETCH(bool, probed);
+        bool asked = false;
+        const renderchoice::Choice choice = renderchoice::decide(forced, qtBackend, [&] {
+            asked = true;
+            return openGL;
+        });
+        QCOMPARE(choice.renderer == renderchoice::Renderer::Software, software);
+        QCOMPARE(asked, probed);
+    }
+
+    // The client on a platform without OpenGL: it picks the software renderer, says so and
+    // runs (no "Failed to create OpenGL context" abort).
+    void startsWithoutOpenGL()
+    {
+        QTemporaryDir dir(QDir::currentPath() + "/entry-XXXXXX");
+        QVERIFY(dir.isValid());
+        const QString program = dir.path() + "/ruvo";
+        QVERIFY(QFile::copy(RUVO_BINARY, program));
+        QFile::setPermissions(program, QFile::permissions(RUVO_BINARY));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("QT_QUICK_BACKEND");
+        env.remove("RUVO_RENDERER");
+        env.remove("DISPLAY");
+        env.insert("XDG_RUNTIME_DIR", dir.path());
+        QProcess client;
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::MergedChannels);
+        client.start(program, QStringList());
+        QVERIFY(client.waitForStarted());
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += client.readAll()).contains("Qt Quick renderer: software (no OpenGL context)")
+                                     || client.state() != QProcess::Running,
+                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(storedValue(dir.path() + "/Lumivar.db", "default_server_port") == "39100"
+                                     || client.state() != QProcess::Running,
+                                 20000);
+        output += client.readAll();
+        QVERIFY2(client.state() == QProcess::Running, output.right(2000).constData());
+        QVERIFY(output.contains("Qt Quick renderer: software (no OpenGL context)"));
+        QVERIFY(!output.contains("Failed to create OpenGL context"));
+        client.terminate();
+        QVERIFY(client.waitForFinished(10000));
     }
 
     void restartDecision_data()
