@@ -2,6 +2,7 @@
 // within the input, and encryption followed by decryption gives the input.
 #include "sl_des.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Owned copies: never a null pointer, even for empty input (libFuzzer may pass null).
-    std::vector<uint8_t> in(size + 1);
+    std::vector<uint8_t> in(size ? size : 1);
     if (size)
-        std::memcpy(in.data(), data, size);
+        std::copy(data, data + size, in.begin());
     std::vector<uint8_t> out(size ? size : 1);
     const size_t n = sl_des_decrypt_body(in.data(), size, out.data());
     if (n > size)
