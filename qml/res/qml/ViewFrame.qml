@@ -113,7 +113,7 @@ Window {
                 return
             }
             app.setTableUserName(account)
-            var digest = app.sessionDigest()
+            var digest = Common.passwordDigest(app.load("password"))
             session.login(account, digest, !bFirst, app.deviceUnique(), frame, function(result) {
                 if (result === 0) {
                     reconnectPrompt.stopCountdown()
