@@ -65,6 +65,11 @@ Dataset::Dataset(uint64_t seed, int deviceTarget, qint64 nowTs) : now(nowTs), rn
     for (const QString &id : hubs)
         if (devices[id].type == QLatin1String("KBX-C2"))
             addSensorHub(devices[id]);
+    // A phone-capture device ("SJCJ") under the top, made without moving the generator,
+    // so the rest of the data is the same with or without it.
+    const Rng kept = rng_;
+    addDevice(rootGid, "SJCJ" + QString::number(70000001), "SJCJ", "手机采集01", 1, true);
+    rng_ = kept;
 }
 
 void Dataset::addSensorHub(Device &d)

@@ -72,7 +72,9 @@ void Platform::addChannel()
         const Channel *c = ds_.channel(S(r.value("chan_id")));
         if (!c)
             return err(-20004, "channel not found");
-        return ok({{"is_disable", c->disabled ? 1 : 0}});
+        // The platform answers 1 for a channel that may be shown (a saved tour keeps it)
+        // and 0 for a channel switched off.
+        return ok({{"is_disable", c->disabled ? 0 : 1}});
     });
     add("channel/getlabelname", [this](const QJsonObject &r, const Caller &) {
         const Channel *c = ds_.channel(S(r.value("chan_id")));
