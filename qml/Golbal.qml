@@ -33,6 +33,14 @@ QtObject {
     property string curOpenGroupID: ""
     property bool isOpenVedioPoll: false
     property bool isOpenGroupVedio: false
+    // Preview: the channel that talks (one at a time), the last closed window's channel,
+    // the wall shown full screen.
+    property string curTalkID: ""
+    property string curCloseVedioID: ""
+    property bool bFullScreen: false
+    // Tours: 0 a default period, 1 a custom one; seconds between steps (for this run).
+    property int tourType: 0
+    property int tourTime: 20
 
     // The preview players buffer their streams ("autoCache").
     property bool isCache: false

@@ -611,6 +611,53 @@
     </message>
 </context>
 <context>
+    <name>BottomBar</name>
+    <message>
+        <source>普通视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1画面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特殊视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分组轮巡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画面轮巡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮巡设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ChannelConfig</name>
     <message>
         <source>该设备无通道列表</source>
@@ -2490,6 +2537,199 @@
     </message>
 </context>
 <context>
+    <name>PreVideoView</name>
+    <message>
+        <source>正在加载...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观看失败...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备不在线...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布防成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤防成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有其他窗口在对讲，请先关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对讲失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对讲中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该功能正在被其他账号使用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频源断开，导致对讲失败，请重新打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PreviewTree</name>
+    <message>
+        <source>收藏夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(已失效)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(已删除)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原设备已删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该分享已失效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> [已在线]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> [未在线]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观看所有频道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭所有频道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新加载</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PtzPanel</name>
+    <message>
+        <source>云台控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变倍</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光圈</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预置点%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对比度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>饱和度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>色调</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定设定当前位置为预置点%1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>序号,报警设备,报警时间,报警类型,报警内容,报警联动
@@ -3354,6 +3594,143 @@
     </message>
 </context>
 <context>
+    <name>TourTimeDialog</name>
+    <message>
+        <source>轮巡时间不小于3秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请设置轮巡时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮巡配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认轮巡时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>20秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>40秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义轮巡时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启轮巡配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*轮巡预览时无法进行时间设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TourWindowDialog</name>
+    <message>
+        <source>已选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>个监控点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认清除当前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>的配置?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>轮巡配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>监控点列表：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口配置结果：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*请在右侧选择需要配置的窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tours</name>
+    <message>
+        <source>请先关闭画面轮巡！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先关闭分组轮巡！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>普通视图无法进行画面轮巡，请切换至特殊视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UpDateVersion</name>
     <message>
         <source>更新提示</source>
@@ -3462,6 +3839,65 @@
     </message>
 </context>
 <context>
+    <name>VideoToolBar</name>
+    <message>
+        <source>截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>画质</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对讲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>区域指定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签调整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加巡检</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已布防</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未布防</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ViewFrame</name>
     <message>
         <source> [已离线]</source>
@@ -3469,6 +3905,21 @@
     </message>
     <message>
         <source> [已在线]</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewPanel</name>
+    <message>
+        <source>视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>普通视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特殊视图</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4037,6 +4488,17 @@
     </message>
     <message>
         <source>正在下载中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>preview</name>
+    <message>
+        <source>全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>监控点</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

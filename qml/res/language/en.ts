@@ -462,7 +462,7 @@
     <name>AlarmVideo</name>
     <message>
         <source>观看失败...</source>
-        <translation>Viewing failed...</translation>
+        <translation>Failed to watch...</translation>
     </message>
     <message>
         <source>正在连接中...</source>
@@ -611,6 +611,53 @@
     </message>
 </context>
 <context>
+    <name>BottomBar</name>
+    <message>
+        <source>普通视图</source>
+        <translation>Normal views</translation>
+    </message>
+    <message>
+        <source>%1画面</source>
+        <translation>%1 windows</translation>
+    </message>
+    <message>
+        <source>特殊视图</source>
+        <translation>Special views</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>全部关闭</source>
+        <translation>Close all</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>分组轮巡</source>
+        <translation>Group tour</translation>
+    </message>
+    <message>
+        <source>画面轮巡</source>
+        <translation>Picture tour</translation>
+    </message>
+    <message>
+        <source>轮巡设置</source>
+        <translation>Tour settings</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
+    </message>
+</context>
+<context>
     <name>ChannelConfig</name>
     <message>
         <source>该设备无通道列表</source>
@@ -694,7 +741,7 @@
     </message>
     <message>
         <source>标签</source>
-        <translation>Label</translation>
+        <translation>Labels</translation>
     </message>
     <message>
         <source>相关操作</source>
@@ -741,7 +788,7 @@
     </message>
     <message>
         <source>通道名称:</source>
-        <translation>Channel name:</translation>
+        <translation>Channel: </translation>
     </message>
     <message>
         <source>标签:</source>
@@ -999,7 +1046,7 @@
     <name>DeviceManager</name>
     <message>
         <source>该分享已失效</source>
-        <translation>This share has expired</translation>
+        <translation>The share has expired</translation>
     </message>
     <message>
         <source>原设备已删除</source>
@@ -2464,7 +2511,7 @@ groups</translation>
     <name>PlaybackLeftPanel</name>
     <message>
         <source>视图</source>
-        <translation>View</translation>
+        <translation>Views</translation>
     </message>
     <message>
         <source>监控点</source>
@@ -2498,11 +2545,204 @@ groups</translation>
     </message>
     <message>
         <source>观看失败...</source>
-        <translation>Viewing failed...</translation>
+        <translation>Failed to watch...</translation>
     </message>
     <message>
         <source>暂停中...</source>
         <translation>Paused...</translation>
+    </message>
+</context>
+<context>
+    <name>PreVideoView</name>
+    <message>
+        <source>正在加载...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>观看失败...</source>
+        <translation>Failed to watch...</translation>
+    </message>
+    <message>
+        <source>设备不在线...</source>
+        <translation>Device offline...</translation>
+    </message>
+    <message>
+        <source>截图成功</source>
+        <translation>Snapshot saved</translation>
+    </message>
+    <message>
+        <source>布防成功</source>
+        <translation>Armed successfully</translation>
+    </message>
+    <message>
+        <source>撤防成功</source>
+        <translation>Disarmed successfully</translation>
+    </message>
+    <message>
+        <source>有其他窗口在对讲，请先关闭</source>
+        <translation>Another window is talking; close it first</translation>
+    </message>
+    <message>
+        <source>对讲失败</source>
+        <translation>Talk failed</translation>
+    </message>
+    <message>
+        <source>对讲中...</source>
+        <translation>Talking...</translation>
+    </message>
+    <message>
+        <source>该功能正在被其他账号使用</source>
+        <translation>Another account is using this function</translation>
+    </message>
+    <message>
+        <source>视频源断开，导致对讲失败，请重新打开</source>
+        <translation>The video source disconnected and the talk failed; open it again</translation>
+    </message>
+    <message>
+        <source>录像中...</source>
+        <translation>Recording...</translation>
+    </message>
+    <message>
+        <source>通道名称:</source>
+        <translation>Channel: </translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewTree</name>
+    <message>
+        <source>收藏夹</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>(已失效)</source>
+        <translation>(Expired)</translation>
+    </message>
+    <message>
+        <source>(已删除)</source>
+        <translation>(Deleted)</translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation>Labels</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>原设备已删除</source>
+        <translation>The original device was deleted</translation>
+    </message>
+    <message>
+        <source>该分享已失效</source>
+        <translation>The share has expired</translation>
+    </message>
+    <message>
+        <source> [已在线]</source>
+        <translation> [Online]</translation>
+    </message>
+    <message>
+        <source> [未在线]</source>
+        <translation> [Not online]</translation>
+    </message>
+    <message>
+        <source>观看</source>
+        <translation>Watch</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>取消收藏</source>
+        <translation>Remove from favorites</translation>
+    </message>
+    <message>
+        <source>收藏</source>
+        <translation>Add to favorites</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>观看所有频道</source>
+        <translation>Watch all channels</translation>
+    </message>
+    <message>
+        <source>关闭所有频道</source>
+        <translation>Close all channels</translation>
+    </message>
+    <message>
+        <source>重新加载</source>
+        <translation>Reload</translation>
+    </message>
+</context>
+<context>
+    <name>PtzPanel</name>
+    <message>
+        <source>云台控制</source>
+        <translation>PTZ control</translation>
+    </message>
+    <message>
+        <source>变倍</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>光圈</source>
+        <translation>Iris</translation>
+    </message>
+    <message>
+        <source>调焦</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>预置点%1</source>
+        <translation>Preset %1</translation>
+    </message>
+    <message>
+        <source>调用</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>对比度</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>饱和度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>色调</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>确定设定当前位置为预置点%1?</source>
+        <translation>Set the current position as preset %1?</translation>
     </message>
 </context>
 <context>
@@ -3379,6 +3619,143 @@ It cannot be restored</translation>
     </message>
 </context>
 <context>
+    <name>TourTimeDialog</name>
+    <message>
+        <source>轮巡时间不小于3秒</source>
+        <translation>The tour time is at least 3 seconds</translation>
+    </message>
+    <message>
+        <source>请设置轮巡时间</source>
+        <translation>Set the tour time</translation>
+    </message>
+    <message>
+        <source>轮巡配置</source>
+        <translation>Tour configuration</translation>
+    </message>
+    <message>
+        <source>默认轮巡时间</source>
+        <translation>Default tour time</translation>
+    </message>
+    <message>
+        <source>20秒</source>
+        <translation>20 s</translation>
+    </message>
+    <message>
+        <source>40秒</source>
+        <translation>40 s</translation>
+    </message>
+    <message>
+        <source>1分钟</source>
+        <translation>1 minute</translation>
+    </message>
+    <message>
+        <source>3分钟</source>
+        <translation>3 minutes</translation>
+    </message>
+    <message>
+        <source>自定义轮巡时间</source>
+        <translation>Custom tour time</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>开启轮巡配置</source>
+        <translation>Enable tour configuration</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>*轮巡预览时无法进行时间设置</source>
+        <translation>*The time cannot be set while a tour runs</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TourWindowDialog</name>
+    <message>
+        <source>已选</source>
+        <translation>Selected </translation>
+    </message>
+    <message>
+        <source>个监控点</source>
+        <translation> monitoring points</translation>
+    </message>
+    <message>
+        <source>确认清除当前</source>
+        <translation>Clear the configuration of </translation>
+    </message>
+    <message>
+        <source>的配置?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>轮巡配置</source>
+        <translation>Tour configuration</translation>
+    </message>
+    <message>
+        <source>监控点列表：</source>
+        <translation>Monitoring points:</translation>
+    </message>
+    <message>
+        <source>窗口配置结果：</source>
+        <translation>Window configuration:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>Configure</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>*请在右侧选择需要配置的窗口</source>
+        <translation>*Choose a window on the right to configure</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>窗口</source>
+        <translation>Window </translation>
+    </message>
+</context>
+<context>
+    <name>Tours</name>
+    <message>
+        <source>请先关闭画面轮巡！</source>
+        <translation>Stop the picture tour first!</translation>
+    </message>
+    <message>
+        <source>请先关闭分组轮巡！</source>
+        <translation>Stop the group tour first!</translation>
+    </message>
+    <message>
+        <source>普通视图无法进行画面轮巡，请切换至特殊视图</source>
+        <translation>A normal view cannot run a picture tour; switch to a special view</translation>
+    </message>
+</context>
+<context>
     <name>UpDateVersion</name>
     <message>
         <source>更新提示</source>
@@ -3487,6 +3864,65 @@ It cannot be restored</translation>
     </message>
 </context>
 <context>
+    <name>VideoToolBar</name>
+    <message>
+        <source>截图</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>画质</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>对讲</source>
+        <translation>Talk</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>水平翻转</source>
+        <translation>Horizontal flip</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>Vertical flip</translation>
+    </message>
+    <message>
+        <source>区域指定</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <source>发送信息</source>
+        <translation>Send message</translation>
+    </message>
+    <message>
+        <source>标签调整</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>添加巡检</source>
+        <translation>Add inspection</translation>
+    </message>
+    <message>
+        <source>已布防</source>
+        <translation>Armed</translation>
+    </message>
+    <message>
+        <source>未布防</source>
+        <translation>Disarmed</translation>
+    </message>
+</context>
+<context>
     <name>ViewFrame</name>
     <message>
         <source> [已离线]</source>
@@ -3495,6 +3931,21 @@ It cannot be restored</translation>
     <message>
         <source> [已在线]</source>
         <translation> [Online]</translation>
+    </message>
+</context>
+<context>
+    <name>ViewPanel</name>
+    <message>
+        <source>视图</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <source>普通视图</source>
+        <translation>Normal views</translation>
+    </message>
+    <message>
+        <source>特殊视图</source>
+        <translation>Special views</translation>
     </message>
 </context>
 <context>
@@ -4063,6 +4514,17 @@ It cannot be restored</translation>
     <message>
         <source>正在下载中...</source>
         <translation>Downloading...</translation>
+    </message>
+</context>
+<context>
+    <name>preview</name>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>监控点</source>
+        <translation>Monitoring points</translation>
     </message>
 </context>
 <context>

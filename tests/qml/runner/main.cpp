@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
+#include <QImageReader>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -81,6 +83,32 @@ public:
     {
         const QJsonObject answer = m_peer.control(QJsonDocument::fromJson(command.toUtf8()).object());
         return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    }
+
+    // An image file as QImage reads it: {"ok", "format", "width", "height", "lowerLeft",
+    // "lowerRight"}, the last two the mean grey (0-255) of the lower left and right quarters.
+    Q_INVOKABLE QString probeImage(const QString &path)
+    {
+        QJsonObject out{{"ok", false}};
+        QImageReader reader(path);
+        const QByteArray format = reader.format();
+        const QImage image = reader.read().convertToFormat(QImage::Format_Grayscale8);
+        if (!image.isNull()) {
+            auto mean = [&image](int x0, int x1) {
+                qint64 sum = 0, n = 0;
+                for (int y = image.height() / 2; y < image.height(); ++y)
+                    for (int x = x0; x < x1; ++x, ++n)
+                        sum += image.constScanLine(y)[x];
+                return n ? int(sum / n) : 0;
+            };
+            out["ok"] = true;
+            out["format"] = QString::fromLatin1(format);
+            out["width"] = image.width();
+            out["height"] = image.height();
+            out["lowerLeft"] = mean(0, image.width() / 2);
+            out["lowerRight"] = mean(image.width() / 2, image.width());
+        }
+        return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
     }
 
 private:

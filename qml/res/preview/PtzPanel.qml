@@ -1,0 +1,200 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import "../js/common.js" as Common
+import "../js/preview.js" as Preview
+
+// Pan-tilt-zoom and picture controls for the selected window: eight directions, zoom,
+// iris and focus, three presets and the picture sliders. Controls follow the channel's
+// abilities; presses go to the window's player.
+Rectangle {
+    id: ptz
+    objectName: "ptzPanel"
+    color: "#d6d6d6"
+    height: column.height + 8
+
+    // The selected video window, or null.
+    property var target: null
+    property var ability: ({})
+    // Pan-tilt-zoom refused by a sub-platform's permission.
+    property bool ptzDenied: false
+    property var palette: ({})
+
+    readonly property bool canMove: target !== null && !ptzDenied && Number(ability.ptz) === 1
+
+    function able(key) {
+        return target !== null && !ptzDenied && Number(ability[key]) === 1
+    }
+
+    // Reads abilities (and for a sub-platform channel its permission) and picture values.
+    function loadFor(view) {
+        target = view
+        ability = {}
+        ptzDenied = false
+        palette = {}
+        if (!view)
+            return
+        var chan = view.chanId
+        if (view.tag === "FX")
+            return
+        session.call("/sdk/v4/channel/ability", JSON.stringify({ "chan_id": chan }), ptz, function(ret, msg) {
+            var o = ret === 0 ? Common.parseObject(msg) : null
+            if (o && o.ret === 0 && typeof o.ability === "object" && ptz.target === view)
+                ptz.ability = o.ability
+        })
+        if (view.tag === "ZPT") {
+            session.call("/sdk/v4/channel/getotherchannelpermisson", JSON.stringify({ "chan_id": chan }), ptz, function(ret, msg) {
+                var o = ret === 0 ? Common.parseObject(msg) : null
+                if (o && o.ret === 0 && ptz.target === view)
+                    ptz.ptzDenied = (Common.num(o.permission) & 2) === 0
+            })
+        }
+        session.call("/sdk/v4/preview/getpalette", JSON.stringify({ "chan_id": chan }), ptz, function(ret, msg) {
+            var o = ret === 0 ? Common.parseObject(msg) : null
+            if (o && o.ret === 0 && typeof o.video_palette === "object" && ptz.target === view)
+                ptz.palette = o.video_palette
+        })
+    }
+
+    function press(action) {
+        if (!target)
+            return
+        target.ctrlPtz(action)
+        if (typeof app !== "undefined")
+            app.appendBehaveLog(app.load("user"), "操作日志", "云台控制", target.chnName)
+    }
+
+    function release() {
+        if (target)
+            target.hideCtrlPtz()
+    }
+
+    function sendPalette() {
+        if (!target)
+            return
+        session.call("/sdk/v4/preview/setpalette", JSON.stringify({
+            "chan_id": target.chanId, "cur_bright": Math.round(sliders.bright.value),
+            "cur_contrast": Math.round(sliders.contrast.value), "cur_saturation": Math.round(sliders.saturation.value),
+            "cur_hue": Math.round(sliders.hue.value), "cur_mode": 1 }), ptz, function() {})
+    }
+
+    Column {
+        id: column
+        x: 6
+        y: 4
+        width: parent.width - 12
+        spacing: 5
+
+        Text { text: qsTr("云台控制"); font.pixelSize: 13; color: "#333333"; font.bold: true }
+
+        Row {
+            spacing: 10
+            Grid {
+                columns: 3
+                spacing: 3
+                PtzButton { panel: ptz; action: 10; label: "↖" }
+                PtzButton { panel: ptz; action: 6; label: "↑" }
+                PtzButton { panel: ptz; action: 11; label: "↗" }
+                PtzButton { panel: ptz; action: 8; label: "←" }
+                Item { width: 30; height: 26 }
+                PtzButton { panel: ptz; action: 9; label: "→" }
+                PtzButton { panel: ptz; action: 12; label: "↙" }
+                PtzButton { panel: ptz; action: 7; label: "↓" }
+                PtzButton { panel: ptz; action: 13; label: "↘" }
+            }
+            Grid {
+                columns: 3
+                spacing: 3
+                verticalItemAlignment: Grid.AlignVCenter
+                PtzButton { panel: ptz; action: 0; label: "+"; able: ptz.able("zoom") }
+                Text { text: qsTr("变倍"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter }
+                PtzButton { panel: ptz; action: 1; label: "−"; able: ptz.able("zoom") }
+                PtzButton { panel: ptz; action: 2; label: "+"; able: ptz.able("aperture") }
+                Text { text: qsTr("光圈"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter }
+                PtzButton { panel: ptz; action: 3; label: "−"; able: ptz.able("aperture") }
+                PtzButton { panel: ptz; action: 4; label: "+"; able: ptz.able("focus") }
+                Text { text: qsTr("调焦"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter }
+                PtzButton { panel: ptz; action: 5; label: "−"; able: ptz.able("focus") }
+            }
+        }
+
+        Repeater {
+            model: 3
+            delegate: Row {
+                spacing: 4
+                property int point: index + 1
+                Text {
+                    text: qsTr("预置点%1").arg(point)
+                    width: 64
+                    font.pixelSize: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Repeater {
+                    model: [{ a: 18, t: qsTr("调用") }, { a: 17, t: qsTr("设置") }, { a: 19, t: qsTr("清除") }]
+                    delegate: Rectangle {
+                        objectName: "preset_" + point + "_" + modelData.a
+                        width: 40
+                        height: 22
+                        radius: 3
+                        color: ptz.canMove ? (pArea.pressed ? "#1468bd" : "#e8e8e8") : "#bdbdbd"
+                        border.color: "#a0a0a0"
+                        Text { anchors.centerIn: parent; text: modelData.t; font.pixelSize: 12 }
+                        MouseArea {
+                            id: pArea
+                            anchors.fill: parent
+                            enabled: ptz.canMove
+                            onClicked: ptz.presetAction(modelData.a, point)
+                        }
+                    }
+                }
+            }
+        }
+
+        Repeater {
+            model: [{ key: "bright", t: qsTr("亮度") }, { key: "contrast", t: qsTr("对比度") },
+                    { key: "saturation", t: qsTr("饱和度") }, { key: "hue", t: qsTr("色调") }]
+            delegate: Row {
+                spacing: 4
+                Text {
+                    text: modelData.t
+                    width: 50
+                    font.pixelSize: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Slider {
+                    id: slider
+                    objectName: "slider_" + modelData.key
+                    width: column.width - 56
+                    height: 20
+                    enabled: ptz.target !== null && Number(ptz.ability[modelData.key]) === 1
+                    from: Common.num(ptz.palette["min_" + modelData.key])
+                    to: Math.max(from + 1, Common.num(ptz.palette["max_" + modelData.key]))
+                    value: Common.num(ptz.palette["cur_" + modelData.key])
+                    onPressedChanged: if (!pressed) ptz.sendPalette()
+                    Component.onCompleted: ptz.sliders[modelData.key] = slider
+                }
+            }
+        }
+    }
+
+    // Slider of each picture value, by key.
+    property var sliders: ({})
+
+    // Presets: 18 call, 17 set (after a question), 19 clear.
+    function presetAction(action, point) {
+        if (!target)
+            return
+        if (action === 17) {
+            var box = Qt.createComponent("qrc:/res/qml/MessageBox.qml").createObject(null, {
+                "msgText": qsTr("确定设定当前位置为预置点%1?").arg(point) })
+            var view = target
+            box.btnConfirmClick.connect(function(type) {
+                if (type === 1 && view)
+                    view.setPoint(17, 1, point, 10)
+                box.destroy()
+            })
+            box.show()
+            return
+        }
+        target.setPoint(action, 1, point, 10)
+    }
+}

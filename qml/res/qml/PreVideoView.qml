@@ -1,0 +1,679 @@
+import QtQuick 2.12
+import QtQml 2.12
+import QtQuick.Controls 2.12
+import QtMultimedia 5.12
+import Tavisen 3.2
+import "../js/common.js" as Common
+import "../js/preview.js" as Preview
+
+// One live video window: an SLPlayer shown in a VideoOutput, its status texts, the tool
+// strip and the tools behind it. The preview wall uses the full window; other screens
+// (the alarm pop-up) switch parts off with the properties below.
+//
+// Use: create it, then setDeviceId(treeId, name, isSJCJ). The window asks for the stream
+// itself and retries a broken stream every 5 s until it plays again or is destroyed; it
+// never holds more than one player.
+Rectangle {
+    id: view
+
+    // ---- what is shown
+    // Tree id of the channel ("_" + chan_id + "_" + suffix, or a bare channel id).
+    property string devId: ""
+    // The channel id sent to the platform.
+    readonly property string chanId: Preview.channelId(devId)
+    // Device of the channel (arm state); empty when unknown.
+    property string parentDevId: ""
+    property string chnName: ""
+    // "FX" shared channel, "ZPT" sub-platform channel, else the tree node's context.
+    property string tag: ""
+    property bool isSJCJ: false
+    // Container of the wall holding this window (-1 outside a wall).
+    property int containerIndex: -1
+
+    // ---- variants
+    // Shows the tool strip and the right-click menu (off in pop-ups).
+    property bool toolsEnabled: true
+    // Counts in golbal.playerNum while it exists (the preview wall's windows do).
+    property bool countsAsPlayer: false
+    // A tour runs: no channel name, no double click, no move, no menu.
+    property bool touring: false
+
+    // ---- state shown by the wall
+    property bool selected: false
+    property bool maximised: false
+
+    // ---- window state
+    readonly property alias player: player
+    property string statusText: ""
+    property string noticeText: ""
+    property string chnLabel: ""
+    property bool recording: false
+    property string recordPath: ""
+    property bool talking: false
+    property bool armed: false
+    property bool drawing: false
+    // Retrying a broken stream every 5 s.
+    readonly property alias retrying: retryTimer.running
+    property var qualities: []
+    property int curQuality: 0
+    // Tools hidden by setBtnVisible, by index.
+    property var hiddenTools: ({})
+    // The intercom, made on first use.
+    property var talk: null
+    property int viewRequest: 0
+
+    // Pressed (select), double-clicked, closed by its tool, released over (x, y) of the
+    // scene after a drag, and the pan-tilt-zoom panel should stop steering it.
+    signal signalClicked(int index, string devId)
+    signal signalDoubleClicked(int index)
+    signal signalClose(int index, string devId)
+    signal signalDropped(int index, real sceneX, real sceneY)
+    signal signaptzclose()
+
+    color: "#0c0c0c"
+    border.width: maximised ? 2 : (selected ? 2 : 1)
+    border.color: maximised ? "#1468bd" : (selected ? "#21a0ff" : "#3a3a3a")
+    clip: true
+
+    readonly property var toolList: {
+        var hidden = hiddenTools
+        var list = Preview.visibleTools({
+            tag: tag,
+            unfunc: typeof golbal !== "undefined" ? golbal.unfunc : [],
+            demo: typeof golbal !== "undefined" && golbal.isGolbalLogin,
+            isSJCJ: isSJCJ,
+            showAddCheck: typeof config !== "undefined" && config.isShowAddCheck
+        })
+        return list.filter(function(i) { return !hidden[i] })
+    }
+
+    SLPlayer {
+        id: player
+        voice: true
+        onPlayEnd: view.onPlayEnded(code)
+        onStatusChanged: {
+            if (status === 3)
+                retryTimer.stop()
+        }
+    }
+
+    VideoOutput {
+        id: output
+        anchors.fill: parent
+        anchors.margins: view.border.width
+        source: player
+        fillMode: VideoOutput.Stretch
+    }
+
+    Timer {
+        id: retryTimer
+        interval: 5000
+        repeat: true
+        onTriggered: view.replayPreview()
+    }
+
+    Timer {
+        id: noticeTimer
+        interval: 3000
+        onTriggered: view.noticeText = ""
+    }
+
+    function logAction(operateType, operateObj) {
+        if (typeof app === "undefined")
+            return
+        app.appendBehaveLog(app.load("user"), "操作日志", operateType, operateObj)
+    }
+
+    function notice(text) {
+        noticeText = text
+        noticeTimer.restart()
+    }
+
+    function ask(path, request, func) {
+        if (typeof session === "undefined")
+            return
+        session.call(path, JSON.stringify(request), view, function(ret, msg) {
+            var o = ret === 0 ? Common.parseObject(msg) : null
+            func(o)
+        })
+    }
+
+    // ---- methods of the window
+
+    // Shows a channel: the stream, its qualities, its label and its device's arm state.
+    function setDeviceId(id, name, sjcj) {
+        devId = id
+        chnName = name
+        isSJCJ = sjcj === true || sjcj === 1 || sjcj === "1"
+        replayPreview()
+        if (!toolsEnabled)
+            return
+        getQualityLablel(chanId)
+        getChnLabel(chanId)
+        if (parentDevId !== "")
+            getProtected(parentDevId)
+    }
+
+    // Asks for the stream and starts the player; a later answer replaces an earlier one.
+    function replayPreview() {
+        if (chanId === "")
+            return
+        statusText = qsTr("正在加载...")
+        var mine = ++viewRequest
+        session.call("/sdk/v4/preview/view", JSON.stringify({ "chan_id": chanId }), view, function(ret, msg) {
+            if (mine !== view.viewRequest)
+                return
+            var o = ret === 0 ? Common.parseObject(msg) : null
+            if (!o) {
+                statusText = qsTr("观看失败...")
+                return
+            }
+            if (o.ret === 0) {
+                player.stop()
+                player.source = Common.str(o.view_context)
+                player.start()
+                if (typeof app !== "undefined")
+                    player.openCache(app.load("autoCache") === "true")
+                statusText = ""
+            } else if (o.ret === -20005) {
+                statusText = qsTr("设备不在线...")
+            } else {
+                statusText = qsTr("观看失败...")
+            }
+        })
+    }
+
+    function onPlayEnded(code) {
+        if (code === -5) {
+            if (!retryTimer.running)
+                retryTimer.start()
+        } else if (code === -4 || code === -12) {
+            statusText = qsTr("观看失败...")
+        }
+    }
+
+    function getQualityLablel(id) {
+        ask("/sdk/v4/preview/getquality", { "chan_id": Preview.channelId(id) }, function(o) {
+            if (!o || o.ret !== 0)
+                return
+            view.curQuality = Common.num(o.cur_quality)
+            view.qualities = Array.isArray(o.all_quality) ? o.all_quality.map(Number).sort() : []
+        })
+    }
+
+    function getChnLabel(id) {
+        ask("/sdk/v4/channel/getlabelname", { "chan_id": Preview.channelId(id) }, function(o) {
+            if (o && o.ret === 0)
+                view.chnLabel = Common.str(o.label_name)
+        })
+    }
+
+    // Arm state of the device.
+    function getProtected(id) {
+        ask("/sdk/v4/alarm/getdisarmstatu", { "dev_id": id }, function(o) {
+            if (o && o.ret === 0)
+                view.armed = Common.num(o.statu) !== 0
+        })
+    }
+
+    // Stops everything the window runs: retry, talk, recording, stream.
+    function deletePlayer() {
+        retryTimer.stop()
+        ++viewRequest
+        stopTalk(false)
+        if (recording)
+            toggleRecord()
+        player.stop()
+        statusText = ""
+    }
+
+    function setBtnVisible(type, visible) {
+        var h = {}
+        for (var k in hiddenTools)
+            h[k] = hiddenTools[k]
+        if (visible)
+            delete h[type]
+        else
+            h[type] = true
+        hiddenTools = h
+    }
+
+    // Pan-tilt-zoom on the window's camera.
+    function ctrlPtz(type) {
+        player.ctrlPTZ(type, 1, 1, 10)
+    }
+
+    function hideCtrlPtz() {
+        player.ctrlPTZ(14, 1, 1, 1)
+    }
+
+    function setPoint(type, speed, point, time) {
+        player.ctrlPTZ(type, speed, point, time)
+    }
+
+    // ---- tools
+
+    function toolClicked(index) {
+        switch (index) {
+        case 0: snapshot(); break
+        case 1: toggleRecord(); break
+        case 2: qualityMenu.popup(); break
+        case 3: setTalk(); break
+        case 5: player.voice = !player.voice; break
+        case 6: signalClose(containerIndex, devId); break
+        case 7: flip("horizontal"); break
+        case 8: flip("vertical"); break
+        case 9: drawing = !drawing; if (!drawing) clearRegion(); break
+        case 10: wordPopup.open(); break
+        case 13: openLabelMenu(); break
+        case 15: setArm(!armed); break
+        }
+    }
+
+    function savePath(key, ext) {
+        var folder = Preview.folder(typeof app !== "undefined" ? app.load(key) : "")
+        return folder + Preview.captureName(chanId, new Date(), true) + ext
+    }
+
+    // Snapshot of the shown picture; the saved path, or "".
+    function snapshot() {
+        var path = player.getPicture(savePath("ScreenShot_Path", ".jpg"))
+        if (path === "")
+            return ""
+        notice(qsTr("截图成功"))
+        logAction("预览截图", path)
+        return path
+    }
+
+    function toggleRecord() {
+        if (recording) {
+            player.endRecord()
+            recording = false
+            logAction("停止录像", chnName)
+        } else {
+            recordPath = savePath("Record_Path", ".mp4")
+            player.startRecord(recordPath)
+            recording = true
+            logAction("开始录像", chnName)
+        }
+    }
+
+    function setQuality(q) {
+        ask("/sdk/v4/preview/setquality", { "chan_id": chanId, "quality": q }, function(o) {
+            if (o && o.ret === 0) {
+                view.curQuality = q
+                view.replayPreview()
+            }
+        })
+    }
+
+    function flip(which) {
+        ask("/sdk/v4/preview/getimgscene", { "chan_id": chanId }, function(o) {
+            if (!o || o.ret !== 0 || typeof o.cur_scene !== "object")
+                return
+            var s = o.cur_scene
+            var p = { "scene": Common.num(s.scene), "infrared": Common.num(s.infrared),
+                      "horizontal": Common.num(s.horizontal), "vertical": Common.num(s.vertical) }
+            p[which] = p[which] ? 0 : 1
+            view.ask("/sdk/v4/preview/setimgscene", { "chan_id": view.chanId, "scene_params": p }, function() {})
+        })
+    }
+
+    function setArm(arm) {
+        if (parentDevId === "")
+            return
+        ask("/sdk/v4/alarm/setdisarmstatu", { "dev_id": parentDevId, "statu": arm ? 1 : 0 }, function(o) {
+            if (o && o.ret === 0) {
+                view.armed = arm
+                view.notice(arm ? qsTr("布防成功") : qsTr("撤防成功"))
+            }
+        })
+    }
+
+    function openLabelMenu() {
+        ask("/sdk/v4/user/labelname", { "flag": 0 }, function(o) {
+            if (!o || o.ret !== 0)
+                return
+            labelMenu.names = Array.isArray(o.name_list) ? o.name_list : []
+            view.getChnLabel(view.chanId)
+            labelMenu.popup()
+        })
+    }
+
+    function setLabel(name) {
+        ask("/sdk/v4/channel/setlabelname", { "chan_id": chanId, "label_name": name }, function(o) {
+            if (o && o.ret === 0)
+                view.chnLabel = name
+        })
+    }
+
+    // Region in window pixels, sent in video pixels.
+    function sendRegion(x0, y0, x1, y1) {
+        var vw = player.getVideoWidth(), vh = player.getVideoHeight()
+        var w = output.width, h = output.height
+        if (vw <= 0 || vh <= 0 || w <= 0 || h <= 0)
+            return
+        player.sendDrawRect(Math.round(x0 * vw / w), Math.round(y0 * vh / h),
+                            Math.round(x1 * vw / w), Math.round(y1 * vh / h))
+    }
+
+    function clearRegion() {
+        region.visible = false
+        player.sendDrawRect(0, 0, 0, 0)
+    }
+
+    // Talk on or off; one window of the client talks at a time.
+    function setTalk() {
+        if (talking) {
+            stopTalk(true)
+            return
+        }
+        if (typeof golbal !== "undefined" && golbal.curTalkID !== "" && golbal.curTalkID !== devId) {
+            statusText = qsTr("有其他窗口在对讲，请先关闭")
+            talkRefusedTimer.restart()
+            return
+        }
+        if (talk === null) {
+            try {
+                talk = Qt.createQmlObject("import Tavisen 3.2; SLTalk {}", view, "talk")
+                talk.talkEnd.connect(view.onTalkEnded)
+            } catch (e) {
+                talk = null
+            }
+        }
+        if (talk === null) {
+            statusText = qsTr("对讲失败")
+            return
+        }
+        if (typeof golbal !== "undefined")
+            golbal.curTalkID = devId
+        talking = true
+        ask("/sdk/v4/preview/talk", { "chan_id": chanId }, function(o) {
+            if (!view.talking)
+                return
+            if (!o || o.ret !== 0) {
+                view.onTalkEnded(-4)
+                return
+            }
+            view.talk.source = Common.str(o.talk_context)
+            view.talk.mode = 0
+            view.talk.start()
+            view.statusText = qsTr("对讲中...")
+            view.logAction("开始对讲", view.chnName)
+        })
+    }
+
+    function stopTalk(log) {
+        if (!talking)
+            return
+        talking = false
+        if (talk) {
+            talk.mode = -1
+            talk.stop()
+        }
+        if (typeof golbal !== "undefined" && golbal.curTalkID === devId)
+            golbal.curTalkID = ""
+        if (statusText === qsTr("对讲中..."))
+            statusText = ""
+        if (log)
+            logAction("停止对讲", chnName)
+    }
+
+    function onTalkEnded(code) {
+        if (!talking)
+            return
+        stopTalk(false)
+        statusText = code === -12 ? qsTr("该功能正在被其他账号使用")
+                   : code === 0 ? qsTr("视频源断开，导致对讲失败，请重新打开") : qsTr("对讲失败")
+    }
+
+    Timer {
+        id: talkRefusedTimer
+        interval: 3000
+        onTriggered: {
+            if (view.statusText === qsTr("有其他窗口在对讲，请先关闭"))
+                view.statusText = ""
+        }
+    }
+
+    // ---- mouse: select, double click, drag to another window, menu, region
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        property point pressPos
+        property bool drawingNow: false
+
+        onPressed: {
+            pressPos = Qt.point(mouse.x, mouse.y)
+            drawingNow = view.drawing && mouse.button === Qt.LeftButton
+            if (drawingNow) {
+                region.x = mouse.x
+                region.y = mouse.y
+                region.width = 0
+                region.height = 0
+            }
+            view.signalClicked(view.containerIndex, view.devId)
+        }
+        onPositionChanged: {
+            if (!drawingNow || !pressed)
+                return
+            region.x = Math.min(pressPos.x, mouse.x)
+            region.y = Math.min(pressPos.y, mouse.y)
+            region.width = Math.abs(mouse.x - pressPos.x)
+            region.height = Math.abs(mouse.y - pressPos.y)
+            region.visible = true
+        }
+        onReleased: {
+            if (drawingNow) {
+                drawingNow = false
+                if (region.width > 10 && region.height > 10)
+                    view.sendRegion(region.x, region.y, region.x + region.width, region.y + region.height)
+                else
+                    region.visible = false
+                return
+            }
+            if (mouse.button !== Qt.LeftButton || view.touring)
+                return
+            if (mouse.x < 0 || mouse.y < 0 || mouse.x >= width || mouse.y >= height) {
+                var p = mapToItem(null, mouse.x, mouse.y)
+                view.signalDropped(view.containerIndex, p.x, p.y)
+            }
+        }
+        onClicked: {
+            if (mouse.button === Qt.RightButton && view.toolsEnabled && !view.touring
+                    && !view.isSJCJ && !(typeof golbal !== "undefined" && golbal.isGolbalLogin))
+                contextMenu.popup()
+        }
+        onDoubleClicked: {
+            if (mouse.button === Qt.LeftButton && !view.touring && !view.drawing)
+                view.signalDoubleClicked(view.containerIndex)
+        }
+    }
+
+    Rectangle {
+        id: region
+        objectName: "region"
+        visible: false
+        color: "transparent"
+        border.color: "#ff3030"
+        border.width: 2
+        Rectangle {
+            width: 14; height: 14
+            anchors.right: parent.right
+            anchors.top: parent.top
+            color: "#ff3030"
+            Text { anchors.centerIn: parent; text: "×"; color: "white"; font.pixelSize: 12 }
+            MouseArea { anchors.fill: parent; onClicked: view.clearRegion() }
+        }
+    }
+
+    // ---- texts
+
+    Text {
+        objectName: "labelText"
+        anchors.top: parent.top
+        anchors.topMargin: 4
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: view.chnLabel
+        color: "#f0f0f0"
+        font.pixelSize: 12
+        visible: text !== "" && view.height > 60
+    }
+
+    Text {
+        objectName: "recordingText"
+        anchors { left: parent.left; top: parent.top; margins: 6 }
+        text: qsTr("录像中...")
+        color: "#ff3030"
+        font.pixelSize: 12
+        visible: view.recording
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 8
+        spacing: 4
+        Text {
+            objectName: "statusText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: view.statusText
+            color: "#ff3030"
+            font.pixelSize: 13
+        }
+        Text {
+            objectName: "noticeText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: view.noticeText
+            color: "#21c262"
+            font.pixelSize: 13
+            visible: text !== ""
+        }
+    }
+
+    Text {
+        objectName: "nameText"
+        anchors { left: parent.left; bottom: parent.bottom; leftMargin: 8; bottomMargin: 6 }
+        text: qsTr("通道名称:") + view.chnName
+        color: "#f0f0f0"
+        font.pixelSize: 12
+        visible: !toolBar.visible && !view.touring && view.width > 390
+    }
+
+    VideoToolBar {
+        id: toolBar
+        objectName: "toolBar"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: view.border.width }
+        visible: view.toolsEnabled && view.toolList.length > 0 && (area.containsMouse || hovered)
+        property bool hovered: barHover.hovered
+        HoverHandler { id: barHover }
+        tools: view.toolList
+        recording: view.recording
+        talking: view.talking
+        muted: !player.voice
+        armed: view.armed
+        drawing: view.drawing
+        onToolClicked: view.toolClicked(index)
+    }
+
+    Menu {
+        id: contextMenu
+        objectName: "contextMenu"
+        MenuItem { text: qsTr("截图"); onTriggered: view.snapshot() }
+        MenuItem { text: qsTr("录像"); onTriggered: view.toggleRecord() }
+        MenuItem {
+            text: config.qualityPu
+            enabled: view.qualities.length > 0
+            onTriggered: view.setQuality(view.qualities[0])
+        }
+        MenuItem {
+            text: config.qualityBiao
+            enabled: view.qualities.length > 1
+            onTriggered: view.setQuality(view.qualities[view.qualities.length - 1])
+        }
+    }
+
+    Menu {
+        id: qualityMenu
+        MenuItem {
+            text: config.qualityPu
+            checkable: true
+            checked: view.qualities.length > 0 && view.curQuality === view.qualities[0]
+            enabled: view.qualities.length > 0
+            onTriggered: view.setQuality(view.qualities[0])
+        }
+        MenuItem {
+            text: config.qualityBiao
+            checkable: true
+            checked: view.qualities.length > 1 && view.curQuality === view.qualities[view.qualities.length - 1]
+            enabled: view.qualities.length > 1
+            onTriggered: view.setQuality(view.qualities[view.qualities.length - 1])
+        }
+    }
+
+    Menu {
+        id: labelMenu
+        property var names: []
+        Instantiator {
+            model: labelMenu.names
+            delegate: MenuItem {
+                text: modelData
+                checkable: true
+                checked: modelData === view.chnLabel
+                onTriggered: view.setLabel(modelData)
+            }
+            onObjectAdded: labelMenu.insertItem(index, object)
+            onObjectRemoved: labelMenu.removeItem(object)
+        }
+    }
+
+    Popup {
+        id: wordPopup
+        anchors.centerIn: parent
+        width: Math.min(260, view.width - 10)
+        modal: false
+        focus: true
+        contentItem: Row {
+            spacing: 6
+            TextField {
+                id: wordField
+                width: wordPopup.width - sendButton.width - 30
+                selectByMouse: true
+                maximumLength: 64
+            }
+            Button {
+                id: sendButton
+                text: qsTr("发送")
+                onClicked: {
+                    if (wordField.text !== "")
+                        player.sendWord(wordField.text)
+                    wordField.text = ""
+                    wordPopup.close()
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        player.voice = false
+        if (countsAsPlayer && typeof golbal !== "undefined")
+            golbal.playerNum += 1
+    }
+
+    Component.onDestruction: {
+        retryTimer.stop()
+        stopTalk(false)
+        if (recording) {
+            player.endRecord()
+            recording = false
+        }
+        player.stop()
+        if (countsAsPlayer && typeof golbal !== "undefined")
+            golbal.playerNum = Math.max(0, golbal.playerNum - 1)
+    }
+}

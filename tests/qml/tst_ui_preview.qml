@@ -1,0 +1,632 @@
+import QtQuick 2.12
+import QtTest 1.2
+import Tavisen 3.2
+import "qrc:/res/js/common.js" as Common
+import "qrc:/res/js/preview.js" as Preview
+
+// The live preview against the simulator: the layout table, where channels open, window
+// tools by role, snapshots and recordings read back, pan-tilt-zoom at the media host, the
+// retry of a broken stream, tours and favourites.
+TestCase {
+    id: testCase
+    name: "UiPreview"
+    when: windowShown
+
+    property var root: null
+    property string saveDir: ""
+
+    SLApplication { id: store }
+
+    function sim(command) {
+        return JSON.parse(testSim.control(JSON.stringify(command)))
+    }
+
+    function hasSim() {
+        return typeof testSim !== "undefined" && testSim !== null && testSim.running
+    }
+
+    function cleanup() {
+        if (root) {
+            root.destroy()
+            root = null
+        }
+        if (hasSim())
+            tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
+    }
+
+    function golbalOf() {
+        for (var i = 0; i < root.data.length; ++i)
+            if (root.data[i].hasOwnProperty("bUpdateTip"))
+                return root.data[i]
+        return null
+    }
+
+    // Logs in and opens the preview; returns its page.
+    function openPreview(account, password, settings) {
+        if (!hasSim())
+            skip("the simulator is not available")
+        store.setTableUserName("")
+        store.store("server_ip", "127.0.0.1")
+        store.store("server_port", String(testSim.entryPort))
+        store.store("autoLogin", "false")
+        store.store("user_store_list", "[]")
+        store.setTableUserName(account)
+        saveDir = store.getTmpDir() + "/preview-test"
+        store.store("ScreenShot_Path", saveDir + "/shots/")
+        store.store("Record_Path", saveDir + "/records/")
+        store.store("autoView", "false")
+        store.store("autoCache", "false")
+        for (var k in (settings || {}))
+            store.store(k, settings[k])
+        store.setTableUserName("")
+        var component = Qt.createComponent("qrc:/main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        root = component.createObject(null)
+        var form = root.page.form
+        form.accountField.text = account
+        form.passwordField.text = password
+        form.startLogin(0)
+        tryCompare(root, "sysStatus", 1, 10000)
+        var frame = root.page
+        frame.width = 1280
+        frame.height = 860
+        var tab = frame.openModule("preview")
+        verify(tab !== null)
+        tryVerify(function() { return tab.page !== null && tab.page.objectName === "previewPage" }, 5000)
+        // The new size reaches the page's items before the mouse is used.
+        tryVerify(function() { return tab.page.width > 1000 && tab.page.height > 700 }, 5000)
+        return tab.page
+    }
+
+    // Opens tree nodes down to a site and returns its devices' ids (online devices with
+    // at least `minChannels` channels first).
+    function onlineChannels(page, wanted) {
+        var out = []
+        // Walk folders breadth first until enough online channels are loaded.
+        var queue = [rootOf(page)]
+        while (queue.length > 0 && out.length < wanted) {
+            var id = queue.shift()
+            var kids = childrenOf(page, id)
+            for (var j = 0; j < kids.length; ++j) {
+                var info = Preview.nodeInfo(kids[j].context)
+                if (info && Number(info.isChan) === 1) {
+                    if (kids[j].iconIndex === 4 && Number(info.isSubPlatform) !== 1)
+                        out.push(kids[j])
+                } else if (!(info && Number(info.isSubPlatform) === 1) && kids[j].iconIndex !== 8) {
+                    queue.push(kids[j].id)
+                }
+            }
+        }
+        verify(out.length >= wanted, "enough online channels in the tree")
+        return out.slice(0, wanted)
+    }
+
+    // The organisation's top node (the row under the favourites).
+    function rootOf(page) {
+        var model = page.treePanel.model
+        tryVerify(function() { return model.rowCount() > 1 }, 10000)
+        return model.data(model.index(1, 0), 356)
+    }
+
+    // Children of a node, loading them when needed.
+    function childrenOf(page, id) {
+        var model = page.treePanel.model
+        var direct = function() {
+            return model.getAllItemInfoByParentID(id).filter(function(r) { return model.getparentid(r.id) === id })
+        }
+        var have = direct()
+        if (have.length > 0)
+            return have
+        page.treePanel.loadChildren(id, model.getItemContext(id))
+        tryVerify(function() { return !page.treePanel.tree.loading }, 10000)
+        wait(0)
+        tryVerify(function() { return !page.treePanel.tree.loading }, 10000)
+        return direct()
+    }
+
+    function open(page, row, index) {
+        var info = Preview.nodeInfo(row.context)
+        return page.createPlayer(row.id, "name " + row.text, row.context, index === undefined ? -1 : index, row.text,
+                                 Number(info.isSJCJ) === 1)
+    }
+
+    // ---- pure decisions
+
+    function test_layoutTable_data() {
+        return [
+            { tag: "1", layout: 1, rows: 1, cols: 1, big: [] },
+            { tag: "4", layout: 4, rows: 2, cols: 2, big: [] },
+            { tag: "6", layout: 6, rows: 3, cols: 3, big: [[0, 0, 0, 2]] },
+            { tag: "8", layout: 8, rows: 4, cols: 4, big: [[0, 0, 0, 3]] },
+            { tag: "9", layout: 9, rows: 3, cols: 3, big: [] },
+            { tag: "10", layout: 10, rows: 5, cols: 5, big: [[0, 0, 0, 4]] },
+            { tag: "12", layout: 12, rows: 6, cols: 6, big: [[0, 0, 0, 5]] },
+            { tag: "13", layout: 13, rows: 4, cols: 4, big: [[5, 1, 1, 2]] },
+            { tag: "14", layout: 14, rows: 5, cols: 5, big: [[0, 0, 0, 3], [10, 3, 3, 2]] },
+            { tag: "16", layout: 16, rows: 4, cols: 4, big: [] },
+            { tag: "17", layout: 17, rows: 5, cols: 5, big: [[6, 1, 1, 3]] },
+            { tag: "18", layout: 18, rows: 3, cols: 6, big: [] },
+            { tag: "21", layout: 21, rows: 6, cols: 6, big: [[7, 1, 1, 4]] },
+            { tag: "25", layout: 25, rows: 5, cols: 5, big: [] },
+            { tag: "27", layout: 27, rows: 3, cols: 9, big: [] },
+            { tag: "36", layout: 36, rows: 6, cols: 6, big: [] },
+            { tag: "49", layout: 49, rows: 7, cols: 7, big: [] },
+            { tag: "64", layout: 64, rows: 8, cols: 8, big: [] }
+        ]
+    }
+
+    // Grid and big windows of each layout; the cells of a page cover the grid once.
+    function test_layoutTable(data) {
+        var g = Preview.layouts[data.layout]
+        compare(g.rows, data.rows)
+        compare(g.cols, data.cols)
+        var cells = Preview.cells(data.layout)
+        compare(cells.length, data.layout)
+        var seen = {}
+        var bigs = []
+        for (var i = 0; i < cells.length; ++i) {
+            var c = cells[i]
+            if (c.span > 1)
+                bigs.push([i, c.row, c.col, c.span])
+            for (var r = c.row; r < c.row + c.span; ++r)
+                for (var k = c.col; k < c.col + c.span; ++k) {
+                    verify(!seen[r + "," + k], "cell " + r + "," + k + " taken once")
+                    seen[r + "," + k] = true
+                }
+        }
+        compare(Object.keys(seen).length, data.rows * data.cols)
+        compare(bigs, data.big)
+        // Whole pixels, the wall covered exactly.
+        var area = 0
+        for (var j = 0; j < data.layout; ++j) {
+            var rect = Preview.cellRect(data.layout, j, 1003, 701)
+            area += rect.width * rect.height
+        }
+        compare(area, 1003 * 701)
+        compare(Preview.pageCount(data.layout), Math.ceil(64 / data.layout))
+    }
+
+    function test_openingRules_data() {
+        var none = []
+        for (var i = 0; i < 64; ++i)
+            none.push(false)
+        var two = none.slice()
+        two[0] = true
+        two[1] = true
+        var all = none.map(function() { return true })
+        return [
+            { tag: "already shown", state: { shownAt: 7, selected: 2, occupied: two }, action: "select", index: 7 },
+            { tag: "selected with video", state: { shownAt: -1, selected: 1, occupied: two }, action: "replace", index: 1 },
+            { tag: "selected empty", state: { shownAt: -1, selected: 9, occupied: two }, action: "fill", index: 9 },
+            { tag: "first empty", state: { shownAt: -1, selected: -1, occupied: two }, action: "fill", index: 2 },
+            { tag: "wall full", state: { shownAt: -1, selected: -1, occupied: all }, action: "full", index: -1 }
+        ]
+    }
+
+    function test_openingRules(data) {
+        var c = Preview.chooseContainer(data.state)
+        compare(c.action, data.action)
+        compare(c.index, data.index)
+    }
+
+    function test_growth_data() {
+        return [
+            { tag: "4 full", layout: 4, open: 4, want: 4 }, { tag: "4 → 9", layout: 4, open: 5, want: 9 },
+            { tag: "1 → 4", layout: 1, open: 2, want: 4 }, { tag: "49 → 64", layout: 49, open: 50, want: 64 },
+            { tag: "64 stays", layout: 64, open: 64, want: 64 }, { tag: "6 → 9", layout: 6, open: 7, want: 9 },
+            { tag: "8 → 9", layout: 8, open: 9, want: 9 }, { tag: "13 → 16", layout: 13, open: 14, want: 16 },
+            { tag: "14 → 16", layout: 14, open: 15, want: 16 }, { tag: "21 → 25", layout: 21, open: 22, want: 25 }
+        ]
+    }
+
+    function test_growth(data) {
+        compare(Preview.grownLayout(data.layout, data.open), data.want)
+    }
+
+    function test_fileNames_data() {
+        return [
+            { tag: "leading zeros", id: "1000123", d: new Date(2026, 0, 5, 9, 7, 3), withId: true, name: "10001232026-01-5-09-07-03" },
+            { tag: "zero stays", id: "77", d: new Date(2026, 11, 14, 0, 0, 0), withId: true, name: "772026-12-14-0-0-0" },
+            { tag: "two digits", id: "5", d: new Date(2025, 9, 31, 23, 59, 10), withId: true, name: "52025-10-31-23-59-10" },
+            { tag: "without id", id: "5", d: new Date(2025, 2, 1, 10, 1, 9), withId: false, name: "2025-03-1-10-01-09" }
+        ]
+    }
+
+    function test_fileNames(data) {
+        compare(Preview.captureName(data.id, data.d, data.withId), data.name)
+    }
+
+    function test_ids_data() {
+        return [
+            { tag: "tree id", id: "_1000123_演示集团-华东区", chan: "1000123" },
+            { tag: "favourite", id: "__1000123_演示集团_收藏夹", chan: "1000123" },
+            { tag: "bare", id: "1000123", chan: "1000123" }
+        ]
+    }
+
+    function test_ids(data) {
+        compare(Preview.channelId(data.id), data.chan)
+    }
+
+    function test_toolsByRole_data() {
+        return [
+            { tag: "all", opts: { tag: "CHN", unfunc: [] }, tools: [0, 1, 2, 3, 5, 7, 8, 13, 9, 10, 15, 6] },
+            { tag: "shared", opts: { tag: "FX", unfunc: [] }, tools: [0, 6] },
+            { tag: "sub-platform", opts: { tag: "ZPT", unfunc: [] }, tools: [0, 6] },
+            { tag: "lacking", opts: { tag: "x", unfunc: ["JT", "FBL", "DJ", "SHY", "FZH", "BFCF"] }, tools: [1, 13, 9, 10, 6] },
+            { tag: "demo", opts: { tag: "x", unfunc: [], demo: true }, tools: [] },
+            { tag: "inspection", opts: { tag: "x", unfunc: [], showAddCheck: true }, tools: [0, 1, 2, 3, 5, 7, 8, 13, 14, 9, 10, 15, 6] },
+            { tag: "inspection phone", opts: { tag: "x", unfunc: [], showAddCheck: true, isSJCJ: true }, tools: [0, 1, 2, 3, 5, 7, 8, 13, 9, 10, 15, 6] }
+        ]
+    }
+
+    function test_toolsByRole(data) {
+        compare(Preview.visibleTools(data.opts), data.tools)
+    }
+
+    function test_favouriteMarks() {
+        var list = [
+            { User: "a", ID: "__11_x_收藏夹", collect_icon: 4, collect_conText: JSON.stringify([{ isChan: 1, parentID: "D1" }]) },
+            { User: "a", ID: "__12_x_收藏夹", collect_icon: 2, collect_conText: JSON.stringify([{ isChan: 1, parentID: "D2" }]) },
+            { User: "a", ID: "_D3_收藏夹", collect_icon: 6, collect_conText: JSON.stringify([{ isChan: 0, devId: "D3" }]) },
+            { User: "a", ID: "__13_x_收藏夹", collect_icon: 12, collect_conText: JSON.stringify([{ isChan: 1, parentID: "D4" }]) }
+        ]
+        var marked = Preview.markFavourites(list, ["D2", "D4"])
+        compare(marked.map(function(e) { return e.collect_icon }), [2, 4, 8, 10])
+    }
+
+    // ---- the screen
+
+    // A double click on an online channel opens it in the first container and it plays;
+    // a second double click only selects it.
+    function test_openFromTree() {
+        var page = openPreview("admin", "admin123")
+        var g = golbalOf()
+        compare(page.wall.layout, 4)
+        var rows = onlineChannels(page, 1)
+        var list = findChild(page.treePanel.tree, "treeList")
+        var model = page.treePanel.model
+        var at = -1
+        for (var i = 0; i < list.count && at < 0; ++i)
+            if (model.data(model.index(i, 0), 356) === rows[0].id)
+                at = i
+        verify(at >= 0, "the channel's row is in the tree")
+        list.positionViewAtIndex(at, ListView.Center)
+        var row = null
+        tryVerify(function() {
+            for (var k = 0; k < list.contentItem.children.length; ++k)
+                if (list.contentItem.children[k].nodeId === rows[0].id)
+                    row = list.contentItem.children[k]
+            return row !== null
+        }, 5000)
+        mouseDoubleClickSequence(row, 60, 15)
+        var view = page.wall.viewAt(0)
+        verify(view !== null, "the channel opened in container 0")
+        compare(view.chanId, Preview.channelId(rows[0].id))
+        tryCompare(g, "playerNum", 1)
+        tryCompare(view.player, "status", 3, 15000)
+        store.setTableUserName("admin")
+        var log = JSON.parse(store.load("behaveLogDes"))
+        compare(log[0].operateType, "开始预览")
+        compare(log[0].operateObj, rows[0].text)
+        store.setTableUserName("")
+        mouseDoubleClickSequence(row, 60, 15)
+        compare(page.wall.openCount(), 1)
+        compare(g.curVedioIndex, 0)
+    }
+
+    // Already shown → select; selected window → replaced; else first empty; autoView
+    // grows 4 → 9; a window past the page turns the page.
+    function test_openingInTheWall() {
+        var page = openPreview("admin", "admin123", { "autoView": "true" })
+        var g = golbalOf()
+        var rows = onlineChannels(page, 6)
+        for (var i = 0; i < 4; ++i)
+            compare(open(page, rows[i]), i)
+        compare(page.wall.layout, 4)
+        compare(open(page, rows[4]), 4)
+        compare(page.wall.layout, 9)
+        compare(page.wall.page, 0)
+        // Already shown: selected only.
+        compare(open(page, rows[1]), 1)
+        compare(g.curVedioIndex, 1)
+        compare(page.wall.openCount(), 5)
+        // Selected: replaced, and no growth while a window is selected.
+        compare(open(page, rows[5]), 1)
+        compare(page.wall.viewAt(1).chanId, Preview.channelId(rows[5].id))
+        compare(page.wall.openCount(), 5)
+        tryCompare(g, "playerNum", 5)
+        // Page turn: a window opened past the page (the layout grows 1 → 4 first).
+        g.clearSelectedVideo()
+        page.setLayout(1)
+        compare(page.wall.page, 0)
+        compare(open(page, rows[1]), 5)
+        compare(page.wall.layout, 4)
+        compare(page.wall.page, 1)
+        page.closeAll()
+        tryCompare(g, "playerNum", 0)
+        compare(page.wall.openCount(), 0)
+    }
+
+    // Maximise, own full screen and back by double clicks and Escape; a drag moves a
+    // video to another container.
+    function test_maximiseAndMove() {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 2)
+        open(page, rows[0])
+        open(page, rows[1])
+        var v0 = page.wall.viewAt(0)
+        mouseDoubleClickSequence(v0, 20, 20)
+        compare(page.wall.maximisedIndex, 0)
+        verify(!page.wall.container(1).visible)
+        compare(v0.width, page.wall.width)
+        mouseDoubleClickSequence(v0, 20, 20)
+        compare(page.fullIndex, 0)
+        verify(page.fullWindow !== null)
+        page.stepBack()
+        compare(page.fullIndex, -1)
+        compare(page.wall.maximisedIndex, 0)
+        page.stepBack()
+        compare(page.wall.maximisedIndex, -1)
+        verify(page.wall.container(1).visible)
+        // Drag container 0's video onto container 3 (empty), then onto 1 (swap).
+        var c3 = page.wall.container(3)
+        var to = c3.mapToItem(v0, c3.width / 2, c3.height / 2)
+        mousePress(v0, 20, 20)
+        mouseMove(v0, to.x, to.y)
+        mouseRelease(v0, to.x, to.y)
+        compare(page.wall.viewAt(3), v0)
+        compare(page.wall.viewAt(0), null)
+        var v1 = page.wall.viewAt(1)
+        var c1 = page.wall.container(1)
+        to = c1.mapToItem(v0, 10, 10)
+        mousePress(v0, 20, 20)
+        mouseRelease(v0, to.x, to.y)
+        compare(page.wall.viewAt(1), v0)
+        compare(page.wall.viewAt(3), v1)
+        compare(v0.containerIndex, 1)
+    }
+
+    // Layout buttons: 49 and 64 windows show 7 × 7 and 8 × 8 containers; pages.
+    function test_layoutsAndPages() {
+        var page = openPreview("admin", "admin123")
+        mouseClick(findChild(page, "layout_49"))
+        compare(page.wall.layout, 49)
+        var shown = 0
+        for (var i = 0; i < 64; ++i)
+            if (page.wall.container(i).visible)
+                ++shown
+        compare(shown, 49)
+        var c48 = page.wall.container(48)
+        compare(c48.y + c48.height, page.wall.height)
+        mouseClick(findChild(page, "layout_64"))
+        verify(page.wall.container(63).visible)
+        verify(Math.abs(page.wall.container(9).width - page.wall.width / 8) <= 1)
+        mouseClick(findChild(page, "layout_9"))
+        mouseClick(findChild(page.bottomBar, "nextPageButton"))
+        compare(page.wall.page, 1)
+        verify(page.wall.container(9).visible)
+        verify(!page.wall.container(0).visible)
+        for (var p = 0; p < 10; ++p)
+            mouseClick(findChild(page.bottomBar, "nextPageButton"))
+        compare(page.wall.page, 7)
+        verify(page.wall.container(63).visible)
+        mouseClick(findChild(page, "layout_13"))
+        compare(page.wall.page, 0)
+        verify(Math.abs(page.wall.container(5).width - 2 * page.wall.width / 4) <= 1)
+        verify(Math.abs(page.wall.container(4).width - page.wall.width / 4) <= 1)
+    }
+
+    // Shared and sub-platform windows show only snapshot and close; an expired share
+    // opens nothing and says so.
+    function test_sharedAndSubPlatformWindows() {
+        var page = openPreview("admin", "admin123")
+        var top = childrenOf(page, rootOf(page))
+        var shareFolder = top.filter(function(r) { return r.text === "共享设备" })[0]
+        var shares = childrenOf(page, shareFolder.id)
+        compare(shares.length, 4)
+        open(page, shares[0])
+        var v = page.wall.viewAt(0)
+        compare(v.tag, "FX")
+        compare(v.toolList, [0, 6])
+        var sub = top.filter(function(r) { return r.iconIndex === 14 })[0]
+        var subChans = childrenOf(page, sub.id)
+        open(page, subChans[0])
+        compare(page.wall.viewAt(1).tag, "ZPT")
+        compare(page.wall.viewAt(1).toolList, [0, 6])
+        // Expired share: a notice, no window.
+        var list = findChild(page.treePanel.tree, "treeList")
+        page.treePanel.tree.doubleClick(Qt.point(0, 0), shares[1].id, shares[1].context, 0, shares[1].text,
+                                        shares[1].text, shareFolder.id, shares[1].iconIndex, 0)
+        compare(findChild(page, "wallNotice").text, "该分享已失效")
+        page.treePanel.tree.doubleClick(Qt.point(0, 0), shares[3].id, shares[3].context, 0, shares[3].text,
+                                        shares[3].text, shareFolder.id, shares[3].iconIndex, 0)
+        compare(findChild(page, "wallNotice").text, "原设备已删除")
+        compare(page.wall.openCount(), 2)
+    }
+
+    // Snapshot tool: a JPEG named by the rule that shows the channel's picture; the
+    // recording tool: an MP4 that libavformat reads back.
+    function test_snapshotAndRecording() {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        open(page, rows[0])
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        mouseMove(v, v.width / 2, v.height / 2)
+        var shot = findChild(v, "tool_0")
+        tryVerify(function() { return shot !== null && shot.visible })
+        var before = new Date()
+        mouseClick(shot)
+        compare(findChild(v, "noticeText").text, "截图成功")
+        store.setTableUserName("admin")
+        var log = JSON.parse(store.load("behaveLogDes"))[0]
+        store.setTableUserName("")
+        compare(log.operateType, "预览截图")
+        var path = log.operateObj
+        verify(path.indexOf(saveDir + "/shots/" + v.chanId + before.getFullYear() + "-") === 0, path)
+        verify(/\.jpg$/.test(path))
+        var image = JSON.parse(testSim.probeImage(path))
+        verify(image.ok, path)
+        compare(image.format, "jpeg")
+        compare(image.width, v.player.getVideoWidth())
+        compare(image.height, v.player.getVideoHeight())
+        // The pattern: a dark lower left, a light lower right.
+        verify(image.lowerRight > image.lowerLeft + 60, JSON.stringify(image))
+
+        mouseClick(findChild(v, "tool_1"))
+        verify(v.recording)
+        verify(findChild(v, "recordingText").visible)
+        var recordPath = v.recordPath
+        verify(/\.mp4$/.test(recordPath))
+        // Enough pictures for a whole group of pictures.
+        var frames = 0
+        var counter = function() { ++frames }
+        v.player.playTime.connect(counter)
+        tryVerify(function() { return frames >= 4 }, 15000)
+        v.player.playTime.disconnect(counter)
+        mouseClick(findChild(v, "tool_1"))
+        verify(!v.recording)
+        var probe = JSON.parse(testSim.mediaInfo(recordPath))
+        verify(probe.ok, recordPath)
+        compare(probe.codec, "h264")
+        compare(probe.width, v.player.getVideoWidth())
+        verify(probe.frames >= 10, "frames " + probe.frames)
+    }
+
+    function mediaRequests(room) {
+        return sim({ "cmd": "media_stats" }).requests.filter(function(r) { return r.room === room })
+    }
+
+    // Pan-tilt-zoom: a press sends the action, the release the stop action 14; a preset
+    // call sends action 18 with its number.
+    function test_ptzReachesTheMediaHost() {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        open(page, rows[0])
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        mouseClick(v, 10, 10)
+        compare(page.ptzPanel.target, v)
+        // The ability answer decides; force the camera's ability for the test of the path.
+        tryVerify(function() { return Object.keys(page.ptzPanel.ability).length > 0 }, 5000)
+        page.ptzPanel.ability = { "ptz": 1, "zoom": 1, "aperture": 1, "focus": 1 }
+        var room = v.player.source.split("/")[4]
+        var before = mediaRequests(room).length
+        var up = findChild(page.ptzPanel, "ptz_6")
+        mousePress(up)
+        mouseRelease(up)
+        var call = findChild(page.ptzPanel, "preset_2_18")
+        mouseClick(call)
+        var seen = []
+        tryVerify(function() {
+            seen = mediaRequests(room).slice(before).map(function(r) { return JSON.parse(r.body) })
+            return seen.length >= 3
+        }, 5000)
+        compare(seen[0].action, 6)
+        compare(seen[0].time, 10)
+        compare(seen[1].action, 14)
+        compare(seen[1].time, 1)
+        compare(seen[2].action, 18)
+        compare(seen[2].prepoint, 2)
+    }
+
+    // The simulator closes the stream: the window retries and plays again; closing the
+    // window stops everything.
+    function test_brokenStreamComesBack() {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        open(page, rows[0])
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        var room = v.player.source.split("/")[4]
+        compare(sim({ "cmd": "media_close", "room": room }).closed, 1)
+        tryVerify(function() { return v.retrying }, 5000)
+        tryCompare(v.player, "status", 3, 15000)
+        verify(!v.retrying)
+        // A window closed while retrying leaves no timer and no player behind.
+        sim({ "cmd": "media_close", "room": room })
+        tryVerify(function() { return v.retrying }, 5000)
+        page.closeWindow(0)
+        tryCompare(golbalOf(), "playerNum", 0)
+        // The window and its retry timer are gone; nobody watches the room.
+        tryVerify(function() { return page.wall.viewAt(0) === null })
+        tryVerify(function() {
+            return sim({ "cmd": "media_stats" }).rooms.filter(function(r) { return r.room === room }).length === 0
+        }, 5000)
+    }
+
+    // A normal layout refuses the picture tour; the group tour steps each window through
+    // its channels every tourTime seconds.
+    function test_tours() {
+        var page = openPreview("admin", "admin123")
+        var g = golbalOf()
+        var rows = onlineChannels(page, 3)
+        mouseClick(findChild(page.bottomBar, "pictureTourButton"))
+        compare(findChild(page, "wallNotice").text, "普通视图无法进行画面轮巡，请切换至特殊视图")
+        verify(!g.isOpenGroupVedio)
+
+        store.setTableUserName("admin")
+        store.store("TourConfig", JSON.stringify([{ winId: 0, treedata: [rows[0].id, rows[1].id] },
+                                                  { winId: 2, treedata: [rows[2].id] }]))
+        store.setTableUserName("")
+        g.tourTime = 1
+        mouseClick(findChild(page.bottomBar, "groupTourButton"))
+        tryVerify(function() { return g.isOpenVedioPoll }, 5000)
+        verify(findChild(page, "leftCover").visible)
+        tryVerify(function() { return page.wall.viewAt(0) !== null && page.wall.viewAt(2) !== null }, 5000)
+        compare(page.wall.viewAt(0).chanId, Preview.channelId(rows[0].id))
+        compare(page.wall.viewAt(2).chanId, Preview.channelId(rows[2].id))
+        tryVerify(function() { return page.wall.viewAt(0) && page.wall.viewAt(0).chanId === Preview.channelId(rows[1].id) }, 4000)
+        tryVerify(function() { return page.wall.viewAt(0) && page.wall.viewAt(0).chanId === Preview.channelId(rows[0].id) }, 4000)
+        compare(page.wall.viewAt(2).chanId, Preview.channelId(rows[2].id))
+        // The other wall buttons are off; the picture tour is refused.
+        verify(!findChild(page.bottomBar, "pictureTourButton").enabled)
+        page.tours.togglePictureTour()
+        compare(findChild(page, "wallNotice").text, "请先关闭分组轮巡！")
+        mouseClick(findChild(page.bottomBar, "groupTourButton"))
+        verify(!g.isOpenVedioPoll)
+        compare(page.wall.openCount(), 0)
+
+        // Picture tour in a special layout: the open windows take turns in the big one.
+        mouseClick(findChild(page, "layout_6"))
+        open(page, rows[0])
+        open(page, rows[1])
+        open(page, rows[2])
+        var first = page.wall.viewAt(0)
+        mouseClick(findChild(page.bottomBar, "pictureTourButton"))
+        verify(g.isOpenGroupVedio)
+        tryVerify(function() { return page.wall.viewAt(0) !== first }, 4000)
+        mouseClick(findChild(page.bottomBar, "pictureTourButton"))
+        verify(!g.isOpenGroupVedio)
+    }
+
+    // "收藏" stores the channel under "CollectID"; after a new login the favourites show it.
+    function test_favouritesSurviveARestart() {
+        var page = openPreview("admin", "admin123")
+        store.setTableUserName("admin")
+        store.store("CollectID", "[]")
+        store.setTableUserName("")
+        var rows = onlineChannels(page, 1)
+        page.treePanel.addFavourite(rows[0].id)
+        store.setTableUserName("admin")
+        var saved = JSON.parse(store.load("CollectID"))
+        store.setTableUserName("")
+        compare(saved.length, 1)
+        compare(saved[0].User, "admin")
+        compare(saved[0].ID, "_" + rows[0].id + "_收藏夹")
+        compare(saved[0].Name, rows[0].text)
+        compare(saved[0].collect_icon, 4)
+        cleanup()
+        page = openPreview("admin", "admin123")
+        var model = page.treePanel.model
+        page.treePanel.loadChildren("002", "")
+        tryVerify(function() { return model.getItemname("_" + rows[0].id + "_收藏夹") === rows[0].text }, 5000)
+        compare(model.getItemIcon("_" + rows[0].id + "_收藏夹"), 4)
+        page.treePanel.removeFavourite("_" + rows[0].id + "_收藏夹")
+        compare(model.getItemname("_" + rows[0].id + "_收藏夹"), "")
+        store.setTableUserName("admin")
+        compare(JSON.parse(store.load("CollectID")).length, 0)
+        store.setTableUserName("")
+    }
+}
