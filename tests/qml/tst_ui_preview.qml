@@ -30,6 +30,13 @@ TestCase {
             root.destroy()
             root = null
         }
+        // The settings file is shared by every UI test: the folders go back to their defaults.
+        store.setTableUserName("admin")
+        store.store("ScreenShot_Path", "")
+        store.store("Record_Path", "")
+        store.store("autoView", "false")
+        store.store("TourConfig", "[]")
+        store.setTableUserName("")
         if (hasSim())
             tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
     }

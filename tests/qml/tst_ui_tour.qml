@@ -24,6 +24,9 @@ TestCase {
             root.destroy()
             root = null
         }
+        store.setTableUserName("admin")
+        store.store("TourConfig", "[]")
+        store.setTableUserName("")
         if (typeof testSim !== "undefined" && testSim && testSim.running)
             tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
     }
