@@ -462,7 +462,7 @@ TestCase {
         tryCompare(v.player, "status", 3, 15000)
         mouseMove(v, v.width / 2, v.height / 2)
         var shot = findChild(v, "tool_0")
-        tryVerify(function() { return shot !== null && shot.visible })
+        tryVerify(function() { return shot !== null && shot.visible && findChild(v, "tool_1").x > 0 })
         var before = new Date()
         mouseClick(shot)
         compare(findChild(v, "noticeText").text, "截图成功")

@@ -2602,6 +2602,14 @@
         <source>发送</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>获取该员工账号授权目录失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未获取组织架构,请联系上级账号</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PreviewTree</name>

@@ -2618,6 +2618,14 @@ groups</translation>
         <source>发送</source>
         <translation>Send</translation>
     </message>
+    <message>
+        <source>获取该员工账号授权目录失败</source>
+        <translation>Failed to get the authorised catalogue of this account</translation>
+    </message>
+    <message>
+        <source>未获取组织架构,请联系上级账号</source>
+        <translation>No organisation is authorised; contact your superior account</translation>
+    </message>
 </context>
 <context>
     <name>PreviewTree</name>

@@ -266,6 +266,7 @@ Rectangle {
         case 9: drawing = !drawing; if (!drawing) clearRegion(); break
         case 10: wordPopup.open(); break
         case 13: openLabelMenu(); break
+        case 14: addInspection(); break
         case 15: setArm(!armed); break
         }
     }
@@ -369,8 +370,7 @@ Rectangle {
             return
         }
         if (typeof golbal !== "undefined" && golbal.curTalkID !== "" && golbal.curTalkID !== devId) {
-            statusText = qsTr("有其他窗口在对讲，请先关闭")
-            talkRefusedTimer.restart()
+            warn(qsTr("有其他窗口在对讲，请先关闭"))
             return
         }
         if (talk === null) {
@@ -427,13 +427,50 @@ Rectangle {
                    : code === 0 ? qsTr("视频源断开，导致对讲失败，请重新打开") : qsTr("对讲失败")
     }
 
+    // A red message in the middle for 3 s.
+    function warn(text) {
+        statusText = text
+        warnTimer.shown = text
+        warnTimer.restart()
+    }
+
     Timer {
-        id: talkRefusedTimer
+        id: warnTimer
+        property string shown: ""
         interval: 3000
         onTriggered: {
-            if (view.statusText === qsTr("有其他窗口在对讲，请先关闭"))
+            if (view.statusText === shown)
                 view.statusText = ""
         }
+    }
+
+    // "添加巡检": a snapshot, then the account's catalogue and the channel's site are
+    // checked before the add-inspection page opens.
+    function addInspection() {
+        var folder = Preview.folder(typeof app !== "undefined" ? app.load("ScreenShot_Path") : "")
+        var path = player.getPicture(folder + Preview.captureName(chanId, new Date(), false) + ".jpg")
+        if (path === "")
+            return
+        ask("/sdk/v4/user/authcatalog", { "flag": 0 }, function(o) {
+            if (!o || o.ret !== 0) {
+                view.warn(qsTr("获取该员工账号授权目录失败"))
+                return
+            }
+            if (Common.num(o.is_auth) === 0) {
+                view.warn(qsTr("未获取组织架构,请联系上级账号"))
+                return
+            }
+            view.ask("/sdk/v4/channel/info", { "chan_id": view.chanId }, function(info) {
+                if (!info || info.ret !== 0)
+                    return
+                if (Common.num(info.is_store) !== 1) {
+                    view.warn(config.storeName)
+                    return
+                }
+                Common.showWinodwDlg(view, "qrc:/res/inspection/AddInspection.qml",
+                                     { "chanId": view.chanId, "chanName": view.chnName, "snapshot": path }, null)
+            })
+        })
     }
 
     // ---- mouse: select, double click, drag to another window, menu, region
@@ -492,6 +529,9 @@ Rectangle {
                 view.signalDoubleClicked(view.containerIndex)
         }
     }
+
+    // The pointer is over the window, its tools included.
+    HoverHandler { id: viewHover }
 
     Rectangle {
         id: region
@@ -569,9 +609,7 @@ Rectangle {
         id: toolBar
         objectName: "toolBar"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: view.border.width }
-        visible: view.toolsEnabled && view.toolList.length > 0 && (area.containsMouse || hovered)
-        property bool hovered: barHover.hovered
-        HoverHandler { id: barHover }
+        visible: view.toolsEnabled && view.toolList.length > 0 && (area.containsMouse || viewHover.hovered)
         tools: view.toolList
         recording: view.recording
         talking: view.talking
