@@ -16,6 +16,7 @@ TestCase {
     property string saveDir: ""
 
     SLApplication { id: store }
+    OpLog { id: opLog }
 
     function sim(command) {
         return JSON.parse(testSim.control(JSON.stringify(command)))
@@ -312,11 +313,9 @@ TestCase {
         compare(view.chanId, Preview.channelId(rows[0].id))
         tryCompare(g, "playerNum", 1)
         tryCompare(view.player, "status", 3, 15000)
-        store.setTableUserName("admin")
-        var log = JSON.parse(store.load("behaveLogDes"))
+        var log = opLog.page("admin", {}, true, 0, 1)
         compare(log[0].operateType, "开始预览")
         compare(log[0].operateObj, rows[0].text)
-        store.setTableUserName("")
         mouseDoubleClickSequence(row, 60, 15)
         compare(page.wall.openCount(), 1)
         compare(g.curVedioIndex, 0)
@@ -466,11 +465,10 @@ TestCase {
         var before = new Date()
         mouseClick(shot)
         compare(findChild(v, "noticeText").text, "截图成功")
-        store.setTableUserName("admin")
-        var log = JSON.parse(store.load("behaveLogDes"))[0]
-        store.setTableUserName("")
+        var log = opLog.page("admin", {}, true, 0, 1)[0]
         compare(log.operateType, "预览截图")
-        var path = log.operateObj
+        compare(log.checkInfo, 1)
+        var path = log.imagePath
         verify(path.indexOf(saveDir + "/shots/" + v.chanId + before.getFullYear() + "-") === 0, path)
         verify(/\.jpg$/.test(path))
         var image = JSON.parse(testSim.probeImage(path))

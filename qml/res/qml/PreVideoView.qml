@@ -118,10 +118,11 @@ Rectangle {
         onTriggered: view.noticeText = ""
     }
 
-    function logAction(operateType, operateObj) {
+    // An operation log record; checkInfo 1 a snapshot, 2 a recording at imagePath.
+    function logAction(operateType, operateObj, checkInfo, imagePath) {
         if (typeof app === "undefined")
             return
-        app.appendBehaveLog(app.load("user"), "操作日志", operateType, operateObj)
+        app.appendBehaveLog(app.load("user"), "操作日志", operateType, operateObj, checkInfo || 0, imagePath || "")
     }
 
     function notice(text) {
@@ -282,7 +283,7 @@ Rectangle {
         if (path === "")
             return ""
         notice(qsTr("截图成功"))
-        logAction("预览截图", path)
+        logAction("预览截图", chnName, 1, path)
         return path
     }
 
@@ -290,12 +291,12 @@ Rectangle {
         if (recording) {
             player.endRecord()
             recording = false
-            logAction("停止录像", chnName)
+            logAction("停止录像", chnName, 2, recordPath)
         } else {
             recordPath = savePath("Record_Path", ".mp4")
             player.startRecord(recordPath)
             recording = true
-            logAction("开始录像", chnName)
+            logAction("开始录像", chnName, 2, recordPath)
         }
     }
 
