@@ -4408,11 +4408,11 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>(已失效)</source>
-        <translation>(expired)</translation>
+        <translation>(Expired)</translation>
     </message>
     <message>
         <source>(已删除)</source>
-        <translation>(deleted)</translation>
+        <translation>(Deleted)</translation>
     </message>
 </context>
 <context>
