@@ -138,6 +138,7 @@ QString usage()
         "  --web-port N        web pages port (default 18081)\n"
         "  --control-port N    control interface port (default 0)\n"
         "  --media-port N      media host port (default 0)\n"
+        "  --meeting-port N    meeting audio server UDP port (default 0)\n"
         "  --ports-file FILE   write the bound ports as JSON once listening\n"
         "  --seed N            data set seed (default 1)\n"
         "  --devices N         about N devices in the organisation tree (default 40)\n"
@@ -180,6 +181,8 @@ QString parseOptions(const QStringList &args, Options &opt)
             ok = portOption(v, opt.controlPort);
         else if (a == "--media-port")
             ok = portOption(v, opt.mediaPort);
+        else if (a == "--meeting-port")
+            ok = portOption(v, opt.meetingPort);
         else if (a == "--ports-file")
             opt.portsFile = v;
         else if (a == "--seed")
@@ -221,6 +224,7 @@ Simulator::Simulator(const Options &opt, QObject *parent)
     http_->onActivity = [this] { touch(); };
     web_->onActivity = [this] { touch(); };
     media_.onActivity = [this] { touch(); };
+    meeting_.onActivity = [this] { touch(); };
     // The media host admits rooms the platform handed out, and test rooms with their key.
     media_.validate = [this](const QString &room, const QString &key) {
         return platform_.issuedKeys.value(room) == key || key == MediaHost::testKey(room);
@@ -249,6 +253,7 @@ bool Simulator::start()
         {"web", [this] { return web_->listen(opt_.webPort); }, [this] { return web_->errorString(); }},
         {"control", [this] { return control_.listen(QHostAddress::LocalHost, opt_.controlPort); }, [this] { return control_.errorString(); }},
         {"media", [this] { return media_.listen(opt_.mediaPort); }, [this] { return media_.errorString(); }},
+        {"meeting", [this] { return meeting_.listen(opt_.meetingPort); }, [this] { return meeting_.errorString(); }},
     };
     for (const Bind &b : binds) {
         if (!b.listen()) {
@@ -287,7 +292,7 @@ QJsonObject Simulator::ports() const
 {
     return QJsonObject{{"entry", entry_.serverPort()}, {"gateway", gateway_.serverPort()},
                        {"http", http_->port()}, {"web", web_->port()}, {"control", control_.serverPort()},
-                       {"media", media_.port()},
+                       {"media", media_.port()}, {"meeting", meeting_.port()},
                        {"pid", QCoreApplication::applicationPid()}};
 }
 
@@ -766,6 +771,19 @@ QJsonObject Simulator::control(const QJsonObject &c)
         media_.talkRooms().clear(c.value("room").toString());
         return {{"ret", 0}};
     }
+    if (cmd == "meeting_parties")
+        return meeting_.parties();
+    if (cmd == "meeting_received")
+        return meeting_.received(c.value("src").toInt(), c.value("frames").toInt(16));
+    if (cmd == "meeting_inject")
+        return meeting_.inject(c.value("room").toString(), c.value("hz").toInt(800), c.value("seconds").toInt(30),
+                               c.value("src").toInt(200));
+    if (cmd == "meeting_stop_inject") {
+        meeting_.stopInjections();
+        return {{"ret", 0}};
+    }
+    if (cmd == "meeting_close")
+        return {{"ret", meeting_.closeParty(c.value("src").toInt()) ? 0 : -1}};
     if (cmd == "media_stats") {
         QJsonObject o = media_.stats();
         o["ret"] = 0;

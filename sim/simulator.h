@@ -7,6 +7,7 @@
 #include "httpserver.h"
 #include "media/faceroom.h"
 #include "media/mediahost.h"
+#include "media/meetingserver.h"
 #include "platform.h"
 
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@ struct Options {
     quint16 webPort = 18081;
     quint16 controlPort = 0;
     quint16 mediaPort = 0;
+    quint16 meetingPort = 0; // UDP
     QString portsFile;
     quint64 seed = 1;
     int devices = 40;
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<HttpServer> web_;
     MediaHost media_;
     FaceRoom faceRoom_;
+    MeetingServer meeting_;
     QList<FrameLink *> links_;
     int linkSeq_ = 0;
     Rng rng_;

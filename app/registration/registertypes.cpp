@@ -7,6 +7,7 @@
 #include "slplayer.h"
 #include "slsession.h"
 #include "sltalk.h"
+#include "sltalkex.h"
 #include "vlcplayer.h"
 #include "vlcvideosurface.h"
 #include "xcalendar.h"
@@ -33,6 +34,7 @@ void registerQmlTypes()
     qmlRegisterType<XTreeModel>("TaviSen", 3, 2, "XTreeModel");
     qmlRegisterType<SLPlayer>("Tavisen", 3, 2, "SLPlayer");
     qmlRegisterType<SLTalk>("Tavisen", 3, 2, "SLTalk");
+    qmlRegisterType<SLTalkEx>("Tavisen", 3, 2, "SLTalkEx");
 
     // The operator's local log (its own table in the settings file).
     qmlRegisterType<OpLog>("Tavisen", 3, 2, "OpLog");

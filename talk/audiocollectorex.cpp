@@ -1,0 +1,198 @@
+#include "audiocollectorex.h"
+
+#include <QAudioInput>
+#include <QDebug>
+#include <QThreadPool>
+#include <cstring>
+#include <speex/speex_preprocess.h>
+
+AudioCollectorEx::AudioCollectorEx(FrameSink sink)
+    : m_sink(std::move(sink)), m_converter(kSampleRate, kChannels),
+      m_preprocess(speex_preprocess_state_init(kPreprocessFrame, kSampleRate)),
+      m_encoder(AacEncoder::create(kSampleRate, 16))
+{
+    open(QIODevice::WriteOnly | QIODevice::Truncate);
+    m_converter.setInput(SendAudioEx::meetingFormat());
+    if (!m_encoder)
+        qWarning() << "AudioCollectorEx: no AAC encoder, blocks go out empty";
+    spx_int32_t denoise = 1, suppress = -50, agc = 0, dereverb = 0;
+    float agcLevel = 8000, decay = 0, level = 0;
+    speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_DENOISE, &denoise);
+    speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &suppress);
+    speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_AGC, &agc);
+    speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_AGC_LEVEL, &agcLevel);
+    speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_DEREVERB, &dereverb);
+    speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_DEREVERB_DECAY, &decay);
+    speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_DEREVERB_LEVEL, &level);
+}
+
+AudioCollectorEx::~AudioCollectorEx()
+{
+    speex_preprocess_state_destroy(m_preprocess);
+}
+
+bool AudioCollectorEx::setInputFormat(const QAudioFormat &format)
+{
+    m_pending.clear();
+    return m_converter.setInput(format);
+}
+
+void AudioCollectorEx::clearPending()
+{
+    m_pending.clear();
+    m_converter.reset();
+}
+
+void AudioCollectorEx::denoise(int16_t *block)
+{
+    speex_preprocess_run(m_preprocess, block);
+}
+
+qint64 AudioCollectorEx::writeData(const char *data, qint64 length)
+{
+    m_converter.convert(data, int(length), m_pending);
+    int offset = 0;
+    while (m_pending.size() - offset >= kBlockBytes) {
+        int16_t work[kPreprocessFrame];
+        std::memcpy(work, m_pending.constData() + offset, kBlockBytes);
+        denoise(work);
+        uint8_t out[kBlockBytes] = {};
+        const int encoded =
+            aacEncode(m_encoder.get(), reinterpret_cast<const uint8_t *>(work), kBlockBytes, out, kBlockBytes);
+        if (m_sink)
+            m_sink(out, encoded);
+        offset += kBlockBytes;
+    }
+    if (offset > 0)
+        m_pending.remove(0, offset);
+    return length;
+}
+
+SendAudioEx::SendAudioEx() = default;
+
+SendAudioEx::~SendAudioEx()
+{
+    qDebug() << "SendAudioEx::~SendAudioEx()";
+}
+
+QAudioFormat SendAudioEx::meetingFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(AudioCollectorEx::kSampleRate);
+    format.setChannelCount(AudioCollectorEx::kChannels);
+    format.setSampleSize(16);
+    format.setCodec("audio/pcm");
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setSampleType(QAudioFormat::SignedInt);
+    return format;
+}
+
+QAudioDeviceInfo SendAudioEx::chooseDevice(const QList<QAudioDeviceInfo> &devices, const QAudioDeviceInfo &fallback)
+{
+    for (const QAudioDeviceInfo &device : devices) {
+        qDebug() << device.deviceName();
+        if (device.deviceName().contains(QLatin1String("eMeet")))
+            return device;
+    }
+    return fallback;
+}
+
+void SendAudioEx::startSending(int source, const udp_link_ptr &link)
+{
+    QMutexLocker locker(&m_linkLock);
+    if (isRunning()) {
+        qDebug() << "speek thread is running.";
+        return;
+    }
+    m_source = source;
+    m_link = link;
+    start(QThread::InheritPriority);
+}
+
+void SendAudioEx::stopSending()
+{
+    {
+        QMutexLocker locker(&m_linkLock);
+        m_link.reset();
+    }
+    quit();
+    qDebug() << "SendAudioEx::Stop()";
+}
+
+void SendAudioEx::release()
+{
+    {
+        QMutexLocker locker(&m_linkLock);
+        m_link.reset();
+    }
+    QThreadPool::globalInstance()->start([this] {
+        m_stop = true;
+        quit();
+        wait();
+        delete this;
+    });
+}
+
+void SendAudioEx::sendFrame(const uint8_t *aac, int length)
+{
+    udp_link_ptr link;
+    {
+        QMutexLocker locker(&m_linkLock);
+        link = m_link;
+    }
+    if (!link)
+        return;
+    udp_link_send(link, 200, 10, m_source.load(), aac, length);
+    ++m_framesSent;
+}
+
+void SendAudioEx::run()
+{
+    if (m_stop)
+        return;
+    const QAudioDeviceInfo device = chooseDevice(QAudioDeviceInfo::availableDevices(QAudio::AudioInput),
+                                                 QAudioDeviceInfo::defaultInputDevice());
+    if (device.isNull()) {
+        qWarning() << "SendAudioEx: no audio input device, nothing is sent";
+        emit captureFailed(QStringLiteral("no audio input device"));
+        return;
+    }
+    QAudioFormat format = meetingFormat();
+    if (!device.isFormatSupported(format)) {
+        qDebug() << "default format not supported try to use nearest";
+        format = device.nearestFormat(format);
+    }
+    AudioCollectorEx collector([this](const uint8_t *aac, int length) { sendFrame(aac, length); });
+    auto input = std::make_unique<QAudioInput>(device, format);
+    if (!collector.setInputFormat(input->format())) {
+        emit captureFailed(QStringLiteral("input format cannot be converted"));
+        return;
+    }
+    bool failed = false;
+    connect(input.get(), &QAudioInput::stateChanged, input.get(), [&](QAudio::State state) {
+        if (state == QAudio::StoppedState && input->error() != QAudio::NoError && !failed) {
+            failed = true;
+            qWarning() << "SendAudioEx: audio input stopped with error" << input->error();
+            emit captureFailed(QStringLiteral("audio input lost"));
+            quit();
+        }
+    });
+    // Without a buffer size the sound server may hold seconds of input before handing it over.
+    input->setBufferSize(input->format().bytesForDuration(kInputBufferUs));
+    input->start(&collector);
+    if (input->error() != QAudio::NoError || input->state() == QAudio::StoppedState) {
+        if (!failed)
+            emit captureFailed(QStringLiteral("audio input cannot start"));
+        return;
+    }
+    qDebug() << "start record pcm";
+    qDebug() << "input buffer" << input->format().durationForBytes(input->bufferSize()) / 1000 << "ms, period"
+             << input->format().durationForBytes(input->periodSize()) / 1000 << "ms";
+    emit captureStarted(input->format());
+    exec();
+    QObject::disconnect(input.get(), &QAudioInput::stateChanged, nullptr, nullptr);
+    input->stop();
+    collector.clearPending();
+    qDebug() << "end record pcm";
+    input.reset();
+}
