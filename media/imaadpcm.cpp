@@ -53,4 +53,31 @@ size_t decode(const uint8_t *in, size_t length, uint8_t *out, State &state)
     return written;
 }
 
+size_t encode(const int16_t *samples, size_t count, uint8_t *out, State &state)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const int stepSize = kStep[state.index];
+        int diff = samples[i] - state.predictor;
+        int nibble = 0;
+        if (diff < 0) {
+            nibble = 8;
+            diff = -diff;
+        }
+        // The bits of the difference in steps of stepSize, 1/2 and 1/4; the predictor then
+        // moves exactly as the decoder's will.
+        for (int bit = 4, part = stepSize; bit > 0; bit >>= 1, part >>= 1) {
+            if (diff >= part) {
+                nibble |= bit;
+                diff -= part;
+            }
+        }
+        step(nibble, state);
+        if (i % 2 == 0)
+            out[i / 2] = uint8_t(nibble << 4);
+        else
+            out[i / 2] = uint8_t(out[i / 2] | nibble);
+    }
+    return count / 2;
+}
+
 } // namespace imaadpcm

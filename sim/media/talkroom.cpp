@@ -1,6 +1,7 @@
 #include "talkroom.h"
 
 #include "framelink.h"
+#include "imaadpcm.h"
 #include "simlog.h"
 
 #include <QDateTime>
@@ -16,15 +17,6 @@ namespace {
 constexpr int kTalkAudio = 1715001;
 constexpr int kAudioFrame = 1517001;
 constexpr int kTimedAudioFrame = 1517002;
-
-const int kStepTable[89] = {7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-                            25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-                            88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-                            307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-                            1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-                            3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-                            12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-const int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 QByteArray header(int codec, int length)
 {
@@ -180,39 +172,8 @@ void TalkRooms::clear(const QString &room)
 QByteArray TalkRooms::adpcmBlock(const qint16 *samples)
 {
     QByteArray out(160, '\0');
-    int predictor = 0;
-    int index = 0;
-    for (int i = 0; i < 320; ++i) {
-        const int step = kStepTable[index];
-        int diff = samples[i] - predictor;
-        int nibble = 0;
-        if (diff < 0) {
-            nibble = 8;
-            diff = -diff;
-        }
-        int delta = step >> 3;
-        if (diff >= step) {
-            nibble |= 4;
-            diff -= step;
-            delta += step;
-        }
-        if (diff >= step >> 1) {
-            nibble |= 2;
-            diff -= step >> 1;
-            delta += step >> 1;
-        }
-        if (diff >= step >> 2) {
-            nibble |= 1;
-            delta += step >> 2;
-        }
-        predictor += (nibble & 8) ? -delta : delta;
-        predictor = qBound(-32768, predictor, 32767);
-        index = qBound(0, index + kIndexTable[nibble], 88);
-        if (i % 2 == 0)
-            out[i / 2] = char(nibble << 4); // high nibble first
-        else
-            out[i / 2] = char(quint8(out[i / 2]) | nibble);
-    }
+    imaadpcm::State state;
+    imaadpcm::encode(samples, 320, reinterpret_cast<uint8_t *>(out.data()), state);
     return out;
 }
 
