@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import Tavisen 3.2
 import "qrc:/"
+import "qrc:/res/js/preview.js" as Preview
 
 // The system settings module against the simulator: pages, every stored setting and where
 // it takes effect, folder checks, the password change, the language switch and the update
@@ -140,6 +141,61 @@ TestCase {
                  data.page === "basicButton" ? "pathConfig" : "basicConfig")
         page = showPage(module, data.page, data.name)
         compare(findChild(page, data.box).checked, shown)
+    }
+
+    // Online channels of the preview's tree, loaded folder by folder (breadth first).
+    function wallChannels(preview, wanted) {
+        var model = preview.treePanel.model
+        tryVerify(function() { return model.rowCount() > 1 }, 10000)
+        var queue = [model.data(model.index(1, 0), 356)]
+        var out = []
+        while (queue.length > 0 && out.length < wanted) {
+            var id = queue.shift()
+            preview.treePanel.loadChildren(id, model.getItemContext(id))
+            tryVerify(function() { return !preview.treePanel.tree.loading }, 10000)
+            var kids = model.getAllItemInfoByParentID(id).filter(function(r) { return model.getparentid(r.id) === id })
+            for (var j = 0; j < kids.length; ++j) {
+                var info = Preview.nodeInfo(kids[j].context)
+                if (info && Number(info.isChan) === 1) {
+                    if (kids[j].iconIndex === 4 && Number(info.isSubPlatform) !== 1)
+                        out.push(kids[j])
+                } else if (!(info && Number(info.isSubPlatform) === 1) && kids[j].iconIndex !== 8) {
+                    queue.push(kids[j].id)
+                }
+            }
+        }
+        verify(out.length >= wanted, "enough online channels in the tree")
+        return out.slice(0, wanted)
+    }
+
+    // "autoView" set on this page decides whether the wall grows past four windows.
+    function test_autoViewOnTheWall_data() {
+        return [
+            { tag: "ticked: 4 grows to 9", ticked: true, layout: 9 },
+            { tag: "unticked: the fifth window turns the page", ticked: false, layout: 4 }
+        ]
+    }
+
+    function test_autoViewOnTheWall(data) {
+        var module = openSettings("admin", "admin123")
+        var box = findChild(module.page, "autoViewBox")
+        if (box.checked !== data.ticked)
+            mouseClick(box)
+        compare(box.checked, data.ticked)
+        var tab = root.page.openModule("preview")
+        tryVerify(function() { return tab.page !== null && tab.page.objectName === "previewPage" }, 5000)
+        var preview = tab.page
+        var rows = wallChannels(preview, 5)
+        compare(preview.wall.layout, 4)
+        for (var i = 0; i < rows.length; ++i) {
+            var info = Preview.nodeInfo(rows[i].context)
+            compare(preview.createPlayer(rows[i].id, rows[i].text, rows[i].context, -1, rows[i].text,
+                                         Number(info.isSJCJ) === 1), i)
+        }
+        compare(preview.wall.layout, data.layout)
+        compare(preview.wall.page, data.layout === 9 ? 0 : 1)
+        for (i = 0; i < rows.length; ++i)
+            preview.closeWindow(i)
     }
 
     // One of the root's shared objects (golbal, config), known by one of its members.

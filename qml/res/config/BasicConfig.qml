@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "../js/common.js" as Common
 import "../js/sysconfig.js" as SysConfig
+import "../js/updatecheck.js" as UpdateCheck
 import "../login"
 import "../qml"
 
@@ -33,8 +34,7 @@ Item {
             ip = config.serverip
             port = config.serverport
         }
-        session.onceCall(ip, port, 1021001, 0, JSON.stringify({ "type": 2 }), basic, function(ret, msg) {
-            var outcome = SysConfig.updateOutcome(ret, Common.parseObject(msg), config.version, Common.versionCompare)
+        UpdateCheck.query(session, ip, port, basic, config.version, function(outcome) {
             if (outcome.kind === "offer") {
                 updateWindow.offer(outcome.version, outcome.url, outcome.mandatory)
                 return

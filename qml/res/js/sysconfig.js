@@ -44,15 +44,3 @@ function closeSeconds(text) {
     var n = Number(t)
     return n <= 300 ? n : null
 }
-
-// The update check's outcome from the version reply: "none" for a failed request, a body
-// that is not an object or a non-zero ret; "latest" when this version is not older than
-// cur_ver; otherwise "offer" (mandatory when also older than min_ver).
-function updateOutcome(ret, reply, version, compare) {
-    if (ret !== 0 || reply === null || reply.ret !== 0)
-        return { "kind": "none" }
-    if (compare(version, reply.cur_ver) >= 0)
-        return { "kind": "latest" }
-    return { "kind": "offer", "version": String(reply.cur_ver), "url": reply.up_url ? String(reply.up_url) : "",
-             "mandatory": compare(version, reply.min_ver) < 0 }
-}

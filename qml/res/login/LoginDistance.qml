@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "../qml"
 import "../js/common.js" as Common
+import "../js/updatecheck.js" as UpdateCheck
 
 // The login form and what a login does: remembered accounts, the update check before the
 // first login of a run, dial and login, the result messages and the steps after success.
@@ -148,15 +149,12 @@ Item {
             ip = config.serverip
             port = config.serverport
         }
-        session.onceCall(ip, port, 1021001, 0, JSON.stringify({ "type": 2 }), form, function(ret, msg) {
-            var reply = Common.parseObject(msg)
-            if (ret !== 0 || reply === null || reply.ret !== 0
-                    || Common.versionCompare(config.version, reply.cur_ver) >= 0) {
+        UpdateCheck.query(session, ip, port, form, config.version, function(outcome) {
+            if (outcome.kind !== "offer") {
                 resume()
                 return
             }
-            updateWindow.offer(Common.str(reply.cur_ver), Common.str(reply.up_url),
-                               Common.versionCompare(config.version, reply.min_ver) < 0)
+            updateWindow.offer(outcome.version, outcome.url, outcome.mandatory)
         })
     }
 
