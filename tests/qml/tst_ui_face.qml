@@ -341,6 +341,55 @@ TestCase {
         verify(!first.visible)
     }
 
+    function talkRoom(chanId) {
+        return sim({ "cmd": "talk_received", "room": "talk_" + chanId, "ms": 0 })
+    }
+
+    // The talk tool listens at the channel's talk room until pressed again; a room another
+    // client holds is refused with its notice, which goes after 3 s.
+    function test_talk() {
+        var page = openModule()
+        var found = onlineChannel(page)
+        verify(found)
+        playChannel(page, found)
+        var video = page.video
+        var button = findChild(video, "tool_3")
+        verify(button && button.visible)
+        mouseClick(button)
+        tryVerify(function() { return talkRoom(found.chan.id).talking }, 10000)
+        verify(video.talking)
+        compare(video.talk.mode, 1)
+        mouseClick(button)
+        tryVerify(function() { return !talkRoom(found.chan.id).talking }, 10000)
+        verify(!video.talking)
+
+        // Another client in the room first, with a talk context of its own.
+        var session = null
+        for (var i = 0; i < root.data.length; ++i)
+            if (root.data[i].hasOwnProperty("syncCall"))
+                session = root.data[i]
+        verify(session)
+        var context = ""
+        session.call("/sdk/v4/preview/talk", JSON.stringify({ "chan_id": found.chan.id }), testCase, function(ret, msg) {
+            context = JSON.parse(msg).talk_context
+        })
+        tryVerify(function() { return context !== "" }, 5000)
+        var other = Qt.createQmlObject("import Tavisen 3.2; SLTalk {}", testCase, "otherTalk")
+        other.source = context
+        other.start()
+        other.mode = 1
+        tryVerify(function() { return talkRoom(found.chan.id).talking }, 10000)
+        mouseClick(button)
+        var notice = findChild(video, "videoNotice")
+        tryVerify(function() { return notice.visible && notice.text === "该功能正在被其他账号使用" }, 10000)
+        verify(!video.talking)
+        tryVerify(function() { return !notice.visible }, 5000)
+        other.mode = -1
+        other.stop()
+        other.destroy()
+        tryVerify(function() { return !talkRoom(found.chan.id).talking }, 10000)
+    }
+
     function test_badPictures() {
         var page = openModule()
         var found = onlineChannel(page)

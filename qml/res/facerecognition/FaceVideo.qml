@@ -1,11 +1,13 @@
 import QtQuick 2.12
 import QtMultimedia 5.12
 import Tavisen 3.2
+import "../qml"
 import "../js/common.js" as Common
 import "../js/face.js" as Face
 
 // The live window of the face module: plays the chosen channel, draws the device's face
-// areas over the picture and hands on every face picture the player saved.
+// areas over the picture, hands on every face picture the player saved, and lets the
+// operator hear the device through its talk tool.
 Rectangle {
     id: video
 
@@ -26,6 +28,11 @@ Rectangle {
                          output.y + output.contentRect.y, output.contentRect.width, output.contentRect.height,
                          Face.areaLimit)
         : []
+    // Talk to the channel: the talk object exists from the first press on.
+    property bool talking: false
+    property var talk: null
+    // A message shown over the window for 3 s ("" when none).
+    property string noticeText: ""
     readonly property alias player: player
     readonly property alias output: output
 
@@ -39,6 +46,64 @@ Rectangle {
         areasShown = false
         pictureWidth = 0
         pictureHeight = 0
+    }
+
+    // The talk tool: the device is heard (listen mode) until the second press.
+    function toggleTalk() {
+        if (talking) {
+            stopTalk()
+            return
+        }
+        if (chanId === "")
+            return
+        if (talk === null) {
+            try {
+                talk = Qt.createQmlObject("import Tavisen 3.2; SLTalk {}", video, "faceTalk")
+                talk.talkEnd.connect(video.talkEnded)
+            } catch (e) {
+                talk = null
+            }
+        }
+        if (talk === null) {
+            notice(qsTr("对讲失败"))
+            return
+        }
+        talking = true
+        var asked = chanId
+        session.call("/sdk/v4/preview/talk", JSON.stringify({ "chan_id": asked }), video, function(ret, msg) {
+            if (!video.talking || asked !== video.chanId)
+                return
+            var o = Common.parseObject(msg)
+            if (ret !== 0 || o === null || o.ret !== 0 || typeof o.talk_context !== "string" || o.talk_context === "") {
+                video.talkEnded(-4)
+                return
+            }
+            video.talk.source = o.talk_context
+            video.talk.start()
+            video.talk.mode = 1
+        })
+    }
+
+    function stopTalk() {
+        if (!talking)
+            return
+        talking = false
+        if (talk) {
+            talk.mode = -1
+            talk.stop()
+        }
+    }
+
+    function talkEnded(code) {
+        if (!talking)
+            return
+        stopTalk()
+        notice(code === -12 ? qsTr("该功能正在被其他账号使用") : qsTr("对讲失败"))
+    }
+
+    function notice(text) {
+        noticeText = text
+        noticeTimer.restart()
     }
 
     function requestView() {
@@ -69,11 +134,15 @@ Rectangle {
     }
 
     onChanIdChanged: {
+        stopTalk()
         stopVideo()
         statusText = chanId === "" ? "" : qsTr("正在连接中...")
         requestView()
     }
-    Component.onDestruction: stopVideo()
+    Component.onDestruction: {
+        stopTalk()
+        stopVideo()
+    }
 
     SLPlayer {
         id: player
@@ -130,6 +199,33 @@ Rectangle {
         font.pixelSize: 12
         style: Text.Outline
         styleColor: "#000000"
+    }
+
+    Text {
+        objectName: "videoNotice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: toolBar.top
+        anchors.bottomMargin: 12
+        visible: video.noticeText !== ""
+        text: video.noticeText
+        color: "#ff4040"
+        font.pixelSize: 14
+    }
+
+    VideoToolBar {
+        id: toolBar
+        objectName: "faceToolBar"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 1 }
+        visible: video.chanId !== ""
+        tools: [3]
+        talking: video.talking
+        onToolClicked: video.toggleTalk()
+    }
+
+    Timer {
+        id: noticeTimer
+        interval: 3000
+        onTriggered: video.noticeText = ""
     }
 
     // A device that stops sending areas has no faces in view any more.
