@@ -1,4 +1,5 @@
 #include "platform/desktopshell.h"
+#include "cliententry.h"
 #include "networkstart.h"
 #include "registertypes.h"
 #include "simpeer.h"
@@ -14,6 +15,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStringList>
+#include <QTranslator>
 #include <QtQuickTest>
 #include <memory>
 
@@ -196,6 +198,9 @@ public slots:
         DesktopShell::install(&m_shell);
         startNetworkCore();
         registerQmlTypes();
+        // RUVO_TEST_LANGUAGE=en shows the screens in English, as the client does with "isEn" 1.
+        if (qgetenv("RUVO_TEST_LANGUAGE") == "en" && m_translator.load(entry::catalogueFor(QStringLiteral("1"))))
+            QCoreApplication::installTranslator(&m_translator);
         if (qEnvironmentVariableIsSet("RUVO_TEST_SIM")) {
             m_sim = std::make_unique<TestSimulator>();
             m_sim->start();
@@ -215,6 +220,7 @@ public slots:
 
 private:
     TestShell m_shell;
+    QTranslator m_translator;
     std::unique_ptr<TestSimulator> m_sim;
     TestFiles m_files;
 };
