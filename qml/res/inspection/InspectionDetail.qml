@@ -83,7 +83,7 @@ Window {
                 DetailLine { label: qsTr("巡检时间："); value: detail.row.time }
                 Row {
                     spacing: 6
-                    Text { width: 110; text: qsTr("巡检评分："); color: "#666666"; font.pixelSize: 13 }
+                    Text { width: 140; text: qsTr("巡检评分："); color: "#666666"; font.pixelSize: 13 }
                     StarScore { score: detail.row.grade || 0; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: detail.row.grade; font.pixelSize: 13 }
                 }
