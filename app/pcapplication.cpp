@@ -64,6 +64,12 @@ void PCApplication::getPicture(bool multiple, int context)
 void PCApplication::openUrl(const QString &url)
 {
     qDebug().noquote() << "打开网址: " << url;
+    // Web pages and local files only: other schemes would start whatever handles them.
+    const QUrl target(url, QUrl::StrictMode);
+    const QString scheme = target.scheme().toLower();
+    if (target.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+                             || scheme == QLatin1String("file")))
+        DesktopShell::instance().openWebPage(url);
 }
 
 bool PCApplication::savePicture(const QString &, const QString &path)

@@ -722,6 +722,11 @@ QJsonObject Simulator::control(const QJsonObject &c)
             for (const QString &ch : d->chans)
                 data_.channels[ch].online = d->online;
         }
+        // What the device answers to a network speed test.
+        if (c.contains("speed_test"))
+            d->speedTest = c.value("speed_test").toInt() != 0;
+        if (c.contains("last_speed"))
+            d->lastSpeed = qint64(c.value("last_speed").toDouble());
         return {{"ret", 0}};
     }
     // Stores a recording plan or motion configuration on a channel as given, unchecked, so

@@ -138,7 +138,7 @@ void Platform::addConfig()
                     bound = QString::number(ds_.channels[cid].no);
             list.append(QJsonObject{{"ipc_ip", cam.ip}, {"ipc_net_addr", cam.netAddr}, {"ipc_state", cam.state},
                                     {"ipc_type", cam.type}, {"bind_chan", bound}, {"username", cam.user},
-                                    {"password", ""}});
+                                    {"password", cam.password}});
         }
         return ok({{"ipc_info", list}});
     });

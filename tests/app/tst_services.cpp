@@ -120,6 +120,31 @@ private slots:
         QCOMPARE(shell.requests, QStringList{QString("pictures ") + (multiple ? "many" : "one")});
     }
 
+    // Pages open in the system's browser; other schemes are only logged.
+    void openUrlOpensWebPagesOnly_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("http") << "http://127.0.0.1:18081/monitor-platform/export?language=0" << true;
+        QTest::newRow("https") << "https://example.com/a" << true;
+        QTest::newRow("upper-case scheme") << "HTTP://example.com/" << true;
+        QTest::newRow("file") << "file:///tmp/a.html" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("no scheme") << "127.0.0.1:18081/x" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("mail") << "mailto:ops@example.com" << false;
+        QTest::newRow("ftp") << "ftp://example.com/a" << false;
+        QTest::newRow("spaces") << "http://exa mple.com/" << false;
+    }
+    void openUrlOpensWebPagesOnly()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opened);
+        SLApplication app(m_dir->path(), nullptr);
+        app.openUrl(url);
+        QCOMPARE(m_shell->requests, opened ? QStringList{"web " + url} : QStringList());
+    }
+
     void machineCodeFromAddresses_data()
     {
         QTest::addColumn<QStringList>("addresses");

@@ -289,6 +289,7 @@ TestCase {
     function test_exportOpensTheTemplate() {
         var page = openManager("company", "company123")
         page.lastMessage = ""
+        testShell.clear()
         mouseClick(findChild(page, "btnExport"))
         verify(page.exporting)
         verify(!findChild(page, "btnExport").enabled)
@@ -296,10 +297,14 @@ TestCase {
         compare(page.lastMessage, "")
         compare(lastRequest("/sdk/v4/group/export").flag, 0)
         compare(lastRequest("/sdk/v4/group/export").language, 0)
-        // A refused request says so.
+        // The system browser gets the template's page on the stored server.
+        compare(testShell.opened.length, 1)
+        compare(testShell.opened[0], "http://127.0.0.1:18081/monitor-platform/export/organization?language=0")
+        // A refused request says so and opens nothing.
         sim({ "cmd": "refuse_next", "result": 5 })
         mouseClick(findChild(page, "btnExport"))
         tryCompare(page, "lastMessage", "导出组织架构失败", 5000)
+        compare(testShell.opened.length, 1)
     }
 
     function test_rootRefusedForLimitedEmployee() {
@@ -537,5 +542,220 @@ TestCase {
         mouseClick(findChild(edit.contentItem, "chanSave"))
         tryVerify(function() { return !chans.loading && chans.rows.length === 4 && chans.rows[1].chan_name === "仓库通道" }, 5000)
         compare(chans.rows[1].label_name, "仓库")
+    }
+
+    // Loads a group's children into the tree and returns the id of the child called name.
+    function childOfGroup(page, gid, name) {
+        tryVerify(function() { return !page.tree.loading }, 5000)
+        if (childNamed(page, gid, name) === "")
+            page.tree.reloadGroup(gid)
+        var id = ""
+        tryVerify(function() { id = childNamed(page, gid, name); return id !== "" && !page.tree.loading }, 5000)
+        return id
+    }
+
+    function test_sharedDeviceStates_data() {
+        return [
+            { tag: "valid", name: "共享摄像机1", notice: "" },
+            { tag: "state 1", name: "共享摄像机2", notice: "该分享已失效" },
+            { tag: "state 2", name: "共享摄像机3", notice: "该分享已失效" },
+            { tag: "original removed", name: "共享摄像机4", notice: "原设备已删除" },
+        ]
+    }
+
+    // A shared device shows its platform tab only, with the notice of its share state.
+    function test_sharedDeviceStates(data) {
+        var page = openManager("company", "company123")
+        var folder = childNamed(page, page.tree.rootId, "共享设备")
+        verify(folder !== "")
+        var dev = childOfGroup(page, folder, data.name)
+        page.lastMessage = ""
+        var details = requestCount("/sdk/v4/device/detail")
+        page.selectDevice(dev)
+        verify(page.devShared)
+        compare(page.lastMessage, data.notice)
+        compare(page.currentTab, 1)
+        for (var t = 2; t <= 6; ++t)
+            verify(!findChild(page, "tab" + t).visible, "tab " + t)
+        var info
+        tryVerify(function() { info = page.tabLoader.item; return info && info.loaded }, 5000)
+        compare(findChild(info, "infoName").text, data.name)
+        // A shared device is read through its channel, never as a device.
+        compare(requestCount("/sdk/v4/device/detail"), details)
+        compare(lastRequest("/sdk/v4/channel/get_share_channel_info").chan_id, page.shareChanId)
+    }
+
+    // The platform tab of a shared device: what the share says, renaming and moving it, and
+    // the failure text.
+    function test_sharedDeviceInformation() {
+        var page = openManager("company", "company123")
+        var rootId = page.tree.rootId
+        compare(addThroughDialog(page, "ZZ100003", "分享信息相机", rootId), "")
+        var dev = childOfGroup(page, rootId, "分享信息相机")
+        page.selectDevice(dev)
+        verify(page.devShared)
+        var info
+        tryVerify(function() { info = page.tabLoader.item; return info && info.loaded }, 5000)
+        compare(findChild(info, "infoCode").value, "ZZ100003")
+        compare(findChild(info, "infoType").value, "KBX-C1")
+        compare(findChild(info, "infoHint").text, "来自(partner)")
+        compare(info.org.orgId, rootId)
+        verify(!findChild(info, "infoActive").visible)
+        verify(!findChild(info, "infoAddr").visible)
+
+        // A name below four counted characters never leaves the client.
+        var edits = requestCount("/sdk/v4/channel/edit_share_channel")
+        info.nameField.text = "ab"
+        mouseClick(findChild(info, "infoSave"))
+        compare(page.lastMessage, "设备名称小于4个字符,请重新输入!")
+        compare(requestCount("/sdk/v4/channel/edit_share_channel"), edits)
+
+        // Renamed and moved into another group: the platform keeps it, the tree follows.
+        var region = page.tree.item.getAllItemInfoByParentID(rootId).filter(function(x) {
+            return x.id !== dev && JSON.parse(page.tree.item.getItemContext(x.id)).gtype !== 3
+        })[0]
+        info.nameField.text = "分享信息相机改"
+        info.org.preset(region.id, region.text)
+        mouseClick(findChild(info, "infoSave"))
+        tryCompare(page, "lastMessage", "修改成功", 5000)
+        var sent = lastRequest("/sdk/v4/channel/edit_share_channel")
+        compare(sent.chan_id, page.shareChanId)
+        compare(sent.chan_name, "分享信息相机改")
+        compare(sent.group_id, region.id)
+        tryVerify(function() {
+            return !page.tree.loading && page.tree.item.getparentid(dev) === region.id
+                    && page.tree.item.getItemname(dev) === "分享信息相机改"
+        }, 5000)
+        compare(page.devParent, region.id)
+        var moved = dev
+
+        // Read back from the platform.
+        page.selectDevice(moved)
+        tryVerify(function() { info = page.tabLoader.item; return info && info.loaded }, 5000)
+        compare(info.nameField.text, "分享信息相机改")
+        compare(info.org.orgId, region.id)
+
+        // The platform refuses the read.
+        page.lastMessage = ""
+        sim({ "cmd": "refuse_next", "result": 5 })
+        page.selectDevice(moved)
+        tryCompare(page, "lastMessage", "获取平台信息失败", 5000)
+        verify(!page.tabLoader.item.loaded)
+    }
+
+    function test_networkSpeedTest_data() {
+        return [
+            { tag: "measured", set: { "last_speed": 1536, "speed_test": 1 },
+              message: "      网络连接成功        \n\n当前上行带宽：1.50 KB/S" },
+            { tag: "large", set: { "last_speed": 4718592, "speed_test": 1 },
+              message: "      网络连接成功        \n\n当前上行带宽：4608.00 KB/S" },
+            { tag: "not supported", set: { "speed_test": 0 }, message: "当前设备不支持网络测试功能！" },
+            { tag: "offline", set: { "online": 0, "speed_test": 1 }, message: "网络连接失败" },
+            { tag: "refused", set: { "speed_test": 1 }, refuse: true, message: "网络连接失败" },
+            { tag: "cancelled", set: { "speed_test": 1 }, cancel: true, message: "" },
+        ]
+    }
+
+    // "网络测试" warns first, then asks the device for its upload bandwidth.
+    function test_networkSpeedTest(data) {
+        var page = openManager("company", "company123")
+        var rootId = page.tree.rootId
+        var name = "测速相机" + data.tag.replace(/ /g, "")
+        compare(addThroughDialog(page, serial("KBXC1", 700 + test_networkSpeedTest_data().map(function(x) {
+            return x.tag }).indexOf(data.tag)), name, rootId), "")
+        var dev = childOfGroup(page, rootId, name)
+        page.selectDevice(dev)
+        tryCompare(page, "devFamily", 0)
+        openTab(page, 3)
+        var net
+        tryVerify(function() { net = page.tabLoader.item; return net && net.objectName === "deviceNetwork" && net.info !== null }, 5000)
+        var set = { "cmd": "set_device", "dev_id": dev }
+        for (var k in data.set)
+            set[k] = data.set[k]
+        compare(sim(set).ret, 0)
+
+        var speeds = requestCount("/sdk/v4/device/speed")
+        page.lastMessage = ""
+        mouseClick(findChild(net, "speedTest"))
+        tryVerify(function() { return page.confirm.opened })
+        compare(page.confirm.text, "网络测速期间，视频观看会处于\n\n卡顿状态，请确认是否继续？")
+        if (data.cancel) {
+            mouseClick(findChild(page.confirm.contentItem, "confirmNo"))
+            tryVerify(function() { return !page.confirm.visible })
+            wait(100)
+            compare(requestCount("/sdk/v4/device/speed"), speeds)
+            compare(page.lastMessage, "")
+            return
+        }
+        if (data.refuse)
+            sim({ "cmd": "refuse_next", "result": 5 })
+        answerYes(page.confirm)
+        tryCompare(page, "lastMessage", data.message, 5000)
+        verify(!net.testing)
+        // A refused call never reaches the platform's handler.
+        compare(requestCount("/sdk/v4/device/speed"), speeds + (data.refuse ? 0 : 1))
+        if (!data.refuse) {
+            var sent = lastRequest("/sdk/v4/device/speed")
+            compare(sent.dev_id, dev)
+            compare(sent.force_update, 0)
+        }
+    }
+
+    // "一键绑定" searches the recorder's network and binds the cameras found to the free
+    // channels, one request each; with nothing free it sends none.
+    function test_bindAllFound() {
+        var page = openManager("company", "company123")
+        var rootId = page.tree.rootId
+        compare(addThroughDialog(page, serial("KBXN4", 801), "一键绑定录像机", rootId), "")
+        var dev = childOfGroup(page, rootId, "一键绑定录像机")
+        page.selectDevice(dev)
+        tryCompare(page, "devFamily", 0)
+        openTab(page, 5)
+        var chans
+        tryVerify(function() { chans = page.tabLoader.item; return chans && chans.objectName === "channelConfig" && chans.rows.length === 4 && !chans.loading }, 5000)
+
+        // Free the first two channels with "通道解绑".
+        mouseClick(freshChild(chans, "check0"))
+        mouseClick(freshChild(chans, "check1"))
+        mouseClick(findChild(chans, "unbindChecked"))
+        tryVerify(function() { return page.confirm.opened })
+        compare(page.confirm.text, "确定解绑?")
+        answerYes(page.confirm)
+        tryVerify(function() { return !chans.loading && chans.rows.length === 4 && chans.rows[0].addr === "" && chans.rows[1].addr === "" }, 5000)
+        var unbound = lastRequest("/sdk/v4/config/unbindipc")
+        compare(unbound.dev_id, dev)
+        compare(unbound.mode, 0)
+        compare(unbound.unbind_list.map(function(x) { return x.chan_no }), [1, 2])
+        var ids = [chans.rows[0].chan_id, chans.rows[1].chan_id]
+
+        var binds = requestCount("/sdk/v4/config/bindipc")
+        var searches = requestCount("/sdk/v4/config/searchipc")
+        page.lastMessage = ""
+        mouseClick(findChild(chans, "bindAll"))
+        tryVerify(function() { return page.confirm.opened })
+        compare(page.confirm.text, "是否一键绑定?")
+        answerYes(page.confirm)
+        tryVerify(function() { return requestCount("/sdk/v4/config/bindipc") === binds + 2 }, 5000)
+        tryVerify(function() { return !chans.loading && chans.rows.length === 4 && chans.rows[0].addr !== "" && chans.rows[1].addr !== "" }, 5000)
+        verify(requestCount("/sdk/v4/config/searchipc") > searches)
+        compare(lastRequest("/sdk/v4/config/searchipc").time, 1)
+        compare(chans.rows[0].addr, "rtsp://192.168.1.100:554/stream1")
+        compare(chans.rows[1].addr, "rtsp://192.168.1.101:554/stream1")
+        var last = lastRequest("/sdk/v4/config/bindipc")
+        compare(last.chan_id, ids[1])
+        compare(last.ipc_info.ipc_ip, "192.168.1.101")
+        compare(last.ipc_info.ipc_account, "admin")
+        compare(last.ipc_info.ipc_passwd, "admin123")
+        compare(last.ipc_info.ipc_name, "")
+        compare(page.lastMessage, "")
+
+        // Every channel bound: the search runs, nothing is bound.
+        binds = requestCount("/sdk/v4/config/bindipc")
+        searches = requestCount("/sdk/v4/config/searchipc")
+        mouseClick(findChild(chans, "bindAll"))
+        answerYes(page.confirm)
+        tryVerify(function() { return requestCount("/sdk/v4/config/searchipc") >= searches + 2 && !chans.loading }, 5000)
+        compare(requestCount("/sdk/v4/config/bindipc"), binds)
+        compare(page.lastMessage, "")
     }
 }

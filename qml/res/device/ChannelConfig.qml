@@ -209,6 +209,7 @@ Item {
                     objectName: "chanRow" + index
                     property int rowIndex: index
                     CheckBox {
+                        objectName: "check" + index
                         width: 30; height: 30
                         checked: modelData.checked
                         onToggled: tab.rows[parent.rowIndex].checked = checked

@@ -120,6 +120,7 @@ Item {
         visible: tab.manager && tab.manager.devId !== ""
         InfoRow { label: qsTr("平台ID:"); value: tab.manager ? tab.manager.devId : "" }
         InfoRow {
+            objectName: "infoCode"
             label: qsTr("设备ID/分享码:")
             value: tab.shared ? String(tab.detail.share_code || "") : String(tab.detail.dev_serial || "")
         }
@@ -135,12 +136,14 @@ Item {
             Text { width: 140; height: 30; text: qsTr("设备名称:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
             TextField { id: nameField; objectName: "infoName"; width: 260; height: 28; font.pixelSize: 13; selectByMouse: true }
             Text {
+                objectName: "infoHint"
                 height: 30; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12; color: "#999999"
                 text: tab.shared && tab.detail.ori_user_name ? qsTr("来自") + "(" + tab.detail.ori_user_name + ")"
                                                              : qsTr("4-33个字符,字母/中文/数字/减号")
             }
         }
         InfoRow {
+            objectName: "infoType"
             label: qsTr("设备类型:")
             value: tab.shared ? String(tab.detail.dev_type_name || "") : String(tab.detail.dev_type || "")
         }
