@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/mem.h>
 }
 
@@ -163,7 +164,21 @@ bool CMp4Recorder::openFile()
     }
     if (!(muxer->oformat->flags & AVFMT_NOFILE) && avio_open(&muxer->pb, m_path.constData(), AVIO_FLAG_WRITE) < 0)
         return fail();
-    if (avformat_write_header(muxer, nullptr) < 0)
+    // An MP4 is written in fragments (at every key frame, at least once a second) that go
+    // to the file as soon as they are complete, so a client that is killed loses at most
+    // the last second; the index of an ordinary MP4 would only be written at the end.
+    // Fragments need the parameter sets up front.
+    AVDictionary *options = nullptr;
+    const bool fragmented = !extra.isEmpty() && muxer->oformat->name
+        && (std::strstr(muxer->oformat->name, "mp4") || std::strstr(muxer->oformat->name, "mov"));
+    if (fragmented) {
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        av_dict_set(&options, "frag_duration", "1000000", 0);
+        muxer->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+    }
+    const int written = avformat_write_header(muxer, &options);
+    av_dict_free(&options);
+    if (written < 0)
         return fail();
     m_muxer = muxer;
     m_stream = stream->index;

@@ -12,6 +12,7 @@ struct AVFormatContext;
 // Writes the access units of a recording into a file whose container FFmpeg picks from
 // the name (".mp4", ".h264"). The file starts at the first key frame and opens once 10
 // packets are waiting; times are relative to that key frame and strictly increasing.
+// MP4 files are fragmented so that a recording cut short by a crash stays readable.
 // Used on the video worker's thread only; the worker serialises replacement and closing
 // with its writes.
 class CMp4Recorder : public VideoRecordSink

@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -380,6 +381,33 @@ private slots:
         }
         QVERIFY(!recorder.isOpen());
         QCOMPARE(recorder.pendingCount(), CMp4Recorder::kPendingBound);
+    }
+
+    // A recording process killed outright leaves a file that reads back with all but at
+    // most its last second (25 frames) and one frame in flight.
+    void recordingSurvivesAKill()
+    {
+        QDir().mkpath(m_dir.path() + "/rec");
+        const QString path = m_dir.path() + "/rec/killed.mp4";
+        const int frames = 200;
+        QProcess child;
+        child.start(QStringLiteral(RECORD_CHILD), {path, QString::number(frames)});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        while (!said.contains('\n') && child.waitForReadyRead(60000))
+            said += child.readAllStandardOutput();
+        QCOMPARE(said.trimmed(), QByteArray("written ") + QByteArray::number(frames));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        const ReadBack file = readBack(path);
+        QVERIFY(file.ok);
+        QCOMPARE(file.codec, int(AV_CODEC_ID_H264));
+        QVERIFY2(file.times.size() >= frames - 26, qPrintable(QString::number(file.times.size())));
+        QCOMPARE(file.times.first(), qint64(0));
+        QVERIFY(file.times.last() >= qint64(frames - 26) * 40000);
+        QVERIFY(file.keys >= 3);
     }
 
     // ---------------------------------------------------------------- against the simulator
