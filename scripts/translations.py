@@ -3,7 +3,10 @@
 
     scripts/translations.py            # lupdate + fill en.ts from scripts/en-texts.tsv
 English texts live in scripts/en-texts.tsv and scripts/en-texts/<module>.tsv
-(source<TAB>translation, one per line, "\\n" for a line break); each screen keeps its own file. cn.ts keeps the Chinese source texts untranslated.
+(source<TAB>translation, one per line, "\\n" for a line break); each screen keeps its own file.
+A third column names the context (the QML file's name, e.g. DeviceInfo) for a text that
+translates differently there; such an entry wins over the plain one in that context only.
+cn.ts keeps the Chinese source texts untranslated.
 """
 import html
 import os
@@ -18,6 +21,7 @@ subprocess.run(["/usr/lib/qt5/bin/lupdate", "-no-obsolete", "-locations", "none"
                 "-ts", os.path.join(lang, "en.ts"), os.path.join(lang, "cn.ts")], cwd=root, check=True)
 
 table = {}
+in_context = {}
 tables = [os.path.join(root, "scripts", "en-texts.tsv")]
 folder = os.path.join(root, "scripts", "en-texts")
 if os.path.isdir(folder):
@@ -28,21 +32,31 @@ for table_path in tables:
             line = line.rstrip("\n")
             if not line or line.startswith("#"):
                 continue
-            src, dst = line.split("\t", 1)
-            table[src.replace("\\n", "\n")] = dst.replace("\\n", "\n")
+            fields = line.split("\t")
+            src, dst = fields[0].replace("\\n", "\n"), fields[1].replace("\\n", "\n")
+            if len(fields) > 2 and fields[2]:
+                in_context[(fields[2], src)] = dst
+            else:
+                table[src] = dst
 
 path = os.path.join(lang, "en.ts")
 text = open(path, encoding="utf-8").read()
 missing = []
 
-def fill(m):
-    src = html.unescape(m.group(1))
-    if src in table:
-        return "<source>%s</source>\n        <translation>%s</translation>" % (m.group(1), html.escape(table[src], quote=False))
-    missing.append(src)
-    return m.group(0)
+def fill_context(block):
+    name = re.search(r"<name>(.*?)</name>", block.group(0), flags=re.S).group(1)
 
-text = re.sub(r"<source>(.*?)</source>\s*<translation[^>]*>.*?</translation>", fill, text, flags=re.S)
+    def fill(m):
+        src = html.unescape(m.group(1))
+        dst = in_context.get((name, src), table.get(src))
+        if dst is not None:
+            return "<source>%s</source>\n        <translation>%s</translation>" % (m.group(1), html.escape(dst, quote=False))
+        missing.append(src)
+        return m.group(0)
+
+    return re.sub(r"<source>(.*?)</source>\s*<translation[^>]*>.*?</translation>", fill, block.group(0), flags=re.S)
+
+text = re.sub(r"<context>.*?</context>", fill_context, text, flags=re.S)
 text = text.replace('<TS version="2.1">', '<TS version="2.1" language="en_US">', 1)
 open(path, "w", encoding="utf-8").write(text)
 if missing:

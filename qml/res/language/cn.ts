@@ -1470,6 +1470,14 @@
         <source>请双击左侧设备列表中的通道</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>对讲失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该功能正在被其他账号使用</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>InspectionDetail</name>

@@ -995,7 +995,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>获取设备信息失败</source>
@@ -1485,6 +1485,14 @@ groups</translation>
     <message>
         <source>请双击左侧设备列表中的通道</source>
         <translation>Double-click a channel in the device list</translation>
+    </message>
+    <message>
+        <source>对讲失败</source>
+        <translation>Talk failed</translation>
+    </message>
+    <message>
+        <source>该功能正在被其他账号使用</source>
+        <translation>Another account is using this function</translation>
     </message>
 </context>
 <context>
