@@ -1,14 +1,14 @@
 #include "audiocollector.h"
 
+#include "audiocapture.h"
+
 #include "netsdk.h"
 #include "talkaudio.h"
 
 #include <QAudioDeviceInfo>
-#include <QAudioInput>
 #include <QDebug>
 #include <QEventLoop>
 #include <QThreadPool>
-#include <memory>
 
 AudioCollector::AudioCollector(BlockSink sink)
     : m_sink(std::move(sink)), m_converter(talkaudio::kSampleRate, talkaudio::kChannels)
@@ -118,52 +118,13 @@ void SendAudio::run()
         QMutexLocker locker(&m_startLock);
         format = m_requested;
     }
-    const QAudioDeviceInfo device = QAudioDeviceInfo::defaultInputDevice();
-    if (device.isNull()) {
-        qWarning() << "SendAudio: no audio input device, nothing is sent";
-        emit captureFailed(QStringLiteral("no audio input device"));
-        return;
-    }
-    if (!device.isFormatSupported(format)) {
-        qDebug() << "default format not supported try to use nearest";
-        format = device.nearestFormat(format);
-    }
-    auto input = std::make_unique<QAudioInput>(device, format);
-    m_collector.clearPending();
-    if (!m_collector.setInputFormat(input->format())) {
-        emit captureFailed(QStringLiteral("input format cannot be converted"));
-        return;
-    }
-    // A device that fails or goes away ends this run; the talk itself goes on.
-    bool failed = false;
-    connect(input.get(), &QAudioInput::stateChanged, input.get(), [&](QAudio::State state) {
-        if (state == QAudio::StoppedState && input->error() != QAudio::NoError && !failed) {
-            failed = true;
-            qWarning() << "SendAudio: audio input stopped with error" << input->error();
-            emit captureFailed(QStringLiteral("audio input lost"));
-            quit();
-        }
-    });
-    // Without a buffer size the sound server may hold seconds of input before handing it over.
-    input->setBufferSize(input->format().bytesForDuration(kInputBufferUs));
-    input->start(&m_collector);
-    if (input->error() != QAudio::NoError || input->state() == QAudio::StoppedState) {
-        if (!failed) {
-            qWarning() << "SendAudio: audio input cannot start" << input->error();
-            emit captureFailed(QStringLiteral("audio input cannot start"));
-        }
-        input.reset();
-        m_collector.clearPending();
-        return;
-    }
-    qDebug() << "start record pcm";
-    qDebug() << "input buffer" << input->format().durationForBytes(input->bufferSize()) / 1000 << "ms, period"
-             << input->format().durationForBytes(input->periodSize()) / 1000 << "ms";
-    emit captureStarted(input->format());
-    exec();
-    QObject::disconnect(input.get(), &QAudioInput::stateChanged, nullptr, nullptr);
-    input->stop();
-    m_collector.clearPending();
-    qDebug() << "end record pcm";
-    input.reset();
+    CaptureRun run;
+    run.who = "SendAudio";
+    run.acceptFormat = [this](const QAudioFormat &f) { return m_collector.setInputFormat(f); };
+    run.clearSink = [this] { m_collector.clearPending(); };
+    run.failed = [this](const QString &reason) { emit captureFailed(reason); };
+    run.started = [this](const QAudioFormat &f) { emit captureStarted(f); };
+    run.exec = [this] { return exec(); };
+    run.quit = [this] { quit(); };
+    runCapture(QAudioDeviceInfo::defaultInputDevice(), format, &m_collector, kInputBufferUs, run);
 }

@@ -1,6 +1,7 @@
 #include "audiocollectorex.h"
 
-#include <QAudioInput>
+#include "audiocapture.h"
+
 #include <QDebug>
 #include <QThreadPool>
 #include <cstring>
@@ -150,49 +151,15 @@ void SendAudioEx::run()
 {
     if (m_stop)
         return;
-    const QAudioDeviceInfo device = chooseDevice(QAudioDeviceInfo::availableDevices(QAudio::AudioInput),
-                                                 QAudioDeviceInfo::defaultInputDevice());
-    if (device.isNull()) {
-        qWarning() << "SendAudioEx: no audio input device, nothing is sent";
-        emit captureFailed(QStringLiteral("no audio input device"));
-        return;
-    }
-    QAudioFormat format = meetingFormat();
-    if (!device.isFormatSupported(format)) {
-        qDebug() << "default format not supported try to use nearest";
-        format = device.nearestFormat(format);
-    }
     AudioCollectorEx collector([this](const uint8_t *aac, int length) { sendFrame(aac, length); });
-    auto input = std::make_unique<QAudioInput>(device, format);
-    if (!collector.setInputFormat(input->format())) {
-        emit captureFailed(QStringLiteral("input format cannot be converted"));
-        return;
-    }
-    bool failed = false;
-    connect(input.get(), &QAudioInput::stateChanged, input.get(), [&](QAudio::State state) {
-        if (state == QAudio::StoppedState && input->error() != QAudio::NoError && !failed) {
-            failed = true;
-            qWarning() << "SendAudioEx: audio input stopped with error" << input->error();
-            emit captureFailed(QStringLiteral("audio input lost"));
-            quit();
-        }
-    });
-    // Without a buffer size the sound server may hold seconds of input before handing it over.
-    input->setBufferSize(input->format().bytesForDuration(kInputBufferUs));
-    input->start(&collector);
-    if (input->error() != QAudio::NoError || input->state() == QAudio::StoppedState) {
-        if (!failed)
-            emit captureFailed(QStringLiteral("audio input cannot start"));
-        return;
-    }
-    qDebug() << "start record pcm";
-    qDebug() << "input buffer" << input->format().durationForBytes(input->bufferSize()) / 1000 << "ms, period"
-             << input->format().durationForBytes(input->periodSize()) / 1000 << "ms";
-    emit captureStarted(input->format());
-    exec();
-    QObject::disconnect(input.get(), &QAudioInput::stateChanged, nullptr, nullptr);
-    input->stop();
-    collector.clearPending();
-    qDebug() << "end record pcm";
-    input.reset();
+    CaptureRun run;
+    run.who = "SendAudioEx";
+    run.acceptFormat = [&collector](const QAudioFormat &f) { return collector.setInputFormat(f); };
+    run.clearSink = [&collector] { collector.clearPending(); };
+    run.failed = [this](const QString &reason) { emit captureFailed(reason); };
+    run.started = [this](const QAudioFormat &f) { emit captureStarted(f); };
+    run.exec = [this] { return exec(); };
+    run.quit = [this] { quit(); };
+    runCapture(chooseDevice(QAudioDeviceInfo::availableDevices(QAudio::AudioInput), QAudioDeviceInfo::defaultInputDevice()),
+               meetingFormat(), &collector, kInputBufferUs, run);
 }
