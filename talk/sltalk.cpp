@@ -7,6 +7,8 @@
 #include "playaudio.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QMutex>
 
 namespace {
 
@@ -23,6 +25,29 @@ struct Attempt
     QByteArray roomKey;
 };
 
+// Dial attempts waiting for their result, by connection. The network core never reports
+// the dial of a connection destroyed first, so closing forgets the attempt here instead
+// of leaving it to a callback that will not come.
+QMutex g_dialsLock;
+QHash<int, Attempt> g_dials;
+
+void keepDial(const Attempt &attempt)
+{
+    QMutexLocker locker(&g_dialsLock);
+    g_dials.insert(attempt.connection, attempt);
+}
+
+bool takeDial(int connection, Attempt *out)
+{
+    QMutexLocker locker(&g_dialsLock);
+    const auto found = g_dials.find(connection);
+    if (found == g_dials.end())
+        return false;
+    *out = *found;
+    g_dials.erase(found);
+    return true;
+}
+
 void onLoginAnswer(int ret, const unsigned char *body, size_t len, void *user)
 {
     auto *attempt = static_cast<Attempt *>(user);
@@ -33,16 +58,18 @@ void onLoginAnswer(int ret, const unsigned char *body, size_t len, void *user)
 
 void onDialResult(int code, void *user)
 {
-    auto *attempt = static_cast<Attempt *>(user);
-    bool login = false;
-    callbackregistry::withObject<SLTalk>(attempt->key, [&](SLTalk *talk) {
-        talk->onDial(attempt->connection, code);
-        login = code == 0 && talk->connection() == attempt->connection;
-    });
-    if (!login) {
-        delete attempt;
+    Attempt dialled;
+    if (!takeDial(fromUser(user), &dialled))
         return;
-    }
+    bool login = false;
+    callbackregistry::withObject<SLTalk>(dialled.key, [&](SLTalk *talk) {
+        talk->onDial(dialled.connection, code);
+        login = code == 0 && talk->connection() == dialled.connection;
+    });
+    if (!login)
+        return;
+    // A request always completes (answer or time-out), so its callback frees this copy.
+    auto *attempt = new Attempt(dialled);
     const QByteArray body = mediaframes::mediaLoginBody(attempt->room, attempt->roomKey);
     netsdk_sock_request(attempt->connection, 1, mediaframes::MediaLogin, 0, body.constData(), size_t(body.size()),
                         onLoginAnswer, attempt);
@@ -124,8 +151,11 @@ void SLTalk::setMode(int mode)
 void SLTalk::closeConnection()
 {
     const int connection = m_connection.exchange(-1);
-    if (connection != -1)
-        netsdk_sock_destroy(connection);
+    if (connection == -1)
+        return;
+    netsdk_sock_destroy(connection);
+    Attempt unanswered;
+    takeDial(connection, &unanswered);
 }
 
 void SLTalk::start()
@@ -147,8 +177,8 @@ void SLTalk::start()
     }
     m_connection = connection;
     setStatus(1);
-    auto *attempt = new Attempt{m_key, connection, m_context.room, m_context.key};
-    netsdk_sock_connect(connection, m_context.host.constData(), m_context.port, onDialResult, attempt);
+    keepDial(Attempt{m_key, connection, m_context.room, m_context.key});
+    netsdk_sock_connect(connection, m_context.host.constData(), m_context.port, onDialResult, toUser(connection));
 }
 
 void SLTalk::stop()
