@@ -174,9 +174,9 @@ Item {
 
     Component.onCompleted: load()
 
-    readonly property var columns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("通道名称"), 130], [QT_TR_NOOP("地址"), 160],
-                                    [QT_TR_NOOP("设备状态"), 70], [QT_TR_NOOP("用户名"), 60], [QT_TR_NOOP("密码"), 50],
-                                    [QT_TR_NOOP("标签"), 70], [QT_TR_NOOP("相关操作"), 120]]
+    readonly property var columns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("通道名称"), 150], [QT_TR_NOOP("地址"), 250],
+                                    [QT_TR_NOOP("设备状态"), 80], [QT_TR_NOOP("用户名"), 80], [QT_TR_NOOP("密码"), 80],
+                                    [QT_TR_NOOP("标签"), 80], [QT_TR_NOOP("相关操作"), 130]]
 
     Row {
         id: buttons

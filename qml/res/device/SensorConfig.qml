@@ -32,7 +32,7 @@ Popup {
     readonly property alias iLower: iLower
 
     modal: true
-    width: Math.min(parent ? parent.width - 20 : 640, 640)
+    width: Math.min(parent ? parent.width - 20 : 760, 760)
     height: Math.min(parent ? parent.height - 20 : 520, 520)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
@@ -206,7 +206,7 @@ Popup {
                     Text { text: qsTr("环境监测"); font.bold: true; font.pixelSize: 13 }
                     Row {
                         spacing: 6
-                        Text { width: 90; height: 26; text: qsTr("温度: ≥"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
+                        Text { width: 120; height: 26; text: qsTr("温度: ≥"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                         TextField { id: tUpper; objectName: "tUpper"; width: 70; height: 26; font.pixelSize: 12 }
                         Text { height: 26; text: qsTr("或: ≤"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                         TextField { id: tLower; objectName: "tLower"; width: 70; height: 26; font.pixelSize: 12 }
@@ -214,7 +214,7 @@ Popup {
                     }
                     Row {
                         spacing: 6
-                        Text { width: 90; height: 26; text: qsTr("湿度: ≥"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
+                        Text { width: 120; height: 26; text: qsTr("湿度: ≥"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                         TextField { id: hUpper; objectName: "hUpper"; width: 70; height: 26; font.pixelSize: 12 }
                         Text { height: 26; text: qsTr("或: ≤"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                         TextField { id: hLower; objectName: "hLower"; width: 70; height: 26; font.pixelSize: 12 }
@@ -222,28 +222,28 @@ Popup {
                     }
                     Row {
                         spacing: 6
-                        Text { width: 90; height: 26; text: qsTr("光照强度: ≥"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
+                        Text { width: 120; height: 26; text: qsTr("光照强度: ≥"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                         TextField { id: iUpper; objectName: "iUpper"; width: 70; height: 26; font.pixelSize: 12 }
                         Text { height: 26; text: qsTr("或: ≤"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                         TextField { id: iLower; objectName: "iLower"; width: 70; height: 26; font.pixelSize: 12 }
                         Text { height: 26; text: "LX"; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                     }
-                    Row { spacing: 8; Text { width: 120; height: 40; text: qsTr("烟感报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: smoke; objectName: "smoke"; text: qsTr("开启报警") } }
+                    Row { spacing: 8; Text { width: 150; height: 40; text: qsTr("烟感报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: smoke; objectName: "smoke"; text: qsTr("开启报警") } }
                     Row {
                         spacing: 8
-                        Text { width: 120; height: 40; text: qsTr("可燃气体报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
+                        Text { width: 150; height: 40; text: qsTr("可燃气体报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
                         CheckBox { id: gas; objectName: "gas"; text: qsTr("开启报警") }
                         Text { height: 40; text: qsTr("可燃气体报警敏感度"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }
                         ComboBox { id: gasSen; objectName: "gasSen"; width: 80; model: [qsTr("高"), qsTr("低")] }
                     }
-                    Row { spacing: 8; Text { width: 120; height: 40; text: qsTr("有害气体报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: air; objectName: "air"; text: qsTr("开启报警") } }
+                    Row { spacing: 8; Text { width: 150; height: 40; text: qsTr("有害气体报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: air; objectName: "air"; text: qsTr("开启报警") } }
                     Row {
                         spacing: 8
-                        Text { width: 120; height: 40; text: qsTr("门磁报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
+                        Text { width: 150; height: 40; text: qsTr("门磁报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
                         CheckBox { id: magOpen; objectName: "magOpen"; text: qsTr("开门") }
                         CheckBox { id: magClose; objectName: "magClose"; text: qsTr("关门") }
                     }
-                    Row { spacing: 8; Text { width: 120; height: 40; text: qsTr("水位报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: water; objectName: "water"; text: qsTr("开启报警") } }
+                    Row { spacing: 8; Text { width: 150; height: 40; text: qsTr("水位报警"); verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 } CheckBox { id: water; objectName: "water"; text: qsTr("开启报警") } }
                 }
             }
 
@@ -343,7 +343,7 @@ Popup {
                                 onToggled: dlg.links[parent.li].snap_enable = checked ? 1 : 0
                             }
                             SpinBox {
-                                enabled: parent.li >= 0; width: 100; height: 28; from: 1; to: 10
+                                enabled: parent.li >= 0; width: 110; height: 28; from: 1; to: 10
                                 value: parent.li >= 0 ? Number(dlg.links[parent.li].snap_num) || 1 : 1
                                 onValueModified: dlg.links[parent.li].snap_num = value
                             }
@@ -355,7 +355,7 @@ Popup {
                                 onToggled: dlg.links[parent.li].rec_enable = checked ? 1 : 0
                             }
                             SpinBox {
-                                enabled: parent.li >= 0; width: 100; height: 28; from: 1; to: 60
+                                enabled: parent.li >= 0; width: 110; height: 28; from: 1; to: 60
                                 value: parent.li >= 0 ? Number(dlg.links[parent.li].rec_time) || 10 : 10
                                 onValueModified: dlg.links[parent.li].rec_time = value
                             }

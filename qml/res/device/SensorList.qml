@@ -215,10 +215,10 @@ Item {
         BusyIndicator { running: tab.loading; visible: running; width: 28; height: 28 }
     }
 
-    readonly property var inputColumns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("传感器名称"), 120], [QT_TR_NOOP("传感器类型"), 120],
-                                         [QT_TR_NOOP("传感器地址"), 90], [QT_TR_NOOP("传感器数据"), 340], [QT_TR_NOOP("相关操作"), 140]]
+    readonly property var inputColumns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("传感器名称"), 120], [QT_TR_NOOP("传感器类型"), 170],
+                                         [QT_TR_NOOP("传感器地址"), 120], [QT_TR_NOOP("传感器数据"), 350], [QT_TR_NOOP("相关操作"), 160]]
     readonly property var outputColumns: [[QT_TR_NOOP("序号"), 50], [QT_TR_NOOP("设备名称"), 140], [QT_TR_NOOP("设备类型"), 130],
-                                          [QT_TR_NOOP("设备地址"), 90], [QT_TR_NOOP("相关操作"), 140]]
+                                          [QT_TR_NOOP("设备地址"), 120], [QT_TR_NOOP("相关操作"), 160]]
     readonly property var dataLabels: ({ "temperature": qsTr("温度:"), "humidity": qsTr("湿度:"), "intensity": qsTr("光照强度:") })
 
     Flickable {

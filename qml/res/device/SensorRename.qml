@@ -11,8 +11,8 @@ Popup {
     readonly property alias nameField: nameField
 
     modal: true
-    width: 360
-    height: 150
+    width: 380
+    height: 170
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? Math.max(0, (parent.height - height) / 3) : 0
     background: Rectangle { color: "white"; border.color: "#c5ccd4"; radius: 3 }
@@ -37,9 +37,10 @@ Popup {
     Column {
         anchors.fill: parent
         spacing: 14
+        Text { text: qsTr("修改"); font.pixelSize: 14; color: "#333333" }
         Row {
             spacing: 10
-            Text { width: 80; height: 28; text: qsTr("设备名称:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
+            Text { width: 100; height: 28; text: qsTr("设备名称:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
             TextField { id: nameField; objectName: "sensorName"; width: 220; height: 28; font.pixelSize: 13; selectByMouse: true }
         }
         Row {

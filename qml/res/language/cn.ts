@@ -3183,6 +3183,10 @@
         <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SensorSync</name>

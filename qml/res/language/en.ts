@@ -3204,6 +3204,10 @@ groups</translation>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>修改</source>
+        <translation>Modify</translation>
+    </message>
 </context>
 <context>
     <name>SensorSync</name>
@@ -4361,7 +4365,7 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>温湿度传感器</source>
-        <translation>Temperature and humidity sensor</translation>
+        <translation>Temp. &amp; humidity sensor</translation>
     </message>
     <message>
         <source>烟雾探测报警器</source>
