@@ -446,3 +446,20 @@ QString SLApplication::sessionDigest()
 {
     return m_sessionDigest;
 }
+
+bool SLApplication::moveFile(QString from, QString to)
+{
+    if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isFile())
+        return false;
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        return false;
+    return QFile::rename(from, to);
+}
+
+bool SLApplication::discardFile(QString path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return true;
+    return info.isFile() && QFile::remove(path);
+}

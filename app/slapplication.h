@@ -102,6 +102,11 @@ public slots:
     // A default save folder of the Windows client ("C:/monitoring system/") as this
     // platform keeps it; other folders unchanged.
     QString localFolder(QString folder);
+    // A file written under a temporary name takes its final name, replacing a file of
+    // that name; false when it cannot.
+    bool moveFile(QString from, QString to);
+    // Deletes one file (not a folder); true when it is gone.
+    bool discardFile(QString path);
 
 private:
     void construct(const QString &appDir);

@@ -41,6 +41,12 @@ void FrameLink::close()
     emit closed(this);
 }
 
+void FrameLink::finish()
+{
+    if (!closing_)
+        socket_->disconnectFromHost();
+}
+
 void FrameLink::readInput()
 {
     // Steps of at most 256 KB: the reader holds what the frame being received needs.

@@ -37,6 +37,8 @@ public:
     void sendResponse(const Frame &request, qint32 result, const QByteArray &body);
     void sendMessage(qint32 msgId, const QByteArray &body);
     void close();
+    // Closes once what was written has left; `closed` follows the disconnection.
+    void finish();
     bool isOpen() const;
 
     // Login state of a gateway connection.

@@ -114,8 +114,12 @@ void HttpServer::accept()
                 out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
                 out += keep ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
                 if (req.method != "HEAD")
-                    out += r.body;
+                    out += r.sendOnly >= 0 ? r.body.left(int(r.sendOnly)) : r.body;
                 s->write(out);
+                if (r.sendOnly >= 0 && req.method != "HEAD") {
+                    *closing = true; // stalls until the client gives up or the idle limit
+                    return;
+                }
                 if (!keep) {
                     *closing = true;
                     s->disconnectFromHost();

@@ -26,6 +26,9 @@ struct HttpResponse {
     int status = 200;
     QByteArray contentType = "application/octet-stream";
     QByteArray body;
+    // Bytes of the body sent before the transfer stalls (the rest never comes and the
+    // connection takes no more requests); -1 sends it all.
+    qint64 sendOnly = -1;
 };
 
 // Parses the head of a request (request line and headers, without the

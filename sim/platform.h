@@ -62,6 +62,8 @@ public:
     QHash<QString, QByteArray> uploads;
     // Statistics answers set by control per channel, instead of the channel's own figures.
     QHash<QString, QJsonObject> faceStatistics;
+    // Record files handed out now stall halfway through their transfer.
+    bool stallRecordFiles = false;
 
 private:
     using Handler = std::function<QJsonObject(const QJsonObject &, const Caller &)>;

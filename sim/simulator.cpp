@@ -741,6 +741,11 @@ QJsonObject Simulator::control(const QJsonObject &c)
             ch->motion = c.value("motion").toObject();
         return {{"ret", 0}};
     }
+    // Record files handed out from now on send their first 64 KB and then nothing.
+    if (cmd == "record_file_stall") {
+        platform_.stallRecordFiles = c.value("on").toBool(true);
+        return {{"ret", 0}};
+    }
     if (cmd == "sessions") {
         QJsonArray list;
         for (FrameLink *l : sessions())
@@ -836,7 +841,11 @@ HttpResponse Simulator::serveFile(const HttpRequest &req)
         const QByteArray file = recordingFile(span, &error);
         if (file.isEmpty())
             return {500, "text/plain", error.toUtf8() + "\n"};
-        return {200, "application/octet-stream", file};
+        HttpResponse response{200, "application/octet-stream", file};
+        // A stalling transfer: its first 64 KB (one read of the client's), then nothing.
+        if (req.query.value("stall") == "1")
+            response.sendOnly = qMin<qint64>(file.size() / 2, 64 * 1024);
+        return response;
     }
     if (auto m = pic.match(path); m.hasMatch()) {
         if (m.captured(1) == "capture")

@@ -69,7 +69,8 @@ void Platform::addRecord()
         const Device *d = ds_.device(c->devId);
         if (d && d->family == "RMT")
             return err(-20006, "the device keeps its recordings");
-        return ok({{"down_url", url(QStringLiteral("/record/%1_%2_%3.h264").arg(c->id).arg(s).arg(e))}});
+        const QString file = QStringLiteral("/record/%1_%2_%3.h264").arg(c->id).arg(s).arg(e);
+        return ok({{"down_url", url(stallRecordFiles ? file + "?stall=1" : file)}});
     });
 }
 

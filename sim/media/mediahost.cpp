@@ -81,6 +81,8 @@ struct MediaHost::Viewer
     double budget = 0;
     bool firstFramePending = false;
     QElapsedTimer clock;
+    // A channel's replay ends with its recorded span (ms since 1970, -1 never).
+    qint64 endMs = -1;
 };
 
 MediaHost::MediaHost(QObject *parent) : QObject(parent)
@@ -223,8 +225,16 @@ int MediaHost::control(Viewer *viewer, const Frame &frame, QByteArray *answer)
         // A channel's recording is replayed by a device that keeps UTC time, as the client
         // expects when it reads the recording index in UTC; pattern replays take local time.
         const bool utcClock = !viewer->room.startsWith("rec_pattern_");
-        if (viewer->playback)
-            play(viewer, QDateTime(date, time, utcClock ? Qt::UTC : Qt::LocalTime).toMSecsSinceEpoch());
+        if (!viewer->playback)
+            return 0;
+        qint64 position = QDateTime(date, time, utcClock ? Qt::UTC : Qt::LocalTime).toMSecsSinceEpoch();
+        viewer->endMs = -1;
+        // A channel replays only what it recorded: from the next recorded second on that
+        // day, until the end of its span.
+        if (utcClock && !replaySpan(viewer->room.mid(4), position, QDateTime::currentSecsSinceEpoch(), &position,
+                                    &viewer->endMs))
+            return -1;
+        play(viewer, position);
         return 0;
     }
     case kSpeedRequest: {
@@ -333,6 +343,16 @@ void MediaHost::tick(Viewer *viewer)
     const double frameMs = 1000.0 / viewer->spec.fps;
     viewer->budget += double(viewer->clock.restart()) * viewer->factor;
     for (int sent = 0; viewer->budget >= frameMs && sent < kBurst; ++sent) {
+        if (viewer->endMs >= 0 && viewer->position > viewer->endMs) {
+            // The end of the recorded span ends the replay: the device closes the
+            // connection once the last frame is out.
+            simLog(QStringLiteral("media: replay of %1 ended at the end of its span").arg(viewer->room));
+            viewer->playing = false;
+            viewer->timer->stop();
+            FrameLink *link = viewer->link;
+            QTimer::singleShot(0, link, [link] { link->finish(); });
+            return;
+        }
         const AccessUnit &unit = viewer->units->at(viewer->next % viewer->units->size());
         viewer->link->sendMessage(kVideoFrame, videoMessage(viewer->position, viewer->spec, unit));
         if (viewer->spec.audio && viewer->factor == 1.0)

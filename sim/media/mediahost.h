@@ -2,7 +2,8 @@
 // video (and audio) messages; control requests are answered and remembered.
 // Playback rooms ("rec_<channel>", "rec_pattern_...") send nothing until a play request
 // names a position; they honour pause and the replay speed codes and answer the hour
-// index from the channel's recording spans.
+// index from the channel's recording spans. A channel's replay runs inside its recorded
+// spans and ends with the span: the host closes the connection after its last frame.
 #pragma once
 
 #include "patternencoder.h"

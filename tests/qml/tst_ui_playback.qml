@@ -14,6 +14,9 @@ TestCase {
     property var root: null
     // A channel that records, online, with speed control: {chan, dev, devName, chanName}.
     property var channel: null
+    // One without speed control whose device keeps its recordings (record/file refused),
+    // so the player downloads.
+    property var keptChannel: null
 
     SLApplication { id: store }
 
@@ -84,11 +87,11 @@ TestCase {
         verify(page !== null)
         compare(page.objectName, "playbackPage")
         if (channel === null)
-            channel = findChannel()
+            channel = findChannel(true)
         return page
     }
 
-    function findChannel() {
+    function findChannel(withSpeed) {
         var r = call("/sdk/v4/device/alllist", { "page_index": 1, "page_size": 500, "condition": "" })
         var devs = JSON.parse(r.msg).dev_list
         for (var i = 0; i < devs.length; ++i) {
@@ -100,16 +103,17 @@ TestCase {
                 if (Number(c.status) !== 1)
                     continue
                 var a = JSON.parse(call("/sdk/v4/channel/ability", { "chan_id": c.chan_id }).msg)
-                if (a.ability && Number(a.ability.rep_speed) === 1)
+                if (a.ability && (Number(a.ability.rep_speed) === 1) === withSpeed)
                     return { "chan": c.chan_id, "dev": d.dev_id, "devName": d.dev_name, "chanName": c.chan_name }
             }
         }
-        fail("no online channel with speed control")
+        fail("no online channel " + (withSpeed ? "with" : "without") + " speed control")
         return null
     }
 
     // Finds the channel with the tree's search and clicks it.
-    function pickChannel(page) {
+    function pickChannel(page, ch) {
+        var channel = ch || testCase.channel
         var tree = page.leftPanel.tree
         tree.searchField.text = channel.devName
         tree.searchField.forceActiveFocus()
@@ -137,7 +141,8 @@ TestCase {
     }
 
     // The previous month's recorded days, as the calendar shows them once asked.
-    function showPreviousMonth(page) {
+    function showPreviousMonth(page, ch) {
+        var channel = ch || testCase.channel
         var cal = page.leftPanel.calendar
         mouseClick(cal, 10, 16)
         var y = cal.getYear(), m = cal.getMonth()
@@ -292,9 +297,10 @@ TestCase {
     }
 
     // Opens a marked day and plays it; returns the window.
-    function openMarkedDay(page) {
-        pickChannel(page)
-        var month = showPreviousMonth(page)
+    function openMarkedDay(page, ch) {
+        var channel = ch || testCase.channel
+        pickChannel(page, channel)
+        var month = showPreviousMonth(page, channel)
         verify(month.marked.length > 0)
         var day = month.marked[Math.floor(month.marked.length / 2)]
         clickDay(page.leftPanel.calendar, month.year, month.month, day)
@@ -310,7 +316,8 @@ TestCase {
         var late = w.playTime - first.getTime() / 1000
         verify(late >= 0 && late <= 3, "plays from the start of the first span, not " + Pb.timeText(w.playTime))
         compare(w.cursorMinute, w.spans[0].begin)
-        tryVerify(function() { return w.speedEnabled }, 5000)
+        if (channel === testCase.channel)
+            tryVerify(function() { return w.speedEnabled }, 5000)
         return w
     }
 
@@ -532,5 +539,139 @@ TestCase {
         verify(app().checkFileExist(folder + "/late.h264"))
         queue.remove(1)
         compare(JSON.parse(app().load("recordDownLoadInfo")).length, 2)
+    }
+
+    // A replay ends with its recorded span: the device closes the connection after the
+    // span's last second, the window says so and joins again, and a seek plays again.
+    function test_replayEndsWithSpan() {
+        var page = openPage()
+        var w = openMarkedDay(page)
+        var room = "rec_" + channel.chan
+        w.setSpeed(5)
+        tryVerify(function() { return roomSpeed(room) === 8 }, 10000)
+        var span = w.spans[0]
+        var bar = page.bars.barAt(0)
+        mouseDoubleClickSequence(bar.track, span.end - 1, bar.track.height / 2)
+        tryVerify(function() { return Pb.minuteOfTime(w.playTime) === span.end - 1 }, 10000)
+        tryCompare(w, "statusText", "设备已断开!", 30000)
+        var end = new Date(w.year, w.month - 1, w.day, 0, span.end).getTime() / 1000
+        verify(w.playTime <= end && w.playTime >= end - 2,
+               "last picture at " + Pb.timeText(w.playTime) + ", the span ends at " + Pb.timeText(end))
+        // Joined again, waiting: nothing plays until the operator seeks.
+        tryVerify(function() { return w.player.status === 2 && roomOf(room) !== null }, 10000)
+        verify(!roomPlaying(room))
+        compare(w.statusText, "设备已断开!")
+        var minute = span.begin + Math.floor((span.end - span.begin) / 2)
+        mouseDoubleClickSequence(bar.track, minute, bar.track.height / 2)
+        tryVerify(function() { return Pb.minuteOfTime(w.playTime) === minute }, 10000)
+        compare(w.statusText, "")
+        // The speed of the window is applied to the new connection too.
+        tryVerify(function() { return roomSpeed(room) === 8 }, 10000)
+    }
+
+    // Downloads by the player (the device keeps its recordings, record/file is refused):
+    // a complete one ends as an MP4 with the span's length under its name; a closed one
+    // leaves nothing, under its name or the temporary one.
+    function test_playerDownload() {
+        if (Pb.utcOffsetHours() !== 0)
+            skip("the player counts a download's progress from the asked start, which a device keeping UTC "
+                 + "stamps the machine's offset away")
+        var page = openPage()
+        app().store("recordDownLoadInfo", "[]")
+        page.downloadQueue.load()
+        if (keptChannel === null)
+            keptChannel = findChannel(false)
+        var w = openMarkedDay(page, keptChannel)
+        verify(!w.speedEnabled)
+        var folder = app().getTmpDir() + "/playerdl-" + Date.now()
+        var progress = page.downloadProgress
+        var queue = page.downloadQueue
+        var startMin = w.spans[0].begin + 1
+        verify(w.spans[0].end - startMin >= 10)
+
+        var dialog = openDownloadDialog(page)
+        dialog.folderField.text = folder
+        dialog.nameField.text = "whole"
+        setSpan(dialog, startMin, startMin + 1)
+        var refused = requestCount("/sdk/v4/record/file")
+        mouseClick(findChild(dialog.contentItem, "downloadConfirm"))
+        tryVerify(function() { return progress.opened }, 10000)
+        compare(requestCount("/sdk/v4/record/file"), refused + 1)
+        tryCompare(progress, "text", "下载完成", 30000)
+        compare(queue.entries.length, 1)
+        compare(queue.entries[0].type, 3)
+        compare(queue.entries[0].fileName, "whole.mp4")
+        compare(queue.entries[0].savePath, folder + "/whole.mp4")
+        verify(queue.entries[0].fileSize > 0)
+        verify(!app().checkFileExist(folder + "/whole.part.mp4"))
+        var info = JSON.parse(testSim.mediaInfo(folder + "/whole.mp4"))
+        verify(info.ok, JSON.stringify(info))
+        compare(info.codec, "h264")
+        verify(Math.abs(info.seconds - 60) <= 1, "length " + info.seconds)
+        mouseClick(findChild(progress.contentItem, "progressClose"))
+        verify(!progress.opened)
+        verify(app().checkFileExist(folder + "/whole.mp4"))
+
+        // Ten minutes, closed once the player writes: nothing stays.
+        dialog = openDownloadDialog(page)
+        dialog.folderField.text = folder
+        dialog.nameField.text = "cut"
+        setSpan(dialog, startMin, startMin + 10)
+        mouseClick(findChild(dialog.contentItem, "downloadConfirm"))
+        tryVerify(function() { return progress.opened }, 10000)
+        tryVerify(function() { return progress.progress > 0 && app().checkFileExist(folder + "/cut.part.mp4") }, 30000)
+        verify(progress.progress < 1)
+        mouseClick(findChild(progress.contentItem, "progressClose"))
+        verify(!progress.opened)
+        verify(!app().checkFileExist(folder + "/cut.mp4"))
+        verify(!app().checkFileExist(folder + "/cut.part.mp4"))
+        compare(queue.entries.length, 2)
+        compare(queue.entries[1].type, 4)
+        compare(queue.entries[1].fileName, "cut.mp4")
+        // The window plays again where it was, and nothing writes the file any more.
+        var t = w.playTime
+        tryVerify(function() { return w.playTime > t }, 10000)
+        verify(!app().checkFileExist(folder + "/cut.part.mp4"))
+        verify(!app().checkFileExist(folder + "/cut.mp4"))
+    }
+
+    // An HTTP download deleted from the queue while it transfers is cancelled and leaves
+    // no file under its name.
+    function test_httpDownloadCancelled() {
+        var page = openPage()
+        app().store("recordDownLoadInfo", "[]")
+        page.downloadQueue.load()
+        var w = openMarkedDay(page)
+        sim({ "cmd": "record_file_stall", "on": true })
+        var folder = app().getTmpDir() + "/httpcancel-" + Date.now()
+        var dialog = openDownloadDialog(page)
+        dialog.folderField.text = folder
+        dialog.nameField.text = "stalled"
+        var startMin = w.spans[0].begin + 1
+        setSpan(dialog, startMin, startMin + 5)
+        mouseClick(findChild(dialog.contentItem, "downloadConfirm"))
+        var queue = page.downloadQueue
+        tryVerify(function() { return queue.entries.length === 1 }, 10000)
+        sim({ "cmd": "record_file_stall", "on": false })
+        var url = queue.entries[0].url
+        verify(url.indexOf("stall=1") > 0, url)
+        // The server sends the start of the file and then nothing: the transfer cannot end
+        // by itself while the test looks.
+        compare(queue.entries[0].type, 0)
+        var finished = []
+        var onFinish = function(u, tip) { finished.push(tip) }
+        app().downFinish.connect(onFinish)
+        mouseClick(findChild(page.bottomBar, "queueButton"))
+        tryVerify(function() { return queue.view.opened }, 5000)
+        var list = findChild(queue.view.contentItem, "queueList")
+        tryVerify(function() { return list.itemAtIndex(0) !== null }, 5000)
+        mouseClick(findChild(list.itemAtIndex(0), "queueDelete"))
+        compare(queue.entries.length, 0)
+        tryVerify(function() { return finished.length === 1 }, 10000)
+        app().downFinish.disconnect(onFinish)
+        compare(finished[0], "下载失败")
+        verify(!app().checkFileExist(folder + "/stalled.h264"))
+        compare(JSON.parse(app().load("recordDownLoadInfo")).length, 0)
+        queue.view.close()
     }
 }

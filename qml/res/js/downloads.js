@@ -85,3 +85,21 @@ function sizeText(bytes) {
         return (bytes / 1024).toFixed(2) + "KB"
     return bytes + "B"
 }
+
+// The file a player's download of `savePath` ends in: every ".h264" becomes ".mp4", as the
+// player names it.
+function playerFile(savePath) {
+    return String(savePath).split(".h264").join(".mp4")
+}
+
+// The name a player's download is written under until it is complete: ".part" before the
+// last ".h264" (the player then writes "<name>.part.mp4"); a finished download is moved to
+// playerFile(savePath), a cancelled or failed one deleted, so nothing partial ever has the
+// final name.
+function partPath(savePath) {
+    var p = String(savePath)
+    var at = p.lastIndexOf(".h264")
+    if (at < 0 || p.indexOf("/", at) >= 0)
+        return p + ".part.h264"
+    return p.substring(0, at) + ".part" + p.substring(at)
+}

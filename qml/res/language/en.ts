@@ -1300,6 +1300,10 @@ and the span at most 10 minutes</translation>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
 </context>
 <context>
     <name>DownloadQueue</name>

@@ -1,7 +1,9 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
+import "../js/downloads.js" as Dl
 
-// Progress of a download made by a window's player; closing it ends the download.
+// Progress of a download made by a window's player; closing it ends the download. The
+// player writes under a temporary name; only a complete file gets the final name.
 Popup {
     id: box
     objectName: "downloadProgress"
@@ -14,6 +16,11 @@ Popup {
     property var queue: null
     property string fileName: ""
     property string savePath: ""
+    // The player is downloading for this box (from start until finished, failed or closed).
+    property bool running: false
+    // What the player writes, and the file a complete download becomes.
+    readonly property string partFile: Dl.playerFile(Dl.partPath(savePath))
+    readonly property string finalFile: Dl.playerFile(savePath)
 
     width: 360
     height: 150
@@ -30,20 +37,37 @@ Popup {
         text = qsTr("正在下载中...")
         box.fileName = fileName
         box.savePath = savePath
+        running = true
         open()
-        w.player.startRecordDownload(startTs, endTs, savePath)
+        w.player.startRecordDownload(startTs, endTs, Dl.partPath(savePath))
     }
 
+    // The download ended: a complete file takes its name, anything else is deleted.
     function finish(ok) {
+        running = false
+        if (ok)
+            ok = app.moveFile(partFile, finalFile)
+        else
+            app.discardFile(partFile)
         if (entry >= 0 && queue)
             queue.finishByPlayer(entry, ok)
         entry = -1
+        return ok
+    }
+
+    // Closing while the player still downloads ends its download.
+    function cancel() {
+        if (running) {
+            window.player.endRecordDownload()
+            finish(false)
+        }
+        close()
     }
 
     Connections {
         target: box.window ? box.window.player : null
         function onRecordDownloadStatus(type, progress) {
-            if (!box.opened)
+            if (!box.running)
                 return
             switch (type) {
             case 0:
@@ -52,24 +76,24 @@ Popup {
                 break
             case 1:
                 box.text = qsTr("正在下载中...")
-                box.entry = box.queue ? box.queue.addByPlayer(box.window.chnid, box.fileName.replace(".h264", ".mp4"),
-                                                               box.savePath.replace(".h264", ".mp4")) : -1
+                box.entry = box.queue ? box.queue.addByPlayer(box.window.chnid, Dl.playerFile(box.fileName),
+                                                               box.finalFile) : -1
                 break
             case 2:
                 box.progress = Math.min(1, progress)
-                if (progress >= 1) {
-                    box.text = qsTr("下载完成")
-                    box.finish(true)
-                }
+                if (progress >= 1)
+                    box.text = box.finish(true) ? qsTr("下载完成") : qsTr("下载失败")
                 break
             case 3:
                 box.text = qsTr("启动加速失败,但是下载正常进行,请耐心等待!")
                 break
             case 4:
                 box.text = qsTr("保存文件格式错误!")
+                box.running = false
                 break
             case 5:
                 box.text = qsTr("下载时间长度不能超过1小时!")
+                box.running = false
                 break
             }
         }
@@ -93,13 +117,7 @@ Popup {
             objectName: "progressClose"
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("关闭")
-            onClicked: {
-                if (box.entry >= 0) {
-                    box.window.player.endRecordDownload()
-                    box.finish(false)
-                }
-                box.close()
-            }
+            onClicked: box.cancel()
         }
     }
 }

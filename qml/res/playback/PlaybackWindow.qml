@@ -36,6 +36,11 @@ Rectangle {
     readonly property bool holdingCursor: holdTimer.running
     property alias player: player
 
+    // The replay ended or the connection broke after pictures: the window joins the room
+    // again and waits for a seek, keeping its day, spans and message.
+    property bool rejoining: false
+    property bool sawPicture: false
+
     readonly property int utcOffset: Pb.utcOffsetHours()
     readonly property int ifUtcTime: config.ifUtcTime
 
@@ -50,10 +55,15 @@ Rectangle {
     SLPlayer {
         id: player
         onStatusChanged: {
-            if (status === 2)
+            if (status !== 2)
+                return
+            if (win.rejoining)
+                win.rejoining = false
+            else
                 win.requestHourIndex()
         }
         onPlayTime: {
+            win.sawPicture = true
             win.playTime = ts
             if (!win.paused && win.statusText !== "")
                 win.statusText = ""
@@ -129,11 +139,18 @@ Rectangle {
             var o = Common.parseObject(msg)
             win.speedEnabled = ret === 0 && o !== null && o.ability !== undefined && Number(o.ability.rep_speed) === 1
         })
+        requestPlayback(false)
+    }
+
+    function requestPlayback(again) {
         session.call("/sdk/v4/record/playback", JSON.stringify({ "chan_id": chnid, "form": 0 }), win, function(ret, msg) {
             var o = Common.parseObject(msg)
             if (ret === 0 && o !== null && Common.str(o.playback_context) !== "") {
+                win.rejoining = again
                 player.source = o.playback_context
                 player.start()
+            } else if (again) {
+                return // the end's message stays
             } else if (ret === -20005) {
                 win.statusText = qsTr("设备不在线...")
             } else {
@@ -214,6 +231,11 @@ Rectangle {
             statusText = qsTranslate("playback", t)
         if (code === -12)
             inUse()
+        // The device ends a replay with its recorded span by closing the connection.
+        if (code === -5 && sawPicture) {
+            sawPicture = false
+            requestPlayback(true)
+        }
     }
 
     function stop() {
