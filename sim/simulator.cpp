@@ -870,6 +870,14 @@ HttpResponse Simulator::serveFile(const HttpRequest &req)
                 return {500, "text/plain", "no clip\n"};
             return {200, "video/mp4", clipFile};
         }
+        // A recording linked to an alarm: ten seconds of the pattern as raw H.264.
+        if (m.captured(1) == "alarm" && m.captured(3) == "h264") {
+            QString error;
+            static const QByteArray alarmClip = recordingFile(10, &error);
+            if (alarmClip.isEmpty())
+                return {500, "text/plain", "no clip\n"};
+            return {200, "application/octet-stream", alarmClip};
+        }
         return {200, m.captured(3) == "mp4" ? "video/mp4" : "application/octet-stream", filler(path, 256 * 1024)};
     }
     if (path.startsWith("/upload/")) {

@@ -471,22 +471,43 @@ TestCase {
         return size
     }
 
-    function test_viewPicturesDownloads() {
+    // "查看截图" and "查看录像": every linked file into <folder>/<account>/<ms>.<ext>, read back.
+    function test_linkedDownloads_data() {
+        return [
+            { tag: "pictures", button: "viewPictures", list: "images", links: "image", folder: "pictures", ext: "jpg" },
+            { tag: "recordings", button: "viewRecords", list: "videos", links: "video", folder: "records", ext: "h264" },
+        ]
+    }
+
+    function test_linkedDownloads(data) {
         var frame = loginAs("admin", "admin123", { "ifOpenAlarmDialog": "true" })
         testShell.clear()
+        // Motion alarms link a picture and a recording.
         var body = sim({ "cmd": "push_alarm", "type": 1, "account": "admin" }).body
         tryVerify(function() { return frame.alarmCenter.dialog !== null }, 5000)
         var dialog = frame.alarmCenter.dialog
-        compare(dialog.images, [body.image[0].key])
-        mouseClick(findChild(dialog.contentItem, "viewPictures"))
+        compare(body[data.links].length, 1)
+        compare(dialog[data.list], [body[data.links][0].key])
+        mouseClick(findChild(dialog.contentItem, data.button))
         compare(dialog.lastDownloads.length, 1)
         var path = dialog.lastDownloads[0]
-        verify(path.indexOf(folder + "/pictures/admin/") === 0, path)
-        verify(/\/[0-9]{13}\.jpg$/.test(path), path)
-        var want = fetchSize(body.image[0].key)
+        verify(path.indexOf(folder + "/" + data.folder + "/admin/") === 0, path)
+        verify(new RegExp("/[0-9]{13}\\." + data.ext + "$").test(path), path)
+        var want = fetchSize(body[data.links][0].key)
         verify(want > 0)
         tryVerify(function() { return store.getFileSize(path) === want }, 10000)
-        compare(testShell.opened[testShell.opened.length - 1], folder + "/pictures/admin")
+        compare(testShell.opened[testShell.opened.length - 1], folder + "/" + data.folder + "/admin")
+        // What arrived is a picture or a recording that decodes.
+        if (data.ext === "jpg") {
+            var image = JSON.parse(testSim.probeImage(path))
+            verify(image.ok, path)
+            compare(image.format, "jpeg")
+        } else {
+            var media = JSON.parse(testSim.mediaInfo(path))
+            verify(media.ok, path)
+            compare(media.codec, "h264")
+            verify(media.frames > 0)
+        }
         dialog.finish(true)
     }
 
@@ -520,10 +541,16 @@ TestCase {
         var dialog = frame.alarmCenter.dialog
         dialog.retryDelay = 200
         var video = findChild(dialog.contentItem, "alarmVideo0")
+        compare(video.chanId, body.subDeviceId)
         tryCompare(video, "statusText", "正在连接中...", 5000)
-        tryVerify(function() { return video.requests >= 3 }, 5000)
+        // Asked again and again while the device is offline, the text staying.
+        var asked = video.viewRequest
+        tryVerify(function() { return video.viewRequest >= asked + 2 }, 5000)
+        compare(video.statusText, "正在连接中...")
         sim({ "cmd": "push_dev_online", "dev_id": body.deviceId, "state": 1, "account": "admin" })
         tryCompare(video, "statusText", "", 5000)
+        // Then it plays.
+        tryCompare(video.player, "status", 3, 10000)
         dialog.finish(true)
     }
 

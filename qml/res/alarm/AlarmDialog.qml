@@ -15,8 +15,10 @@ Window {
     property var frame: null
     property string account: ""
     property var firstAlarm: null
-    // Channels to show, in the order their alarms came.
+    // Channels to show, in the order their alarms came, and the name of the device that
+    // alarmed first on each.
     property var channels: []
+    property var channelNames: ({})
     property var images: []
     property var videos: []
     // Channels a page (the "splitMode" setting: 1 or 2).
@@ -72,7 +74,7 @@ Window {
 
         firstAlarm = alarm
         var list = []
-        Alarm.mergeChannels(list, Alarm.alarmChannels(alarm))
+        addChannels(list, alarm)
         channels = list
         images = alarm.images.slice()
         videos = alarm.videos.slice()
@@ -92,8 +94,16 @@ Window {
         if (messageModel.count > 1000)
             messageModel.remove(1000, messageModel.count - 1000)
         var list = channels.slice()
-        if (Alarm.mergeChannels(list, Alarm.alarmChannels(alarm)) > 0)
+        if (addChannels(list, alarm) > 0)
             channels = list
+    }
+
+    function addChannels(list, alarm) {
+        var before = list.length
+        var added = Alarm.mergeChannels(list, Alarm.alarmChannels(alarm))
+        for (var i = before; i < list.length; ++i)
+            channelNames[list[i]] = alarm.dpName
+        return added
     }
 
     function startSound() {
@@ -305,6 +315,8 @@ Window {
     }
 
     // ------------------------------------------------------------------ video
+    // One slot a window of the page; a slot makes a new live window for each channel it
+    // shows, so a later alarm that only adds channels leaves the playing windows alone.
     Row {
         id: videoRow
         anchors { left: parent.left; right: parent.right; top: strip.bottom; margins: 10 }
@@ -312,14 +324,27 @@ Window {
         spacing: 6
         Repeater {
             model: dialog.perPage
-            AlarmVideo {
-                objectName: "alarmVideo" + index
-                width: (videoRow.width - videoRow.spacing * (dialog.perPage - 1)) / dialog.perPage
-                height: videoRow.height
-                retryDelay: dialog.retryDelay
-                chanId: {
+            Rectangle {
+                id: slot
+                readonly property int slotIndex: index
+                readonly property string chan: {
                     var i = dialog.page * dialog.perPage + index
                     return i < dialog.channels.length ? dialog.channels[i] : ""
+                }
+                width: (videoRow.width - videoRow.spacing * (dialog.perPage - 1)) / dialog.perPage
+                height: videoRow.height
+                color: "#0c0c0c"
+                border.color: "#3a3a3a"
+                Repeater {
+                    model: slot.chan === "" ? [] : [slot.chan]
+                    PreVideoView {
+                        objectName: "alarmVideo" + slot.slotIndex
+                        anchors.fill: parent
+                        toolsEnabled: false
+                        retryOffline: true
+                        offlineRetryDelay: dialog.retryDelay
+                        Component.onCompleted: setDeviceId(modelData, dialog.channelNames[modelData] || "", false)
+                    }
                 }
             }
         }

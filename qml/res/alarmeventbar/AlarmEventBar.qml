@@ -128,6 +128,12 @@ Item {
     onCurrentTabChanged: if (expanded && currentTab === 0) blinking = false
     onFrameChanged: readSoundSwitch()
     Component.onCompleted: readSoundSwitch()
+    // The frame learns its account after the bar is made; the switch is the account's own.
+    Connections {
+        target: bar.frame
+        ignoreUnknownSignals: true
+        function onAccountChanged() { bar.readSoundSwitch() }
+    }
 
     Connections {
         target: session

@@ -459,17 +459,6 @@
     </message>
 </context>
 <context>
-    <name>AlarmVideo</name>
-    <message>
-        <source>观看失败...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在连接中...</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>BasicConfig</name>
     <message>
         <source>暂无更新</source>
@@ -2620,6 +2609,10 @@
     </message>
     <message>
         <source>未获取组织架构,请联系上级账号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在连接中...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

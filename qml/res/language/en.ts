@@ -459,17 +459,6 @@
     </message>
 </context>
 <context>
-    <name>AlarmVideo</name>
-    <message>
-        <source>观看失败...</source>
-        <translation>Failed to watch...</translation>
-    </message>
-    <message>
-        <source>正在连接中...</source>
-        <translation>Connecting...</translation>
-    </message>
-</context>
-<context>
     <name>BasicConfig</name>
     <message>
         <source>暂无更新</source>
@@ -2637,6 +2626,10 @@ groups</translation>
     <message>
         <source>未获取组织架构,请联系上级账号</source>
         <translation>No organisation is authorised; contact your superior account</translation>
+    </message>
+    <message>
+        <source>正在连接中...</source>
+        <translation>Connecting...</translation>
     </message>
 </context>
 <context>

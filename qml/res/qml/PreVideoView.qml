@@ -37,6 +37,10 @@ Rectangle {
     property bool countsAsPlayer: false
     // A tour runs: no channel name, no double click, no move, no menu.
     property bool touring: false
+    // The alarm pop-up's windows: an offline device (-20005) shows "正在连接中..." and is
+    // asked again after offlineRetryDelay ms until it answers otherwise.
+    property bool retryOffline: false
+    property int offlineRetryDelay: 5000
 
     // ---- state shown by the wall
     property bool selected: false
@@ -113,6 +117,12 @@ Rectangle {
     }
 
     Timer {
+        id: offlineTimer
+        interval: view.offlineRetryDelay
+        onTriggered: view.replayPreview()
+    }
+
+    Timer {
         id: noticeTimer
         interval: 3000
         onTriggered: view.noticeText = ""
@@ -159,7 +169,9 @@ Rectangle {
     function replayPreview() {
         if (chanId === "")
             return
-        statusText = qsTr("正在加载...")
+        offlineTimer.stop()
+        if (!(retryOffline && statusText === qsTr("正在连接中...")))
+            statusText = qsTr("正在加载...")
         var mine = ++viewRequest
         session.call("/sdk/v4/preview/view", JSON.stringify({ "chan_id": chanId }), view, function(ret, msg) {
             if (mine !== view.viewRequest)
@@ -176,6 +188,10 @@ Rectangle {
                 if (typeof app !== "undefined")
                     player.openCache(app.load("autoCache") === "true")
                 statusText = ""
+            } else if (o.ret === -20005 && retryOffline) {
+                statusText = qsTr("正在连接中...")
+                if (!retryTimer.running)
+                    offlineTimer.start()
             } else if (o.ret === -20005) {
                 statusText = qsTr("设备不在线...")
             } else {
@@ -220,6 +236,7 @@ Rectangle {
     // Stops everything the window runs: retry, talk, recording, stream.
     function deletePlayer() {
         retryTimer.stop()
+        offlineTimer.stop()
         ++viewRequest
         stopTalk(false)
         if (recording)
@@ -706,6 +723,7 @@ Rectangle {
 
     Component.onDestruction: {
         retryTimer.stop()
+        offlineTimer.stop()
         stopTalk(false)
         if (recording) {
             player.endRecord()

@@ -1,6 +1,7 @@
 #include "platform/desktopshell.h"
 #include "cliententry.h"
 #include "networkstart.h"
+#include "privatepulse.h"
 #include "registertypes.h"
 #include "simpeer.h"
 #include "workbookwriter.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QObject>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStringList>
@@ -187,11 +189,108 @@ public:
     }
 };
 
+// A PulseAudio server of the run's own, exposed as `testPulse`: RUVO_TEST_PULSE=speaker
+// starts one whose default output is the null sink "ruvo_speaker", RUVO_TEST_PULSE=none
+// points the run at no server at all. Started before anything touches audio.
+class TestPulse : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool running READ running CONSTANT)
+public:
+    bool start(const QByteArray &mode)
+    {
+        if (mode != "speaker" && mode != "none") {
+            m_error = "RUVO_TEST_PULSE must be speaker or none";
+            return false;
+        }
+        m_running = m_pulse.start(mode == "none" ? PrivatePulse::NoServer : PrivatePulse::MicAndSpeaker)
+                    && mode == "speaker";
+        m_error = m_pulse.error();
+        return m_error.isEmpty();
+    }
+    QString error() const { return m_error; }
+    bool running() const { return m_running; }
+
+    // Streams playing into the server now (sink inputs not corked).
+    Q_INVOKABLE int playingStreams()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C");
+        p.setProcessEnvironment(env);
+        p.start("pactl", {"list", "sink-inputs"});
+        if (!p.waitForFinished(10000) || p.exitCode() != 0)
+            return -1;
+        return p.readAllStandardOutput().count("Corked: no");
+    }
+
+    // Listens to what the speaker plays from now on; heardMs() and peak() report on it. The
+    // reader is started once and kept: start it before the client opens connections, so
+    // that it holds none of them.
+    Q_INVOKABLE bool listen()
+    {
+        if (m_reader.state() == QProcess::NotRunning) {
+            m_reader.start("parec", {"-d", "ruvo_speaker.monitor", "--raw", "--format=s16le", "--rate=8000",
+                                     "--channels=1", "--latency-msec=10"});
+            if (!m_reader.waitForStarted(5000) || !m_reader.waitForReadyRead(5000))
+                return false;
+        }
+        m_reader.readAllStandardOutput();
+        m_pending.clear();
+        m_heardBytes = 0;
+        m_peak = 0;
+        return true;
+    }
+    // Milliseconds of the speaker's output heard since listen().
+    Q_INVOKABLE int heardMs()
+    {
+        read();
+        return int(m_heardBytes / 16);
+    }
+    // The loudest sample heard since listen(), 0 to 32768.
+    Q_INVOKABLE int peak()
+    {
+        read();
+        return m_peak;
+    }
+
+    ~TestPulse() override { stopListening(); }
+
+private:
+    void read()
+    {
+        const QByteArray got = m_pending + m_reader.readAllStandardOutput();
+        const int whole = got.size() & ~1;
+        for (int i = 0; i < whole; i += 2)
+            m_peak = qMax(m_peak, qAbs(int(qint16(quint8(got[i]) | (quint8(got[i + 1]) << 8)))));
+        m_heardBytes += whole;
+        m_pending = got.mid(whole);
+    }
+    void stopListening()
+    {
+        if (m_reader.state() == QProcess::NotRunning)
+            return;
+        m_reader.kill();
+        m_reader.waitForFinished(2000);
+        m_pending.clear();
+    }
+
+    PrivatePulse m_pulse;
+    QProcess m_reader;
+    QByteArray m_pending;
+    qint64 m_heardBytes = 0;
+    int m_peak = 0;
+    bool m_running = false;
+    QString m_error;
+};
+
 // Starts the network core and registers the client's types before any test file is
 // loaded, as the client's entry does; -input works as in every Qt Quick Test runner.
 class Setup : public QObject
 {
     Q_OBJECT
+public:
+    TestPulse *pulse = nullptr;
 public slots:
     void applicationAvailable()
     {
@@ -211,6 +310,7 @@ public slots:
         engine->rootContext()->setContextProperty("testSim", m_sim.get());
         engine->rootContext()->setContextProperty("testFiles", &m_files);
         engine->rootContext()->setContextProperty("testShell", &m_shell);
+        engine->rootContext()->setContextProperty("testPulse", pulse);
     }
     void cleanupTestCase()
     {
@@ -229,11 +329,20 @@ private:
 // for it with RUVO_TEST_WIDGETS (the others keep Qt Quick Test's own application).
 int main(int argc, char **argv)
 {
+    std::unique_ptr<TestPulse> pulse;
+    if (qEnvironmentVariableIsSet("RUVO_TEST_PULSE")) {
+        pulse = std::make_unique<TestPulse>();
+        if (!pulse->start(qgetenv("RUVO_TEST_PULSE"))) {
+            qWarning("no sound server for the test: %s", qPrintable(pulse->error()));
+            return 1;
+        }
+    }
     std::unique_ptr<QApplication> widgets;
     if (qEnvironmentVariableIsSet("RUVO_TEST_WIDGETS"))
         widgets = std::make_unique<QApplication>(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
+    setup.pulse = pulse.get();
     return quick_test_main_with_setup(argc, argv, "ruvo", nullptr, &setup);
 }
 
