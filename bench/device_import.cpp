@@ -78,8 +78,25 @@ struct Probe
 {
     std::vector<double> frameGapMs;
     std::vector<double> lateMs;
+    // When each sample was taken, ms from the start of the phase.
+    std::vector<double> frameAt;
+    std::vector<double> lateAt;
     double wallMs = 0;
     int requests = 0;
+
+    // The samples taken in [fromMs, toMs) as a phase of their own.
+    Probe slice(double fromMs, double toMs) const
+    {
+        Probe out;
+        for (size_t i = 0; i < frameGapMs.size(); ++i)
+            if (frameAt[i] >= fromMs && frameAt[i] < toMs)
+                out.frameGapMs.push_back(frameGapMs[i]);
+        for (size_t i = 0; i < lateMs.size(); ++i)
+            if (lateAt[i] >= fromMs && lateAt[i] < toMs)
+                out.lateMs.push_back(lateMs[i]);
+        out.wallMs = std::min(toMs, wallMs) - fromMs;
+        return out;
+    }
 };
 
 // Records frame intervals of `window` and the lateness of a 10 ms timer until `done`
@@ -89,23 +106,25 @@ template <typename Done>
 Probe measure(QQuickWindow *window, int limitMs, Done done)
 {
     Probe p;
-    QElapsedTimer frameClock;
+    QElapsedTimer frameClock, probeClock, wall;
+    wall.start();
     auto c = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (frameClock.isValid())
+        if (frameClock.isValid()) {
             p.frameGapMs.push_back(frameClock.nsecsElapsed() / 1e6);
+            p.frameAt.push_back(wall.nsecsElapsed() / 1e6);
+        }
         frameClock.start();
     });
     QEventLoop loop;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(10);
-    QElapsedTimer probeClock, wall;
     probeClock.start();
-    wall.start();
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const double since = probeClock.nsecsElapsed() / 1e6;
         probeClock.restart();
         p.lateMs.push_back(std::max(0.0, since - 10.0));
+        p.lateAt.push_back(wall.nsecsElapsed() / 1e6);
         if (done(wall.elapsed()) || wall.elapsed() > limitMs)
             loop.quit();
     });
@@ -283,18 +302,22 @@ int main(int argc, char **argv)
         report("GUI idle, module open (reference)", idle, idle);
         std::printf("plain session chain (reference): %d failed\n", plainFailed);
         report("  same requests, no screen", plain, idle);
-        std::printf("batch import through the screen: outcome %s; workbook read and rows planned in %.1f ms, "
-                    "last answer after %lld ms, tree reloaded after that\n",
-                    qPrintable(outcome), readMs, chainMs);
-        report("  screen", screen, idle);
-        std::printf("screen / plain: wall %.2f, requests/s %.2f, frame interval p99 %.2f, timer lateness p99 %.2f\n",
-                    plain.wallMs > 0 ? screen.wallMs / plain.wallMs : 0,
-                    plain.requests > 0 && screen.wallMs > 0
-                            ? (screen.requests / screen.wallMs) / (plain.requests / plain.wallMs) : 0,
-                    percentile(plain.frameGapMs, 0.99) > 0
-                            ? percentile(screen.frameGapMs, 0.99) / percentile(plain.frameGapMs, 0.99) : 0,
-                    percentile(plain.lateMs, 0.99) > 0 ? percentile(screen.lateMs, 0.99) / percentile(plain.lateMs, 0.99)
-                                                       : 0);
+        // The chain (workbook read to the last answer) against the plain chain; the reload of
+        // the tree that follows is shown on its own.
+        Probe chain = screen.slice(0, double(chainMs));
+        chain.requests = screen.requests;
+        const Probe reload = screen.slice(double(chainMs), screen.wallMs + 1);
+        std::printf("batch import through the screen: outcome %s; workbook read and rows planned in %.1f ms\n",
+                    qPrintable(outcome), readMs);
+        report("  workbook to last answer", chain, idle);
+        report("  tree reloaded after it", reload, idle);
+        auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        std::printf("screen / plain (same requests): wall %.2f, requests/s %.2f, frame interval p99 %.2f, "
+                    "timer lateness p99 %.2f\n",
+                    ratio(chain.wallMs, plain.wallMs),
+                    ratio(chain.requests / chain.wallMs, plain.requests / plain.wallMs),
+                    ratio(percentile(chain.frameGapMs, 0.99), percentile(plain.frameGapMs, 0.99)),
+                    ratio(percentile(chain.lateMs, 0.99), percentile(plain.lateMs, 0.99)));
         eval(manager, "batch.failWindow.close()");
     }
     delete probeItem;

@@ -17,7 +17,7 @@ Popup {
     modal: true
     closePolicy: Popup.CloseOnEscape
     width: Math.max(320, body.implicitWidth + 60)
-    height: column.implicitHeight + 40
+    height: column.implicitHeight + 16
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (parent.height - height) / 2 : 0
     padding: 0
