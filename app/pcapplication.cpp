@@ -65,7 +65,7 @@ void PCApplication::openUrl(const QString &url)
 {
     qDebug().noquote() << "打开网址: " << url;
     // Web pages and local files only: other schemes would start whatever handles them.
-    const QUrl target(url, QUrl::StrictMode);
+    const QUrl target(url);
     const QString scheme = target.scheme().toLower();
     if (target.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
                              || scheme == QLatin1String("file")))

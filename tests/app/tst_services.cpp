@@ -129,6 +129,7 @@ private slots:
         QTest::newRow("https") << "https://example.com/a" << true;
         QTest::newRow("upper-case scheme") << "HTTP://example.com/" << true;
         QTest::newRow("file") << "file:///tmp/a.html" << true;
+        QTest::newRow("Chinese path") << "http://127.0.0.1:18081/导出/组织架构.xls" << true;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("no scheme") << "127.0.0.1:18081/x" << false;
         QTest::newRow("javascript") << "javascript:alert(1)" << false;
