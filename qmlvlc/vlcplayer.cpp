@@ -61,11 +61,14 @@ void VlcPlayer::play()
         return;
     }
     release();
-    m_pictures = 0;
-    if (m_frames != 0) {
-        m_frames = 0;
-        emit frameReady();
+    ++m_generation;
+    {
+        QMutexLocker locker(&m_frameLock);
+        m_shown = QImage(); // nothing of the media before stays on the surface
     }
+    m_pictures = 0;
+    m_frames = 0;
+    emit frameReady(); // the surface drops the picture of the media before
     if (m_position != 0) {
         m_position = 0;
         emit positionChanged();
@@ -254,8 +257,9 @@ void VlcPlayer::displayPicture(void *opaque, void *)
         self->m_shown = std::move(shown);
     }
     const int count = ++self->m_pictures;
-    QMetaObject::invokeMethod(self, [self, count] {
-        if (count < self->m_frames)
+    const int generation = self->m_generation.load();
+    QMetaObject::invokeMethod(self, [self, count, generation] {
+        if (generation != self->m_generation.load() || count < self->m_frames)
             return;
         self->m_frames = count;
         emit self->frameReady();

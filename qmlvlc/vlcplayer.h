@@ -87,4 +87,7 @@ private:
     QImage m_decoding;
     // Counts pictures from the video thread; the GUI thread publishes it as `frames`.
     std::atomic<int> m_pictures{0};
+    // Which media the pictures belong to: each play() starts a new one, and pictures of an
+    // earlier media still queued for the GUI thread are dropped.
+    std::atomic<int> m_generation{0};
 };

@@ -171,6 +171,8 @@ TestCase {
         compare(page.playing, good.url)
         tryCompare(page.player, "state", 3, 20000)
         compare(page.playText, "")
+        var surface = findNamed(page, "cloudSurface", [])[0]
+        tryVerify(function() { return surface.visible }, 20000)
         var progress = findNamed(page, "cloudProgress", [])[0]
         tryVerify(function() { return progress.value > 0.2 }, 20000)
         tryCompare(page, "playing", "", 30000)
@@ -196,5 +198,16 @@ TestCase {
         tryCompare(page, "playText", "播放失败,无法识别播放片段！", 20000)
         verify(page.tree.enabled)
         verify(!page.loading)
+        verify(!surface.visible)
+
+        // Chosen while another clip plays, the broken one leaves no picture of that one behind.
+        var goodUrl = good.url
+        page.play(goodUrl)
+        tryVerify(function() { return surface.visible }, 20000)
+        mouseClick(bad)
+        compare(page.playing, bad.url)
+        verify(!surface.visible)
+        tryCompare(page, "playText", "播放失败,无法识别播放片段！", 20000)
+        verify(!surface.visible)
     }
 }

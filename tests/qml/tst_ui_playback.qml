@@ -497,6 +497,9 @@ TestCase {
         compare(e.chnid, channel.chan)
         tryVerify(function() { return queue.entries[0].type === 3 }, 30000, "download finished")
         verify(queue.entries[0].fileSize > 0)
+        // The window stays paused and no longer says it downloads.
+        verify(w.paused)
+        compare(w.statusText, "暂停中...")
         var info = JSON.parse(testSim.mediaInfo(folder + "/good.h264"))
         verify(info.ok, JSON.stringify(info))
         compare(info.codec, "h264")

@@ -27,6 +27,8 @@ Rectangle {
     // The clip playing (its address), "" when the window is closed.
     property string playing: ""
     property bool loading: false
+    // A picture of the clip playing has arrived (none is shown before, nor after an error).
+    property bool pictureShown: false
 
     function search() {
         var chans = tree.checkedChannels()
@@ -58,6 +60,7 @@ Rectangle {
 
     function play(url) {
         playText = ""
+        pictureShown = false
         playing = url
         player.play(url)
     }
@@ -70,6 +73,10 @@ Rectangle {
 
     VlcPlayer {
         id: player
+        onFrameReady: {
+            if (frames > 0 && state !== 7)
+                page.pictureShown = true
+        }
         onStateChanged: {
             switch (state) {
             case 1:
@@ -87,6 +94,7 @@ Rectangle {
                 break
             case 7:
                 page.loading = false
+                page.pictureShown = false
                 page.playText = qsTr("播放失败,无法识别播放片段！")
                 break
             }
@@ -203,10 +211,19 @@ Rectangle {
             anchors.fill: parent
             anchors.margins: 1
             source: player
-            visible: page.playing !== ""
+            visible: page.playing !== "" && page.pictureShown
         }
 
+        Rectangle {
+            anchors.centerIn: playLabel
+            width: playLabel.implicitWidth + 24
+            height: playLabel.implicitHeight + 12
+            radius: 4
+            color: "#a0000000"
+            visible: playLabel.visible
+        }
         Text {
+            id: playLabel
             objectName: "cloudPlayText"
             anchors.centerIn: parent
             text: page.playText
@@ -228,6 +245,21 @@ Rectangle {
             from: 0
             to: 1
             value: page.playing !== "" ? player.position : 0
+            // The played part stands out on the dark bar.
+            background: Rectangle {
+                implicitHeight: 6
+                radius: 3
+                color: "#555555"
+            }
+            contentItem: Item {
+                implicitHeight: 6
+                Rectangle {
+                    width: progress.visualPosition * parent.width
+                    height: parent.height
+                    radius: 3
+                    color: "#5f81e3"
+                }
+            }
         }
         Button {
             id: stop

@@ -4507,6 +4507,10 @@
         <source>正在下载中...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>暂停中...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>preview</name>

@@ -4532,6 +4532,10 @@ It cannot be restored</translation>
         <source>正在下载中...</source>
         <translation>Downloading...</translation>
     </message>
+    <message>
+        <source>暂停中...</source>
+        <translation>Paused...</translation>
+    </message>
 </context>
 <context>
     <name>preview</name>

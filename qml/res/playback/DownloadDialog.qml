@@ -68,7 +68,7 @@ Popup {
     background: Rectangle { color: "#ffffff"; border.color: "#999999" }
 
     component TimeSpin: SpinBox {
-        width: 100
+        width: 120
         height: 28
         editable: true
         font.pixelSize: 12

@@ -12,6 +12,9 @@ Item {
     // Progress of running transfers by URL, 0..1 (not stored).
     property var progress: ({})
 
+    // An HTTP transfer of the queue ended (complete or not).
+    signal transferEnded(string url, bool ok)
+
     function load() {
         entries = Dl.load(app.load(Dl.key))
         store()
@@ -97,6 +100,7 @@ Item {
             e.type = ok ? Dl.FINISHED : Dl.FAILED
             e.fileSize = ok ? app.getFileSize(e.savePath) : 0
             queue.changed(list)
+            queue.transferEnded(url, ok)
         }
     }
 

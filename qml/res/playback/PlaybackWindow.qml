@@ -32,6 +32,8 @@ Rectangle {
     property bool selected: false
     // Message over the picture ("" none).
     property string statusText: ""
+    // The HTTP transfer this window was paused for ("" none).
+    property string downloadUrl: ""
     // The cursor keeps its place for a while after a drag.
     readonly property bool holdingCursor: holdTimer.running
     property alias player: player
@@ -111,7 +113,17 @@ Rectangle {
         }
     }
 
+    // The message stays readable over a bright picture.
+    Rectangle {
+        anchors.centerIn: statusLabel
+        width: statusLabel.implicitWidth + 24
+        height: statusLabel.implicitHeight + 12
+        radius: 4
+        color: "#a0000000"
+        visible: statusLabel.visible
+    }
     Text {
+        id: statusLabel
         objectName: "statusText"
         anchors.centerIn: parent
         text: win.statusText

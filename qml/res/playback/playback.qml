@@ -95,6 +95,7 @@ Rectangle {
             if (url !== "") {
                 w.pause()
                 w.statusText = qsTr("正在下载中...")
+                w.downloadUrl = url
                 downloadQueue.addHttp(w.chnid, fileName, url, path)
                 return
             }
@@ -172,6 +173,17 @@ Rectangle {
     DownloadQueue {
         id: downloadQueue
         anchors.fill: parent
+        // A window paused for a transfer no longer says it downloads once the transfer ended.
+        onTransferEnded: {
+            for (var i = 0; i < wall.count; ++i) {
+                var w = wall.windowAt(i)
+                if (w && w.downloadUrl === url) {
+                    w.downloadUrl = ""
+                    if (w.paused)
+                        w.statusText = qsTr("暂停中...")
+                }
+            }
+        }
     }
 
     DownloadDialog {
