@@ -758,4 +758,26 @@ TestCase {
         compare(requestCount("/sdk/v4/config/bindipc"), binds)
         compare(page.lastMessage, "")
     }
+
+    // Adding under the top node shows the new device and leaves the folders the operator
+    // opened as they were.
+    function test_addingKeepsOpenedFolders() {
+        var page = openManager("company", "company123")
+        var rootId = page.tree.rootId
+        var region = page.tree.item.getAllItemInfoByParentID(rootId).filter(function(x) {
+            return JSON.parse(page.tree.item.getItemContext(x.id)).gtype !== 3 && page.tree.item.getparentid(x.id) === rootId
+        })[0]
+        page.tree.loadChildren(region.id, 1)
+        var opened
+        tryVerify(function() {
+            opened = page.tree.item.getAllItemInfoByParentID(region.id).length
+            return !page.tree.loading && opened > 0
+        }, 5000)
+        var rows = page.tree.item.rowCount()
+        compare(addThroughDialog(page, serial("KBXC1", 901), "保留展开相机", rootId), "")
+        tryVerify(function() { return !page.tree.loading && childNamed(page, rootId, "保留展开相机") !== "" }, 5000)
+        compare(page.tree.item.getAllItemInfoByParentID(region.id).length, opened)
+        // The rows shown: the region's stay open, one more under the top node.
+        tryVerify(function() { return page.tree.item.rowCount() === rows + 1 }, 5000)
+    }
 }

@@ -47,8 +47,9 @@ XTreeView {
         item.addItem(parentId, id, String(n.gname || id), JSON.stringify(ctx), nodeIcon(n), expand, 0, ctx.status || 0)
     }
 
-    // Asks page after page of a node's children, then shows them (open, for a node).
-    function loadChildren(gid, pageIndex, done) {
+    // Asks page after page of a node's children, then shows them (open, for a node). A refresh
+    // that fails leaves the node as it was.
+    function loadChildren(gid, pageIndex, done, refresh) {
         pending += 1
         loading = true
         var req = { "page_index": pageIndex, "page_size": 500, "gid": gid, "flag": orgOnly ? 1 : 0 }
@@ -57,7 +58,7 @@ XTreeView {
             loading = pending > 0
             var o = Common.parseObject(msg)
             if (ret !== 0 || !o || o.ret !== 0 || !Array.isArray(o.group_list)) {
-                if (gid !== "")
+                if (gid !== "" && !refresh)
                     item.setItemExpand(gid, 0)
                 return
             }
@@ -77,7 +78,7 @@ XTreeView {
             var all = Number(o.all_size) || 0
             var size = Number(o.page_size) || 500
             if (all > pageIndex * size && list.length > 0) {
-                loadChildren(gid, pageIndex + 1, done)
+                loadChildren(gid, pageIndex + 1, done, refresh)
                 return
             }
             item.setItemExpand(gid, 3)
@@ -93,13 +94,12 @@ XTreeView {
         loadChildren("", 1)
     }
 
-    // Reloads a group's children (after adding under it).
+    // Asks a group's children again after adding under it and shows the ones the tree does
+    // not hold yet; the nodes it holds keep their own loaded and opened children.
     function reloadGroup(gid, done) {
         if (gid === "" || item.getItemname(gid) === "")
             return
-        item.delAllChildItem(gid)
-        item.setItemExpand(gid, 2)
-        loadChildren(gid, 1, done)
+        loadChildren(gid, 1, done, true)
     }
 
     function removeNode(id) {
