@@ -283,6 +283,7 @@ Window {
         x: 12
         y: strip.height
         padding: 4
+        rightPadding: 12
         background: Rectangle { color: "#2b2f36"; border.color: "#444a52" }
         contentItem: Column {
             spacing: 0
