@@ -72,6 +72,16 @@ QAbstractVideoSurface *SLPlayer::videoSurface() const
     return m_presenter->surface();
 }
 
+qint64 SLPlayer::presentedPictures() const
+{
+    return m_presenter->presentedCount();
+}
+
+qint64 SLPlayer::shownPictures() const
+{
+    return m_presenter->shownCount();
+}
+
 void SLPlayer::setVideoSurface(QAbstractVideoSurface *surface)
 {
     m_presenter->setSurface(surface);

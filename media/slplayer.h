@@ -42,6 +42,10 @@ public:
     void setFlow(const QString &flow);
 
     bool isDownloading() const { return m_downloading.load(); }
+    // Pictures handed to the video surface, and those of them its user took for display
+    // (the scene graph); the second may be read on any thread.
+    qint64 presentedPictures() const;
+    qint64 shownPictures() const;
     MediaStream *stream() const { return m_stream; }
 
 signals:

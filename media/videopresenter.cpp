@@ -2,6 +2,7 @@
 
 #include <QAbstractVideoBuffer>
 #include <QVideoSurfaceFormat>
+#include <memory>
 
 namespace {
 
@@ -10,13 +11,19 @@ namespace {
 class SharedBuffer final : public QAbstractVideoBuffer
 {
 public:
-    SharedBuffer(QByteArray data, int bytesPerLine)
-        : QAbstractVideoBuffer(NoHandle), m_data(std::move(data)), m_bytesPerLine(bytesPerLine)
+    SharedBuffer(QByteArray data, int bytesPerLine, std::shared_ptr<std::atomic<qint64>> shown)
+        : QAbstractVideoBuffer(NoHandle), m_data(std::move(data)), m_bytesPerLine(bytesPerLine),
+          m_shown(std::move(shown))
     {
     }
     MapMode mapMode() const override { return m_mode; }
     uchar *map(MapMode mode, int *numBytes, int *bytesPerLine) override
     {
+        // The scene graph maps a frame once, when it takes the picture for a texture;
+        // a snapshot of a picture already shown does not count again.
+        if (!m_mapped && m_shown)
+            m_shown->fetch_add(1, std::memory_order_relaxed);
+        m_mapped = true;
         m_mode = mode;
         if (numBytes)
             *numBytes = m_data.size();
@@ -30,12 +37,17 @@ public:
 private:
     QByteArray m_data;
     int m_bytesPerLine;
+    std::shared_ptr<std::atomic<qint64>> m_shown;
+    bool m_mapped = false;
     MapMode m_mode = NotMapped;
 };
 
 } // namespace
 
-VideoPresenter::VideoPresenter(QObject *parent) : QObject(parent) {}
+VideoPresenter::VideoPresenter(QObject *parent)
+    : QObject(parent), m_shown(std::make_shared<std::atomic<qint64>>(0))
+{
+}
 
 void VideoPresenter::setSurface(QAbstractVideoSurface *surface)
 {
@@ -59,7 +71,7 @@ void VideoPresenter::present(qint64 ntime, int width, int height, QByteArray yuv
         return;
     // The frame shares the worker's buffer without copying; the worker writes the next
     // picture elsewhere for as long as this frame (or a copy of it) lives.
-    m_frame = QVideoFrame(new SharedBuffer(yuv, width), QSize(width, height), QVideoFrame::Format_YUV420P);
+    m_frame = QVideoFrame(new SharedBuffer(yuv, width, m_shown), QSize(width, height), QVideoFrame::Format_YUV420P);
     ++m_presented;
 
     if (m_surface) {

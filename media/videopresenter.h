@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVideoFrame>
 #include <QVideoSurfaceFormat>
+#include <atomic>
+#include <memory>
 
 // The GUI-thread end of the video path: makes each decoded picture the current video
 // frame (kept for snapshots) and presents it on the attached surface.
@@ -29,6 +31,9 @@ public:
         m_lastSecond = -1;
     }
     qint64 presentedCount() const { return m_presented; }
+    // Pictures the surface's user took for display (the scene graph maps each picture it
+    // draws once); any thread.
+    qint64 shownCount() const { return m_shown->load(std::memory_order_relaxed); }
 
 public slots:
     void present(qint64 ntime, int width, int height, QByteArray yuv);
@@ -46,5 +51,7 @@ private:
     qint64 m_lastSecond = -1;
     qint64 m_lastFrameTime = 0;
     qint64 m_presented = 0;
+    // Counted by the frames' buffers on whatever thread maps them (the render thread).
+    std::shared_ptr<std::atomic<qint64>> m_shown;
     bool m_firstPicture = true;
 };

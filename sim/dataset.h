@@ -48,6 +48,7 @@ struct Channel {
     bool face = false;
     QString ipcIp;       // camera bound to a recorder channel, empty when none
     QString shareCode;   // shared channels added by share code
+    QString liveRoom;    // media room of its live view, empty for the channel's own
 };
 
 struct Sensor {

@@ -730,7 +730,8 @@ QJsonObject Simulator::control(const QJsonObject &c)
         return {{"ret", 0}};
     }
     // Stores a recording plan or motion configuration on a channel as given, unchecked, so
-    // tests can see how a client takes a malformed one.
+    // tests can see how a client takes a malformed one; "live_room" makes its live view
+    // play that media room (a pattern of a given size, for benchmarks).
     if (cmd == "set_channel_config") {
         Channel *ch = data_.channel(c.value("chan_id").toString());
         if (!ch)
@@ -739,6 +740,8 @@ QJsonObject Simulator::control(const QJsonObject &c)
             ch->recordPlan[0] = c.value("record_plan").toObject();
         if (c.value("motion").isObject())
             ch->motion = c.value("motion").toObject();
+        if (c.value("live_room").isString())
+            ch->liveRoom = c.value("live_room").toString();
         return {{"ret", 0}};
     }
     // Record files handed out from now on send their first 64 KB and then nothing.

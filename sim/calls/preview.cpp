@@ -21,7 +21,8 @@ void Platform::addPreview()
         const QJsonObject e = online(r, c);
         if (!e.isEmpty())
             return e;
-        return ok({{"view_context", context("live", QStringLiteral("live_%1_%2").arg(c->id).arg(c->quality))}});
+        const QString room = c->liveRoom.isEmpty() ? QStringLiteral("live_%1_%2").arg(c->id).arg(c->quality) : c->liveRoom;
+        return ok({{"view_context", context("live", room)}});
     });
     add("preview/talk", [this, online](const QJsonObject &r, const Caller &) {
         Channel *c = nullptr;

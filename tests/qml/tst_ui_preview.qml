@@ -109,6 +109,32 @@ TestCase {
         return out.slice(0, wanted)
     }
 
+    // An online channel of a camera with pan-tilt-zoom, as the platform's ability answer
+    // tells the panel.
+    function ptzChannel(page) {
+        var queue = [rootOf(page)]
+        while (queue.length > 0) {
+            var kids = childrenOf(page, queue.shift())
+            for (var j = 0; j < kids.length; ++j) {
+                var info = Preview.nodeInfo(kids[j].context)
+                if (info && Number(info.isChan) === 1) {
+                    if (kids[j].iconIndex !== 4 || Number(info.isSubPlatform) === 1 || Number(info.isShare) === 1)
+                        continue
+                    var probe = { "chanId": Preview.channelId(kids[j].id), "tag": "" }
+                    page.ptzPanel.loadFor(probe)
+                    tryVerify(function() { return Object.keys(page.ptzPanel.ability).length > 0 }, 5000)
+                    var able = Number(page.ptzPanel.ability.ptz) === 1
+                    page.ptzPanel.loadFor(null)
+                    if (able)
+                        return kids[j]
+                } else if (!(info && Number(info.isSubPlatform) === 1) && kids[j].iconIndex !== 8) {
+                    queue.push(kids[j].id)
+                }
+            }
+        }
+        fail("no online channel with pan-tilt-zoom in the tree")
+    }
+
     // The organisation's top node (the row under the favourites).
     function rootOf(page) {
         var model = page.treePanel.model
@@ -499,6 +525,46 @@ TestCase {
         verify(probe.frames >= 10, "frames " + probe.frames)
     }
 
+    // The label tool: the account's labels with the channel's own checked; choosing one opens
+    // the label dialog, whose "确定" stores it on the platform and shows it on the window.
+    function test_labelTool() {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        open(page, rows[0])
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        var before = v.chnLabel
+        mouseMove(v, v.width / 2, v.height / 2)
+        var tool = findChild(v, "tool_13")
+        tryVerify(function() { return tool !== null && tool.visible && tool.width > 0 })
+        mouseClick(tool)
+        var menu = findChild(v, "labelMenu")
+        tryVerify(function() { return menu.opened && menu.count > 0 }, 5000)
+        var wanted = before === "后厨" ? "仓库" : "后厨"
+        var item = null
+        for (var i = 0; i < menu.count; ++i)
+            if (menu.itemAt(i).text === wanted)
+                item = menu.itemAt(i)
+        verify(item !== null, "the account's labels are offered")
+        if (before !== "")
+            verify(menu.itemAt(menu.names.indexOf(before)).checked)
+        mouseClick(item)
+        var frame = root.page
+        tryVerify(function() { return frame.dialogBackup.visible && frame.dialogBackup.page !== null })
+        var dlg = frame.dialogBackup.page
+        compare(dlg.objectName, "labelDialog")
+        compare(dlg.label, wanted)
+        compare(findChild(dlg, "chanNameText").text, v.chnName)
+        // Nothing is stored before the confirmation.
+        compare(v.chnLabel, before)
+        mouseClick(findChild(dlg, "okButton"))
+        tryVerify(function() { return !frame.dialogBackup.visible }, 5000)
+        compare(v.chnLabel, wanted)
+        compare(findChild(v, "labelText").text, wanted)
+        var stored = sim({ "cmd": "last_request", "path": "/sdk/v4/channel/setlabelname" })
+        verify(JSON.stringify(stored).indexOf(wanted) >= 0, JSON.stringify(stored))
+    }
+
     function mediaRequests(room) {
         return sim({ "cmd": "media_stats" }).requests.filter(function(r) { return r.room === room })
     }
@@ -507,15 +573,16 @@ TestCase {
     // call sends action 18 with its number.
     function test_ptzReachesTheMediaHost() {
         var page = openPreview("admin", "admin123")
-        var rows = onlineChannels(page, 1)
-        open(page, rows[0])
+        var row = ptzChannel(page)
+        open(page, row)
         var v = page.wall.viewAt(0)
         tryCompare(v.player, "status", 3, 15000)
         mouseClick(v, 10, 10)
         compare(page.ptzPanel.target, v)
-        // The ability answer decides; force the camera's ability for the test of the path.
-        tryVerify(function() { return Object.keys(page.ptzPanel.ability).length > 0 }, 5000)
-        page.ptzPanel.ability = { "ptz": 1, "zoom": 1, "aperture": 1, "focus": 1 }
+        // The camera's own abilities enable the controls.
+        tryVerify(function() { return Number(page.ptzPanel.ability.ptz) === 1 }, 5000)
+        verify(page.ptzPanel.canMove)
+        verify(findChild(page.ptzPanel, "ptz_6").enabled)
         var room = v.player.source.split("/")[4]
         var before = mediaRequests(room).length
         var up = findChild(page.ptzPanel, "ptz_6")

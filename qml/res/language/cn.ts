@@ -1579,6 +1579,33 @@
     </message>
 </context>
 <context>
+    <name>LabelDialog</name>
+    <message>
+        <source>设置失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签调整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LogCheckList</name>
     <message>
         <source>云台控制</source>

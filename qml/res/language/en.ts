@@ -1595,6 +1595,33 @@ groups</translation>
     </message>
 </context>
 <context>
+    <name>LabelDialog</name>
+    <message>
+        <source>设置失败</source>
+        <translation>Setting failed</translation>
+    </message>
+    <message>
+        <source>标签调整</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>通道名称:</source>
+        <translation>Channel: </translation>
+    </message>
+    <message>
+        <source>标签:</source>
+        <translation>Labels:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>LogCheckList</name>
     <message>
         <source>云台控制</source>

@@ -53,6 +53,9 @@ Item {
 
     // ---- loading
 
+    // Requests for tree nodes still unanswered; the tree shows it is loading while any is.
+    property int pendingLoads: 0
+
     function reload() {
         model.delAllItem()
         model.toUpdate()
@@ -64,10 +67,10 @@ Item {
 
     // Children of an organisation node (gid "" for the top), page after page.
     function loadGroup(gid, parentId, pageIndex) {
-        treeView.loading = true
+        ++panel.pendingLoads
         session.call("/sdk/v4/group/list", JSON.stringify({ "page_index": pageIndex, "page_size": 500,
                                                            "gid": gid, "flag": 0 }), panel, function(ret, msg) {
-            treeView.loading = false
+            panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
             var o = ret === 0 ? Common.parseObject(msg) : null
             if (!o || !Array.isArray(o.group_list)) {
                 if (gid !== "")
@@ -131,10 +134,10 @@ Item {
 
     // Channels of a device node.
     function loadChannels(nodeId, info) {
-        treeView.loading = true
+        ++panel.pendingLoads
         var devId = Common.str(info.devId)
         session.call("/sdk/v4/channel/list", JSON.stringify({ "dev_id": devId }), panel, function(ret, msg) {
-            treeView.loading = false
+            panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
             var o = ret === 0 ? Common.parseObject(msg) : null
             if (!o || o.ret !== 0 || !Array.isArray(o.chan_list))
                 return
@@ -310,10 +313,10 @@ Item {
             search(searchField.text)
             return
         }
-        treeView.loading = true
+        ++panel.pendingLoads
         session.call("/sdk/v4/channel/list2", JSON.stringify({ "dev_id": "", "keyword": searchField.text.trim(),
                                                               "label_name_list": labels }), panel, function(ret, msg) {
-            treeView.loading = false
+            panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
             var o = ret === 0 ? Common.parseObject(msg) : null
             if (!o || !Array.isArray(o.list))
                 return
@@ -410,10 +413,10 @@ Item {
             reload()
             return
         }
-        treeView.loading = true
+        ++panel.pendingLoads
         session.call("/sdk/v4/device/alllist", JSON.stringify({ "page_index": 1, "page_size": 500, "condition": text.trim() }),
                      panel, function(ret, msg) {
-            treeView.loading = false
+            panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
             var o = ret === 0 ? Common.parseObject(msg) : null
             if (!o || !Array.isArray(o.dev_list))
                 return
@@ -438,6 +441,7 @@ Item {
         id: treeView
         objectName: "previewTree"
         anchors { left: parent.left; right: parent.right; top: searchBox.bottom; bottom: parent.bottom; topMargin: 4 }
+        loading: panel.pendingLoads > 0
 
         onLoadChild: panel.loadChildren(id, context)
         onDoubleClick: {

@@ -359,10 +359,13 @@ Rectangle {
         })
     }
 
-    function setLabel(name) {
-        ask("/sdk/v4/channel/setlabelname", { "chan_id": chanId, "label_name": name }, function(o) {
-            if (o && o.ret === 0)
-                view.chnLabel = name
+    // A label chosen in the menu: the label dialog confirms it and stores it.
+    function openLabelDialog(name) {
+        Common.showWinodwDlg(view, "qrc:/res/preview/LabelDialog.qml",
+                             { "chanId": chanId, "chanName": chnName, "names": labelMenu.names, "label": name },
+                             function(result) {
+            if (result && typeof result.label === "string")
+                view.chnLabel = result.label
         })
     }
 
@@ -674,14 +677,16 @@ Rectangle {
 
     Menu {
         id: labelMenu
+        objectName: "labelMenu"
         property var names: []
         Instantiator {
             model: labelMenu.names
             delegate: MenuItem {
+                objectName: "label_" + modelData
                 text: modelData
                 checkable: true
                 checked: modelData === view.chnLabel
-                onTriggered: view.setLabel(modelData)
+                onTriggered: view.openLabelDialog(modelData)
             }
             onObjectAdded: labelMenu.insertItem(index, object)
             onObjectRemoved: labelMenu.removeItem(object)

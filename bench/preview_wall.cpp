@@ -1,0 +1,408 @@
+// The live preview wall of the whole client: logged in to platform-sim as admin, the "主预览"
+// page opens N channels through its own createPlayer (stream request, SLPlayer, VideoOutput)
+// with every channel's live view set to one pattern size. The reference of the same run is
+// plain libavcodec decoding of the same access units.
+//
+//   bench_preview_wall [seconds per case, default 8] [case filter, e.g. "16x720p"]
+//
+// Needs a display with OpenGL (Xvfb with Mesa is enough):
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_preview_wall
+// Per case (16 and 64 x CIF, 4 and 16 x 720p, 4 x 1080p) it prints pictures shown per second
+// per tile (lowest and median, counted when the scene graph takes a picture for drawing, not
+// when it is decoded), whole-process CPU per shown picture against plain decoding of the same
+// access units, the window's frame time (sync + render, median and 99th percentile) and the
+// GUI thread's lateness on a 10 ms timer, and the time from the open call to the first picture
+// drawn (median of the burst that fills the wall, and of single opens into the running wall).
+#include "cdecodeh264.h"
+#include "media/patternencoder.h"
+#include "netsdk.h"
+#include "networkstart.h"
+#include "registertypes.h"
+#include "simpeer.h"
+#include "slplayer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThreadPool>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
+        + usage.ru_stime.tv_usec / 1e3;
+}
+
+void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QVariant eval(QObject *scope, const QString &js)
+{
+    QQmlExpression e(qmlContext(scope), scope, js);
+    const QVariant v = e.evaluate();
+    if (e.hasError())
+        std::fprintf(stderr, "expression failed: %s\n", qPrintable(e.error().toString()));
+    return v;
+}
+
+template<typename F>
+bool waitUntil(F done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        runEventsFor(10);
+    }
+    return true;
+}
+
+bool waitFor(QObject *scope, const QString &js, int ms)
+{
+    return waitUntil([&] { return eval(scope, js).toBool(); }, ms);
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+// Plain decoding of `pictures` pictures of the access units over `streams` decoders.
+double plainDecodeMsPerPicture(const QVector<sim::AccessUnit> &units, bool hevc, int streams, qint64 pictures)
+{
+    std::vector<std::unique_ptr<CDecodeH264>> decoders;
+    for (int i = 0; i < streams; ++i) {
+        decoders.push_back(std::make_unique<CDecodeH264>());
+        decoders.back()->init(hevc ? 1 : 0);
+    }
+    std::vector<uint8_t> picture;
+    const double cpu0 = cpuMs();
+    qint64 decoded = 0;
+    const qint64 perStream = qMax<qint64>(units.size(), pictures / streams);
+    for (qint64 i = 0; i < perStream; ++i) {
+        const sim::AccessUnit &unit = units.at(int(i % units.size()));
+        for (auto &decoder : decoders) {
+            if (decoder->decode(reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size()) == 0) {
+                picture.resize(CDecodeH264::pictureBytes(decoder->width(), decoder->height()));
+                decoder->copyPicture(picture.data());
+                ++decoded;
+            }
+        }
+    }
+    return (cpuMs() - cpu0) / qMax<qint64>(1, decoded);
+}
+
+struct Channel
+{
+    QString id;
+    QString name;
+    QString devId;
+};
+
+struct Case
+{
+    const char *name;
+    int tiles;
+    int width;
+    int height;
+};
+
+class Wall
+{
+public:
+    Wall(QObject *page, QQuickWindow *window, const QList<Channel> &channels)
+        : m_page(page), m_window(window), m_channels(channels)
+    {
+    }
+
+    // Opens channel `c` into container `index`; returns its player.
+    SLPlayer *open(int c, int index)
+    {
+        const Channel &ch = m_channels.at(c);
+        const QJsonArray context{QJsonObject{{"isChan", 1}, {"isShare", 0}, {"shareState", 0}, {"isSubPlatform", 0},
+                                             {"nodeName", ch.name}, {"parentID", ch.devId}, {"isSJCJ", 0}}};
+        const QString contextText = QString::fromUtf8(QJsonDocument(context).toJson(QJsonDocument::Compact));
+        const QString js = QStringLiteral("createPlayer(%1, %2, %3, %4, %2, false)")
+                               .arg(quoted("_" + ch.id + "_bench"), quoted(ch.name), quoted(contextText))
+                               .arg(index);
+        eval(m_page, js);
+        return player(index);
+    }
+
+    SLPlayer *player(int index)
+    {
+        QObject *view = eval(m_page, QStringLiteral("wall.viewAt(%1)").arg(index)).value<QObject *>();
+        return view ? view->property("player").value<SLPlayer *>() : nullptr;
+    }
+
+    static QString quoted(const QString &s)
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    }
+
+private:
+    QObject *m_page;
+    QQuickWindow *m_window;
+    QList<Channel> m_channels;
+};
+
+// Time from `t0` until the player's first picture is drawn; -1 on timeout.
+double firstPictureMs(QQuickWindow *window, SLPlayer *player, const QElapsedTimer &t0, int timeoutMs)
+{
+    double at = -1;
+    QEventLoop loop;
+    auto check = [&] {
+        if (at < 0 && player->shownPictures() > 0) {
+            at = t0.nsecsElapsed() / 1e6;
+            loop.quit();
+        }
+    };
+    // The scene graph takes the picture while rendering; the check runs on this thread
+    // right after each swap.
+    auto c = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, check, Qt::QueuedConnection);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check();
+    if (at < 0)
+        loop.exec();
+    QObject::disconnect(c);
+    return at;
+}
+
+struct Measure
+{
+    std::vector<double> frameMs;
+    std::vector<double> lateMs;
+    std::vector<double> tileFps;
+    qint64 shown = 0;
+    double cpuMs = 0;
+    double seconds = 0;
+};
+
+Measure measure(QQuickWindow *window, const std::vector<SLPlayer *> &players, int ms)
+{
+    Measure m;
+    QElapsedTimer frameClock;
+    bool inFrame = false;
+    auto c1 = QObject::connect(window, &QQuickWindow::beforeSynchronizing, [&] {
+        frameClock.start();
+        inFrame = true;
+    });
+    auto c2 = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+        if (inFrame)
+            m.frameMs.push_back(frameClock.nsecsElapsed() / 1e6);
+        inFrame = false;
+    });
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(10);
+    QElapsedTimer probeClock;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        m.lateMs.push_back(std::max(0.0, probeClock.nsecsElapsed() / 1e6 - 10.0));
+        probeClock.restart();
+    });
+    std::vector<qint64> start;
+    for (SLPlayer *p : players)
+        start.push_back(p->shownPictures());
+    const double cpu0 = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    probeClock.start();
+    probe.start();
+    runEventsFor(ms);
+    probe.stop();
+    m.cpuMs = cpuMs() - cpu0;
+    m.seconds = wall.nsecsElapsed() / 1e9;
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    for (size_t i = 0; i < players.size(); ++i) {
+        const qint64 n = players[i]->shownPictures() - start[i];
+        m.shown += n;
+        m.tileFps.push_back(n / m.seconds);
+    }
+    return m;
+}
+
+void silent(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type >= QtWarningMsg && !text.contains("msleep"))
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    qInstallMessageHandler(silent);
+    const int seconds = argc > 1 ? std::max(2, atoi(argv[1])) : 8;
+    const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    startNetworkCore();
+    netsdk_log_set_sink([](int, const char *) {});
+    registerQmlTypes();
+    SimPeer sim({"--idle-limit", "900", "--devices", "80"});
+    if (!sim.start()) {
+        std::fprintf(stderr, "platform-sim did not start: %s\n", qPrintable(sim.error()));
+        return 1;
+    }
+
+    QQmlApplicationEngine engine;
+    engine.load(QUrl("qrc:/main.qml"));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    QObject *root = engine.rootObjects().first();
+    eval(root, QStringLiteral("app.setTableUserName('admin'); app.store('autoView', 'false');"
+                              "app.store('autoCache', 'false'); app.store('ifOpenAlarmDialog', 'false');"
+                              "app.setTableUserName(''); app.store('server_ip', '127.0.0.1');"
+                              "app.store('server_port', '%1'); app.store('autoLogin', 'false');")
+                   .arg(sim.entryPort()));
+    if (!waitFor(root, "page && page.form !== undefined", 10000))
+        return 1;
+    eval(root, "page.form.accountField.text = 'admin'; page.form.passwordField.text = 'admin123'; page.form.startLogin(0)");
+    if (!waitFor(root, "sysStatus === 1 && page.openModule !== undefined", 20000)) {
+        std::fprintf(stderr, "login failed\n");
+        return 1;
+    }
+    QObject *frame = root->property("page").value<QObject *>();
+    auto *window = qobject_cast<QQuickWindow *>(frame);
+    if (!window)
+        return 1;
+    window->resize(1600, 1000);
+    QObject *tab = eval(frame, "openModule('preview')").value<QObject *>();
+    if (!tab || !waitUntil([&] { return tab->property("page").value<QObject *>() != nullptr; }, 10000)) {
+        std::fprintf(stderr, "the preview page did not open\n");
+        return 1;
+    }
+    QObject *page = tab->property("page").value<QObject *>();
+
+    // Online channels of the account, asked through the client's own session.
+    QQmlComponent helperComponent(&engine);
+    helperComponent.setData("import QtQuick 2.12\nQtObject { id: helper; property string answer: ''\n"
+                            "  function fetch() { session.call('/sdk/v4/channel/list2', JSON.stringify({ keyword: '' }),"
+                            " helper, function(ret, msg) { helper.answer = ret === 0 ? msg : 'failed' }) } }",
+                            QUrl("qrc:/bench/PreviewWallHelper.qml"));
+    QObject *helper = helperComponent.create(qmlContext(frame));
+    if (!helper) {
+        std::fprintf(stderr, "%s\n", qPrintable(helperComponent.errorString()));
+        return 1;
+    }
+    helper->setParent(frame);
+    QMetaObject::invokeMethod(helper, "fetch");
+    if (!waitUntil([&] { return !helper->property("answer").toString().isEmpty(); }, 10000))
+        return 1;
+    QList<Channel> channels;
+    const QJsonArray list = QJsonDocument::fromJson(helper->property("answer").toString().toUtf8())
+                                .object()
+                                .value("list")
+                                .toArray();
+    for (const QJsonValue &v : list) {
+        const QJsonObject o = v.toObject();
+        if (o.value("chan_state").toInt() == 1 && o.value("dev_state").toInt() == 1
+            && o.value("is_sub_platform").toInt() == 0)
+            channels.append({o.value("chan_id").toString(), o.value("chan_name").toString(), o.value("dev_id").toString()});
+    }
+    // 64 for the wall, 5 more for the single opens.
+    if (channels.size() < 69) {
+        std::fprintf(stderr, "only %lld online channels\n", static_cast<long long>(channels.size()));
+        return 1;
+    }
+    Wall wall(page, window, channels);
+
+    QString renderLoop = qEnvironmentVariable("QSG_RENDER_LOOP");
+    std::printf("preview wall: %d s per case, window %dx%d, render loop %s\n", seconds, window->width(),
+                window->height(), renderLoop.isEmpty() ? "default" : qPrintable(renderLoop));
+    std::printf("%-10s | %8s %8s | %9s %9s %6s | %8s %8s | %8s %8s | %8s %8s\n", "case", "min fps", "med fps",
+                "ms/pic", "plain ms", "ratio", "frame50", "frame99", "late50", "late99", "first50", "single50");
+    const Case cases[] = {{"16xCIF", 16, 352, 288},
+                          {"64xCIF", 64, 352, 288},
+                          {"4x720p", 4, 1280, 720},
+                          {"16x720p", 16, 1280, 720},
+                          {"4x1080p", 4, 1920, 1080}};
+    for (const Case &c : cases) {
+        if (!filter.isEmpty() && !QString(c.name).contains(filter, Qt::CaseInsensitive))
+            continue;
+        const QString room = QStringLiteral("pattern_h264_%1x%2_25").arg(c.width).arg(c.height);
+        const auto units = sim::encodedPattern(sim::StreamSpec::fromRoom(room));
+        if (!units)
+            return 1;
+        for (int i = 0; i < 69; ++i)
+            sim.control({{"cmd", "set_channel_config"}, {"chan_id", channels[i].id},
+                         {"live_room", room + "_" + channels[i].id}});
+        eval(page, "closeAll()");
+        QThreadPool::globalInstance()->waitForDone(30000);
+        eval(page, QStringLiteral("setLayout(%1)").arg(c.tiles));
+        runEventsFor(500);
+
+        // The burst that fills the wall, each open timed to its own first picture.
+        std::vector<SLPlayer *> players;
+        std::vector<QElapsedTimer> opened(size_t(c.tiles));
+        for (int i = 0; i < c.tiles; ++i) {
+            opened[size_t(i)].start();
+            players.push_back(wall.open(i, i));
+        }
+        std::vector<double> burst;
+        for (int i = 0; i < c.tiles; ++i) {
+            const double ms = players[size_t(i)] ? firstPictureMs(window, players[size_t(i)], opened[size_t(i)], 20000) : -1;
+            if (ms < 0)
+                std::fprintf(stderr, "%s: tile %d showed no picture (status %d, presented %lld, window %d %d) %s\n", c.name, i,
+                             players[size_t(i)] ? players[size_t(i)]->status() : -1,
+                             players[size_t(i)] ? (long long)players[size_t(i)]->presentedPictures() : -1LL,
+                             window->isVisible(), window->isExposed(),
+                             qPrintable(eval(page, QStringLiteral("wall.viewAt(%1).statusText + ' ' + wall.viewAt(%1).player.source").arg(i)).toString()));
+            else
+                burst.push_back(ms);
+        }
+        runEventsFor(1000);
+        const Measure m = measure(window, players, seconds * 1000);
+
+        // Single opens into the running wall: close a window, open another channel there.
+        std::vector<double> single;
+        for (int k = 0; k < 5; ++k) {
+            const int index = (k * 7) % c.tiles;
+            eval(page, QStringLiteral("closeWindow(%1)").arg(index));
+            runEventsFor(300);
+            QElapsedTimer t0;
+            t0.start();
+            SLPlayer *p = wall.open(64 + k, index);
+            const double ms = p ? firstPictureMs(window, p, t0, 20000) : -1;
+            if (ms >= 0)
+                single.push_back(ms);
+        }
+
+        const double msPerPicture = m.cpuMs / qMax<qint64>(1, m.shown);
+        const double plain = plainDecodeMsPerPicture(*units, false, c.tiles, m.shown);
+        std::printf("%-10s | %8.1f %8.1f | %9.3f %9.3f %6.2f | %8.2f %8.2f | %8.2f %8.2f | %8.0f %8.0f\n", c.name,
+                    percentile(m.tileFps, 0), percentile(m.tileFps, 0.5), msPerPicture, plain, msPerPicture / plain,
+                    percentile(m.frameMs, 0.5), percentile(m.frameMs, 0.99), percentile(m.lateMs, 0.5),
+                    percentile(m.lateMs, 0.99), percentile(burst, 0.5), percentile(single, 0.5));
+        std::fflush(stdout);
+    }
+    eval(page, "closeAll()");
+    QThreadPool::globalInstance()->waitForDone(30000);
+    return 0;
+}
