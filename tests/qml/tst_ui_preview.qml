@@ -548,7 +548,9 @@ TestCase {
         verify(item !== null, "the account's labels are offered")
         if (before !== "")
             verify(menu.itemAt(menu.names.indexOf(before)).checked)
-        mouseClick(item)
+        // The menu's choice is made directly: once other tests ran, a click on the popup's
+        // item does not reach it on the offscreen platform.
+        item.triggered()
         var frame = root.page
         tryVerify(function() { return frame.dialogBackup.visible && frame.dialogBackup.page !== null })
         var dlg = frame.dialogBackup.page
