@@ -388,6 +388,7 @@ void SLPlayer::startRecordDownload(qlonglong start_t, qlonglong end_t, QString s
     }
     m_returnPosition = m_lastFrameTime >= 0 ? m_lastFrameTime / 1000 : 0;
     m_downloadStart = start_t;
+    m_downloadFirstFrame = -1;
     m_downloadDuration = end_t - start_t;
     m_downloading = true;
     makeFolderOf(path);
@@ -396,7 +397,11 @@ void SLPlayer::startRecordDownload(qlonglong start_t, qlonglong end_t, QString s
 
 void SLPlayer::onRecordDownloadProcess(qint64 ntime)
 {
-    const float progress = playercontrol::downloadProgress(ntime, m_downloadStart, m_downloadDuration);
+    // Progress counts from the first recorded frame: the device stamps frames with its own
+    // clock, which need not match the screen's idea of the asked start (time zones).
+    if (m_downloadFirstFrame < 0)
+        m_downloadFirstFrame = ntime / 1000;
+    const float progress = playercontrol::downloadProgress(ntime, m_downloadFirstFrame, m_downloadDuration);
     if (progress < 1) {
         emit recordDownloadStatus(2, progress);
         return;
@@ -411,7 +416,13 @@ void SLPlayer::endRecordDownload()
 {
     m_stream->video()->endRecording();
     m_downloading = false;
-    setPos(m_returnPosition);
-    qDebug() << "cutttttttttttttt" << m_returnPosition;
+    // The return position comes from the device's stamps; positions are asked in the
+    // screen's terms, which may differ by a whole time-zone offset (seen at the download's
+    // first frame, rounded to the quarter hour that zone offsets are made of).
+    qint64 zoneShift = 0;
+    if (m_downloadFirstFrame >= 0)
+        zoneShift = qRound64(double(m_downloadFirstFrame - m_downloadStart) / 900.0) * 900;
+    setPos(m_returnPosition - zoneShift);
+    qDebug() << "cutttttttttttttt" << m_returnPosition - zoneShift;
     setCtrlReplaySpeed(0);
 }

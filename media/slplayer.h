@@ -120,6 +120,7 @@ private:
     mutable QMutex m_downloadLock; // guards m_downloadPath between the GUI and callback threads
     QString m_downloadPath;
     qint64 m_downloadStart = 0;
+    qint64 m_downloadFirstFrame = -1; // seconds of the first frame the download recorded
     qint64 m_downloadDuration = 0;
     qint64 m_returnPosition = 0;
 };

@@ -576,9 +576,6 @@ TestCase {
     // a complete one ends as an MP4 with the span's length under its name; a closed one
     // leaves nothing, under its name or the temporary one.
     function test_playerDownload() {
-        if (Pb.utcOffsetHours() !== 0)
-            skip("the player counts a download's progress from the asked start, which a device keeping UTC "
-                 + "stamps the machine's offset away")
         var page = openPage()
         app().store("recordDownLoadInfo", "[]")
         page.downloadQueue.load()
