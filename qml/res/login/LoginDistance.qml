@@ -439,7 +439,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: Qt.openUrlExternally("http://" + app.load("server_ip") + ":18081/monitor-platform/login?type=1")
+            onClicked: app.openUrl("http://" + app.load("server_ip") + ":18081/monitor-platform/login?type=1")
         }
     }
 
