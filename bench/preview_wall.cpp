@@ -22,6 +22,9 @@
 #include "slplayer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,6 +51,31 @@ double cpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
         + usage.ru_stime.tv_usec / 1e3;
+}
+
+// CPU ms of this process's threads so far, by thread name (workers of one kind summed).
+QMap<QString, double> cpuByThread()
+{
+    QMap<QString, double> out;
+    const long tick = sysconf(_SC_CLK_TCK);
+    for (const QString &tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + tid + "/comm"), stat("/proc/self/task/" + tid + "/stat");
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        QString name = QString::fromUtf8(comm.readAll()).trimmed();
+        if (name.startsWith("llvmpipe"))
+            name = "llvmpipe";
+        else if (name.startsWith("bench_preview"))
+            name = tid == QString::number(getpid()) ? "GUI" : "other";
+        else if (name != "PlayVideo" && name != "PlayAudio" && name != "QSGRenderThread")
+            name = "other";
+        // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 12)
+            out[name] += (f[11].toDouble() + f[12].toDouble()) * 1000.0 / tick;
+    }
+    return out;
 }
 
 void runEventsFor(int ms)
@@ -200,6 +229,7 @@ struct Measure
     std::vector<double> tileFps;
     qint64 shown = 0;
     double cpuMs = 0;
+    QMap<QString, double> threadMs;
     double seconds = 0;
 };
 
@@ -228,6 +258,7 @@ Measure measure(QQuickWindow *window, const std::vector<SLPlayer *> &players, in
     std::vector<qint64> start;
     for (SLPlayer *p : players)
         start.push_back(p->shownPictures());
+    const QMap<QString, double> threads0 = cpuByThread();
     const double cpu0 = cpuMs();
     QElapsedTimer wall;
     wall.start();
@@ -237,6 +268,9 @@ Measure measure(QQuickWindow *window, const std::vector<SLPlayer *> &players, in
     probe.stop();
     m.cpuMs = cpuMs() - cpu0;
     m.seconds = wall.nsecsElapsed() / 1e9;
+    const QMap<QString, double> threads1 = cpuByThread();
+    for (auto it = threads1.begin(); it != threads1.end(); ++it)
+        m.threadMs[it.key()] = it.value() - threads0.value(it.key());
     QObject::disconnect(c1);
     QObject::disconnect(c2);
     for (size_t i = 0; i < players.size(); ++i) {
@@ -400,6 +434,12 @@ int main(int argc, char **argv)
                     percentile(m.tileFps, 0), percentile(m.tileFps, 0.5), msPerPicture, plain, msPerPicture / plain,
                     percentile(m.frameMs, 0.5), percentile(m.frameMs, 0.99), percentile(m.lateMs, 0.5),
                     percentile(m.lateMs, 0.99), percentile(burst, 0.5), percentile(single, 0.5));
+        // Where the CPU went, per shown picture: decoding workers, the scene graph's render
+        // thread with the software rasteriser's threads, the GUI thread, the rest.
+        std::printf("%-10s   %.1f frames/s; CPU ms per picture:", "", m.frameMs.size() / m.seconds);
+        for (auto it = m.threadMs.begin(); it != m.threadMs.end(); ++it)
+            std::printf(" %s %.3f", qPrintable(it.key()), it.value() / qMax<qint64>(1, m.shown));
+        std::printf("\n");
         std::fflush(stdout);
     }
     eval(page, "closeAll()");

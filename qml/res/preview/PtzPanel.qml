@@ -106,13 +106,16 @@ Rectangle {
                 spacing: 3
                 verticalItemAlignment: Grid.AlignVCenter
                 PtzButton { panel: ptz; action: 0; label: "+"; able: ptz.able("zoom") }
-                Text { text: qsTr("变倍"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter }
+                Text { text: qsTr("变倍"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter
+                       fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9 }
                 PtzButton { panel: ptz; action: 1; label: "−"; able: ptz.able("zoom") }
                 PtzButton { panel: ptz; action: 2; label: "+"; able: ptz.able("aperture") }
-                Text { text: qsTr("光圈"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter }
+                Text { text: qsTr("光圈"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter
+                       fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9 }
                 PtzButton { panel: ptz; action: 3; label: "−"; able: ptz.able("aperture") }
                 PtzButton { panel: ptz; action: 4; label: "+"; able: ptz.able("focus") }
-                Text { text: qsTr("调焦"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter }
+                Text { text: qsTr("调焦"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter
+                       fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9 }
                 PtzButton { panel: ptz; action: 5; label: "−"; able: ptz.able("focus") }
             }
         }

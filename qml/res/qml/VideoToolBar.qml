@@ -16,7 +16,9 @@ Rectangle {
 
     signal toolClicked(int index)
 
-    height: 28
+    // One row of tools while they fit; a narrow window (a wall of 36 or 64) wraps them onto
+    // more rows instead of cutting off the first ones.
+    height: Math.max(28, strip.height + 4)
     color: "#99000000"
 
     function tipOf(index) {
@@ -58,10 +60,12 @@ Rectangle {
         return ""
     }
 
-    Row {
+    Flow {
+        id: strip
         anchors.right: parent.right
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(26, Math.min(bar.width - 8, bar.tools.length * 26 - 2))
         spacing: 2
         Repeater {
             model: bar.tools
