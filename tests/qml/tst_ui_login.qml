@@ -168,6 +168,46 @@ TestCase {
         store.setTableUserName("")
     }
 
+    // Without "记住密码" the digest stays in memory only; digests stored earlier for
+    // accounts that are not remembered are removed at the login.
+    function test_digestStoredOnlyWhenRemembered() {
+        var entries = [
+            { "user": "root", "passwd": Qt.md5("root123"), "keep": false, "auto": false },
+            { "user": "staff", "passwd": Qt.md5("staff123"), "keep": true, "auto": false },
+        ]
+        prepare({ "user_store_list": JSON.stringify(entries), "password": Qt.md5("old") })
+        store.setTableUserName("admin")
+        store.store("password", Qt.md5("admin123"))
+        store.setTableUserName("")
+        createRoot()
+        form().accountField.text = "admin"
+        form().passwordField.text = "admin123"
+        verify(!form().rememberBox.checked)
+        form().startLogin(0)
+        tryCompare(root, "sysStatus", 1, 10000)
+
+        var app = null
+        for (var i = 0; i < root.data.length; ++i)
+            if (root.data[i] && typeof root.data[i].sessionDigest === "function")
+                app = root.data[i]
+        verify(app !== null)
+        compare(app.sessionDigest(), Qt.md5("admin123"))
+        store.setTableUserName("")
+        compare(store.load("password"), "")
+        compare(store.load("user_passwd"), "")
+        var list = JSON.parse(store.load("user_store_list"))
+        compare(list.length, 3)
+        compare(list[0].user, "root")
+        compare(list[0].passwd, "")
+        compare(list[1].passwd, Qt.md5("staff123"))
+        compare(list[2].user, "admin")
+        compare(list[2].passwd, "")
+        compare(list[2].keep, false)
+        store.setTableUserName("admin")
+        compare(store.load("password"), "")
+        store.setTableUserName("")
+    }
+
     // The remembered digest goes out unchanged (hashing it again would be refused); an
     // edited field is typed text and is hashed.
     function test_rememberedPassword_data() {

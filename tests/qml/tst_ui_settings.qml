@@ -60,7 +60,7 @@ TestCase {
 
     // Logs in through the login page and opens the settings module; the account keys the
     // tests change are put back afterwards.
-    function openSettings(account, password) {
+    function openSettings(account, password, remember) {
         store.setTableUserName("admin")
         var before = {}
         for (var i = 0; i < touchedKeys.length; ++i)
@@ -75,6 +75,7 @@ TestCase {
         var form = root.page.form
         form.accountField.text = account
         form.passwordField.text = password
+        form.rememberBox.checked = remember === true
         form.startLogin(0)
         tryCompare(root, "sysStatus", 1, 10000)
         root.page.width = 1200
@@ -214,6 +215,10 @@ TestCase {
             mouseClick(box)
         mouseClick(box)
         verify(box.checked)
+        // The account logged in without 记住密码: ticking auto-login remembers it.
+        store.setTableUserName("")
+        compare(store.load("user_passwd"), Qt.md5("admin123"))
+        compare(JSON.parse(store.load("user_store_list"))[0].keep, true)
         root.destroy()
         root = null
         tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
@@ -355,27 +360,60 @@ TestCase {
         return dialog
     }
 
+    // The client's SLApplication (the one the pages call "app").
+    function rootApp() {
+        for (var i = 0; i < root.data.length; ++i)
+            if (root.data[i] && typeof root.data[i].sessionDigest === "function")
+                return root.data[i]
+        return null
+    }
+
     // The platform verifies the old password: its refusal shows "修改失败" and changes
-    // nothing; a change sends digests only, stores the new digest and returns to the login.
+    // nothing; a change sends digests only, keeps the new digest in memory (nothing is
+    // stored for an account that is not remembered) and returns to the login.
     function test_passwordChange() {
         var module = openSettings("root", "root123")
-        // The stored digest agrees with a password the platform does not know.
+        var app = rootApp()
+        compare(app.sessionDigest(), Qt.md5("root123"))
+        // The old password is checked against the login's digest, not a stored one.
         store.setTableUserName("root")
-        store.store("password", Qt.md5("notroot9"))
-        var dialog = changePassword(module, "notroot9", "Root_456")
+        compare(store.load("password"), "")
+        store.store("password", Qt.md5("stored12"))
+        mouseClick(findChild(module.page, "changePassword"))
+        var dialog = module.page.passwordDialog
+        tryVerify(function() { return dialog.visible })
+        dialog.oldField.text = "stored12"
+        dialog.newField.text = "Root_456"
+        dialog.repeatField.text = "Root_456"
+        mouseClick(findChild(dialog.contentItem, "passwordOk"))
+        compare(dialog.message.text, "原密码错误")
+        mouseClick(findChild(dialog.contentItem, "passwordCancel"))
+        store.setTableUserName("root")
+        store.store("password", "")
+
+        // The login's digest agrees with a password the platform does not know.
+        app.setSessionDigest(Qt.md5("notroot9"))
+        dialog = changePassword(module, "notroot9", "Root_456")
         compare(dialog.resultBox.msgText, "修改失败")
-        compare(store.load("password"), Qt.md5("notroot9"))
+        compare(app.sessionDigest(), Qt.md5("notroot9"))
+        store.setTableUserName("root")
+        compare(store.load("password"), "")
         dialog.resultBox.answer(1)
         compare(root.sysStatus, 1)
 
-        store.store("password", Qt.md5("root123"))
+        app.setSessionDigest(Qt.md5("root123"))
         dialog = changePassword(module, "root123", "Root_456")
         compare(dialog.resultBox.msgText, "修改成功")
         var last = sim({ "cmd": "last_request", "path": "/sdk/v4/user/passwd" })
         var request = typeof last.request === "string" ? JSON.parse(last.request) : last.request
         compare(request.old_passwd, Qt.md5("root123"))
         compare(request.new_passwd, Qt.md5("Root_456"))
-        compare(store.load("password"), Qt.md5("Root_456"))
+        compare(app.sessionDigest(), Qt.md5("Root_456"))
+        store.setTableUserName("root")
+        compare(store.load("password"), "")
+        store.setTableUserName("")
+        compare(store.load("user_passwd"), "")
+        compare(JSON.parse(store.load("user_store_list"))[0].passwd, "")
         dialog.resultBox.answer(1)
         tryCompare(root, "sysStatus", 0)
         store.setTableUserName("")
@@ -392,6 +430,48 @@ TestCase {
         compare(dialog.resultBox.msgText, "修改成功")
         dialog.resultBox.answer(1)
         tryCompare(root, "sysStatus", 0)
+    }
+
+    // A remembered account: the new digest replaces the remembered one everywhere, so the
+    // next auto-login goes through; the change back is remembered as well.
+    function test_passwordChangeRemembered() {
+        var module = openSettings("root", "root123", true)
+        store.setTableUserName("")
+        compare(store.load("user_passwd"), Qt.md5("root123"))
+        var dialog = changePassword(module, "root123", "Root_456")
+        compare(dialog.resultBox.msgText, "修改成功")
+        store.setTableUserName("")
+        compare(store.load("user_passwd"), Qt.md5("Root_456"))
+        compare(store.load("password"), Qt.md5("Root_456"))
+        var list = JSON.parse(store.load("user_store_list"))
+        compare(list.length, 1)
+        compare(list[0].user, "root")
+        compare(list[0].passwd, Qt.md5("Root_456"))
+        store.setTableUserName("root")
+        compare(store.load("password"), Qt.md5("Root_456"))
+        dialog.resultBox.answer(1)
+        tryCompare(root, "sysStatus", 0)
+
+        // The stored login of the auto-login.
+        var form = root.page.form
+        form.loginWithStored()
+        tryCompare(root, "sysStatus", 1, 10000)
+        compare(rootApp().sessionDigest(), Qt.md5("Root_456"))
+        var tab = root.page.openModule("config")
+        tryVerify(function() { return tab.page !== null && tab.page.objectName === "systemConfig" }, 5000)
+        dialog = changePassword(tab.page, "Root_456", "root123")
+        compare(dialog.resultBox.msgText, "修改成功")
+        store.setTableUserName("")
+        compare(store.load("user_passwd"), Qt.md5("root123"))
+        compare(JSON.parse(store.load("user_store_list"))[0].passwd, Qt.md5("root123"))
+        dialog.resultBox.answer(1)
+        tryCompare(root, "sysStatus", 0)
+        store.setTableUserName("root")
+        store.store("password", "")
+        store.setTableUserName("")
+        store.store("user_store_list", "[]")
+        store.store("user_passwd", "")
+        store.store("password", "")
     }
 
     // Refusing the language question changes nothing; the client keeps running.

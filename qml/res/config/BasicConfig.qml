@@ -26,6 +26,24 @@ Item {
 
     function flag(value) { return value ? "true" : "false" }
 
+    // Logging in by itself needs the password: ticking auto-login remembers this run's
+    // digest for the account, as 自动登录 on the login page ticks 记住密码.
+    function rememberForAutoLogin() {
+        var digest = app.sessionDigest()
+        var user = module.loadCommon("user")
+        if (digest === "" || user === "" || user === "live")
+            return
+        var list = Common.parseArray(module.loadCommon("user_store_list")).filter(function(e) {
+            return e && e.user !== user
+        })
+        list.push({ "user": user, "passwd": digest, "keep": true, "auto": true })
+        module.storeCommon("user_store_list", JSON.stringify(list))
+        module.storeCommon("user_login", user)
+        module.storeCommon("user_passwd", digest)
+        module.storeCommon("password", digest)
+        app.store("password", digest)
+    }
+
     // The version query of the login page, with the outcome shown here.
     function checkUpdate() {
         var ip = module.loadCommon("server_ip")
@@ -80,7 +98,11 @@ Item {
                 objectName: "autoLoginBox"
                 text: qsTr("开启自动登录")
                 checked: basic.module ? basic.module.loadCommon("autoLogin") === "true" : false
-                onToggled: basic.module.storeCommon("autoLogin", basic.flag(checked))
+                onToggled: {
+                    basic.module.storeCommon("autoLogin", basic.flag(checked))
+                    if (checked)
+                        basic.rememberForAutoLogin()
+                }
             }
 
             Column {

@@ -5,8 +5,8 @@ import "../js/common.js" as Common
 import "../js/sysconfig.js" as SysConfig
 import "../qml"
 
-// "修改密码": the old password is checked against the stored digest and by the platform;
-// only digests leave the dialog, and the fields are emptied whenever it closes.
+// "修改密码": the old password is checked against this run's login digest and by the
+// platform; only digests leave the dialog, and the fields are emptied whenever it closes.
 Window {
     id: dialog
     objectName: "passwordDialog"
@@ -48,9 +48,41 @@ Window {
 
     onVisibleChanged: if (!visible) clear()
 
+    // The digest the old password must match: the one this run logged in with, a stored
+    // one only when none is in memory.
+    function loginDigest() {
+        var digest = app.sessionDigest()
+        return digest !== "" ? digest : app.load("password")
+    }
+
+    // The new digest replaces the old one in memory and wherever the account's password is
+    // remembered (remembered accounts, auto-login, both tables), so the next auto-login
+    // sends it; an account that is not remembered gets nothing stored.
+    function keepDigest(digest) {
+        app.setSessionDigest(digest)
+        app.setTableUserName("")
+        var user = app.load("user")
+        var list = Common.parseArray(app.load("user_store_list"))
+        var changed = false
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i] && list[i].user === user && Common.str(list[i].passwd) !== "") {
+                list[i].passwd = digest
+                changed = true
+            }
+        }
+        if (changed)
+            app.store("user_store_list", JSON.stringify(list))
+        if (app.load("user_login") === user && app.load("user_passwd") !== "")
+            app.store("user_passwd", digest)
+        if (app.load("password") !== "")
+            app.store("password", digest)
+        app.setTableUserName(user)
+        if (app.load("password") !== "")
+            app.store("password", digest)
+    }
+
     function confirm() {
-        var check = SysConfig.passwordCheck(oldField.text, newField.text, repeatField.text, app.load("password"),
-                                            Qt.md5)
+        var check = SysConfig.passwordCheck(oldField.text, newField.text, repeatField.text, loginDigest(), Qt.md5)
         if (check === null)
             return
         if (check !== "") {
@@ -65,7 +97,7 @@ Window {
                 return
             var reply = Common.parseObject(msg)
             if (reply !== null && reply.ret === 0) {
-                app.store("password", digest)
+                keepDigest(digest)
                 resultBox.succeeded = true
                 resultBox.msgText = qsTr("修改成功")
             } else {

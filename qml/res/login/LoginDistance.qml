@@ -207,21 +207,29 @@ Item {
         app.initData()
         golbal.titleBarStatus = qsTr(" [已在线]")
         app.appendBehaveLog(name, "系统日志", "用户登录", "")
+        // The digest is the login credential: it stays in memory for the run and is
+        // stored only when "记住密码" is ticked.
+        app.setSessionDigest(digest)
+        var kept = (!demo && remember.checked) ? digest : ""
         app.store("user", name)
-        app.store("password", digest)
+        app.store("password", kept)
         app.store("server_ip", ip)
         app.store("server_port", port)
 
         app.setTableUserName("")
         app.store("user", name)
+        app.store("password", kept)
         if (!demo) {
-            app.store("password", digest)
             app.store("autoLogin", String(autoLogin.checked))
-            var list = storedAccounts().filter(function(e) { return !e || e.user !== name })
-            list.push({ "user": name, "passwd": digest, "keep": remember.checked, "auto": autoLogin.checked })
+            // Digests stored for accounts that are not remembered go as well.
+            var list = storedAccounts().filter(function(e) { return e && e.user !== name })
+            for (var i = 0; i < list.length; ++i)
+                if (!truthy(list[i].keep))
+                    list[i].passwd = ""
+            list.push({ "user": name, "passwd": kept, "keep": remember.checked, "auto": autoLogin.checked })
             app.store("user_store_list", JSON.stringify(list))
             app.store("user_login", name)
-            app.store("user_passwd", digest)
+            app.store("user_passwd", kept)
         }
         windows.sysStatus = 1
         refillCombo()

@@ -113,7 +113,10 @@ Window {
                 return
             }
             app.setTableUserName(account)
-            var digest = Common.passwordDigest(app.load("password"))
+            // The digest of this run's login; a stored one only when none is in memory.
+            var digest = app.sessionDigest()
+            if (digest === "")
+                digest = Common.passwordDigest(app.load("password"))
             session.login(account, digest, !bFirst, app.deviceUnique(), frame, function(result) {
                 if (result === 0) {
                     reconnectPrompt.stopCountdown()
