@@ -3,9 +3,13 @@
 // surface) against plain libavcodec decoding the same access units, in the same run.
 //
 //   bench_media_streams [seconds per run, default 3]
+//   bench_media_streams --soak [minutes, default 30] [streams, default 64] [warm-up minutes, default 3]
 //
 // Prints, per size and N: pictures per second, CPU ms per picture for both, their ratio,
 // and the lowest per-stream frame rate of the full path.
+// The soak mode keeps N CIF streams playing and samples, each minute, the process's
+// resident memory and open descriptors with the pictures shown; at the end it prints
+// their growth from the end of the warm-up to the last sample and to the highest one.
 #include "cdecodeh264.h"
 #include "media/patternencoder.h"
 #include "mediastream.h"
@@ -17,14 +21,18 @@
 #include "videopresenter.h"
 
 #include <QAbstractVideoSurface>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QThreadPool>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -141,6 +149,103 @@ Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
     return r;
 }
 
+// Resident memory of this process in KB.
+qint64 residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+double growthPercent(double from, double to)
+{
+    return from > 0 ? (to - from) * 100.0 / from : 0;
+}
+
+int soak(SimPeer &sim, int minutes, int streams, int warmup)
+{
+    const QString room = QStringLiteral("pattern_h264_352x288_25");
+    const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
+    std::vector<std::unique_ptr<MediaStream>> media;
+    std::vector<std::unique_ptr<VideoPresenter>> presenters;
+    std::vector<std::unique_ptr<CountingSurface>> surfaces;
+    for (int i = 0; i < streams; ++i) {
+        media.push_back(std::make_unique<MediaStream>());
+        presenters.push_back(std::make_unique<VideoPresenter>());
+        surfaces.push_back(std::make_unique<CountingSurface>());
+        presenters.back()->setSurface(surfaces.back().get());
+        QObject::connect(media.back()->video(), &PlayVideo::drawYUV, presenters.back().get(), &VideoPresenter::present);
+        media.back()->open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(sim.mediaPort()).arg(room, key));
+    }
+    const auto shown = [&] {
+        qint64 total = 0;
+        for (const auto &s : surfaces)
+            total += s->count;
+        return total;
+    };
+    std::printf("soak: %d x CIF for %d minutes, warm-up %d minutes\n", streams, minutes, warmup);
+    std::printf("%6s %10s %6s %12s %8s %9s\n", "minute", "RSS KB", "fds", "pictures", "pic/s", "CPU %");
+    std::fflush(stdout);
+    qint64 rssAtWarmup = residentKb(), fdsAtWarmup = openDescriptors(), rssMax = 0, fdsMax = 0, rssLast = 0, fdsLast = 0;
+    qint64 lastShown = shown();
+    double lastCpu = cpuMs();
+    int stalled = 0;
+    for (int minute = 1; minute <= minutes; ++minute) {
+        runEventsFor(60000);
+        const qint64 rss = residentKb();
+        const qint64 fds = openDescriptors();
+        const qint64 pictures = shown();
+        const double cpu = cpuMs();
+        std::printf("%6d %10lld %6lld %12lld %8.1f %9.1f\n", minute, static_cast<long long>(rss),
+                    static_cast<long long>(fds), static_cast<long long>(pictures), (pictures - lastShown) / 60.0,
+                    (cpu - lastCpu) / 600.0);
+        std::fflush(stdout);
+        if (pictures == lastShown)
+            ++stalled;
+        lastShown = pictures;
+        lastCpu = cpu;
+        rssLast = rss;
+        fdsLast = fds;
+        if (minute == warmup) {
+            rssAtWarmup = rss;
+            fdsAtWarmup = fds;
+        }
+        if (minute > warmup) {
+            rssMax = qMax(rssMax, rss);
+            fdsMax = qMax(fdsMax, fds);
+        }
+    }
+    int slowest = INT_MAX;
+    for (const auto &s : surfaces)
+        slowest = int(qMin<qint64>(slowest, s->count));
+    for (auto &m : media)
+        m->close();
+    media.clear();
+    QThreadPool::globalInstance()->waitForDone(30000);
+    if (minutes <= warmup) {
+        std::printf("soak: no sample after the warm-up\n");
+        return 1;
+    }
+    const double rssGrowth = growthPercent(rssAtWarmup, rssLast);
+    const double rssPeak = growthPercent(rssAtWarmup, rssMax);
+    const double fdGrowth = growthPercent(fdsAtWarmup, fdsLast);
+    std::printf("after warm-up: RSS %lld -> %lld KB (%+.2f %%, highest %+.2f %%), descriptors %lld -> %lld "
+                "(%+.2f %%, highest %lld); fewest pictures of a stream %d; minutes without pictures %d\n",
+                static_cast<long long>(rssAtWarmup), static_cast<long long>(rssLast), rssGrowth, rssPeak,
+                static_cast<long long>(fdsAtWarmup), static_cast<long long>(fdsLast), fdGrowth,
+                static_cast<long long>(fdsMax), slowest, stalled);
+    const bool ok = rssGrowth <= 1.0 && fdsLast <= fdsAtWarmup && stalled == 0 && slowest > 0;
+    std::printf("soak: %s\n", ok ? "flat" : "GROWING or stalled");
+    return ok ? 0 : 2;
+}
+
 void silent(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     if (type >= QtWarningMsg)
@@ -154,7 +259,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(silent);
-    const int seconds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    const bool soakMode = argc > 1 && QByteArray(argv[1]) == "--soak";
+    const int seconds = !soakMode && argc > 1 ? qMax(1, atoi(argv[1])) : 3;
     startNetworkCore();
     // The core's per-object debug lines would drown the table.
     netsdk_log_set_sink([](int, const char *) {});
@@ -164,6 +270,12 @@ int main(int argc, char **argv)
     if (!sim.start()) {
         std::fprintf(stderr, "platform-sim: %s\n", qPrintable(sim.error()));
         return 1;
+    }
+    if (soakMode) {
+        const int minutes = argc > 2 ? qMax(1, atoi(argv[2])) : 30;
+        const int streams = argc > 3 ? qMax(1, atoi(argv[3])) : 64;
+        const int warmup = argc > 4 ? qMax(0, atoi(argv[4])) : 3;
+        return soak(sim, minutes, streams, warmup);
     }
     // What the process spends with no stream at all (network core, event loop).
     const double idle0 = cpuMs();
