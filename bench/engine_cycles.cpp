@@ -149,7 +149,7 @@ int main(int argc, char **argv)
     netsdk_log_set_sink([](int, const char *) {});
     QTemporaryDir dir;
     SLApplication services(dir.path(), nullptr);
-    SimPeer sim;
+    SimPeer sim({QStringLiteral("--idle-limit"), QStringLiteral("3600")});
     if (!sim.start()) {
         std::fprintf(stderr, "platform-sim: %s\n", qPrintable(sim.error()));
         return 1;

@@ -266,7 +266,8 @@ int main(int argc, char **argv)
     netsdk_log_set_sink([](int, const char *) {});
     QTemporaryDir dir;
     SLApplication services(dir.path(), nullptr);
-    SimPeer sim;
+    // Streaming is not activity to the simulator's idle limit: a soak outlasts the default.
+    SimPeer sim(soakMode ? QStringList{QStringLiteral("--idle-limit"), QStringLiteral("7200")} : QStringList{});
     if (!sim.start()) {
         std::fprintf(stderr, "platform-sim: %s\n", qPrintable(sim.error()));
         return 1;
