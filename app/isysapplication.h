@@ -15,7 +15,8 @@ public:
     virtual QString load(const QString &key) = 0;
     virtual void logRotation(bool hv) = 0;
     virtual QString getLocation() = 0;
-    virtual void getPicture(bool multiple, int context) = 0;
+    // The chosen pictures as "file://" URLs, one per line; empty when cancelled.
+    virtual QString getPicture(bool multiple) = 0;
     virtual void openUrl(const QString &url) = 0;
     virtual bool savePicture(const QString &caption, const QString &path) = 0;
     virtual QString appDir() = 0;

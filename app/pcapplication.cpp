@@ -1,11 +1,11 @@
 #include "pcapplication.h"
 
+#include "clientfolders.h"
 #include "exchange/deviceimport.h"
 #include "exchange/tableexport.h"
 #include "platform/desktopshell.h"
 #include "services/appservices.h"
 #include "settingsstore.h"
-#include "slapplication.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -15,12 +15,10 @@
 #include <QGuiApplication>
 #include <QUrl>
 
-const char *const PCApplication::kDatabaseFileName = "Lumivar.db";
-
 PCApplication::PCApplication(const QString &appDir)
     : m_appDir(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir)
 {
-    m_store = std::make_unique<SettingsStore>(m_appDir + "/" + kDatabaseFileName);
+    m_store = std::make_unique<SettingsStore>(ClientFolders{m_appDir}.storePath());
 }
 
 PCApplication::~PCApplication() = default;
@@ -49,7 +47,7 @@ QString PCApplication::getLocation()
     return QStringLiteral("24.6081031098,118.0517435074");
 }
 
-void PCApplication::getPicture(bool multiple, int context)
+QString PCApplication::getPicture(bool multiple)
 {
     qDebug().noquote() << "获取图片: " << (multiple ? "true" : "false");
     // The answer keeps its form: "file://" paths, one per line when several were chosen,
@@ -57,8 +55,7 @@ void PCApplication::getPicture(bool multiple, int context)
     QStringList urls;
     for (const QString &path : DesktopShell::instance().choosePictures(multiple))
         urls << QUrl::fromLocalFile(path).toString();
-    if (SLApplication *app = SLApplication::current())
-        emit app->responseGetPicture(context, urls.join('\n'));
+    return urls.join('\n');
 }
 
 void PCApplication::openUrl(const QString &url)

@@ -20,7 +20,7 @@ public:
     QString load(const QString &key) override;
     void logRotation(bool hv) override;
     QString getLocation() override;
-    void getPicture(bool multiple, int context) override;
+    QString getPicture(bool multiple) override;
     void openUrl(const QString &url) override;
     bool savePicture(const QString &caption, const QString &path) override;
     QString appDir() override;
@@ -33,8 +33,6 @@ public:
     bool openImagePath(const QString &path) override;
     QString networkAddresses() override;
     void clipBoard(const QString &text) override;
-
-    static const char *const kDatabaseFileName;
 
 private:
     QString m_appDir;

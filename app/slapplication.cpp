@@ -1,5 +1,6 @@
 #include "slapplication.h"
 
+#include "clientfolders.h"
 #include "pcapplication.h"
 #include "platform/desktopshell.h"
 #include "services/appservices.h"
@@ -42,6 +43,8 @@ void SLApplication::construct(const QString &appDir)
     m_alive = std::make_shared<AliveToken>();
     m_alive->app = this;
     m_platform = new PCApplication(appDir);
+    // Session and media find the store and the folders there.
+    clientfolders::describe(ClientFolders{m_platform->appDir()});
     m_stop = false;
     m_restart = false;
 
@@ -116,7 +119,7 @@ QString SLApplication::getLocation()
 
 void SLApplication::doGetPicture(bool mulit, int ctx)
 {
-    m_platform->getPicture(mulit, ctx);
+    emit responseGetPicture(ctx, m_platform->getPicture(mulit));
 }
 
 void SLApplication::openUrl(QString url)

@@ -1,7 +1,6 @@
 #include "xtreemodel.h"
 
 #include <QJsonObject>
-#include <QMutexLocker>
 
 namespace {
 // Room a row needs beside its text: indent, expander, check box, icon and gaps.
@@ -84,7 +83,6 @@ bool XTreeModel::insertNode(const QString &parentID, const QString &id, const QS
                             const QString &context, int iconIndex, int expand, int checked,
                             int state, int enablestate, int clickstate)
 {
-    QMutexLocker lock(&m_mutex);
     Node *parent = nullptr;
     if (!parentID.isEmpty()) {
         parent = find(parentID);
@@ -140,7 +138,6 @@ bool XTreeModel::addItemAndUpdate(const QString &parentID, const QString &id,
 
 QVector<XTreeModel::Node *> XTreeModel::buildRows()
 {
-    QMutexLocker lock(&m_mutex);
     QVector<Node *> rows;
     rows.reserve(m_rows.size() + 16);
     // Depth-first walk that descends only into open nodes, so the cost is the
@@ -444,7 +441,6 @@ bool XTreeModel::delItem(const QString &id)
     const bool wasVisible = isVisibleRow(n);
     const int formerRow = n->row;
     {
-        QMutexLocker lock(&m_mutex);
         QVector<Node *> &siblings = n->parent ? n->parent->children : m_top;
         siblings.removeOne(n);
         retireSubtree(n);
@@ -462,7 +458,6 @@ bool XTreeModel::delAllChildItem(const QString &id)
     Node *n = find(id);
     if (!n)
         return false;
-    QMutexLocker lock(&m_mutex);
     for (Node *c : qAsConst(n->children))
         retireSubtree(c);
     n->children.clear();
@@ -474,7 +469,6 @@ void XTreeModel::delAllItem()
     // The rows go with the nodes, so views must hear of it at once.
     beginResetModel();
     {
-        QMutexLocker lock(&m_mutex);
         m_rows.clear();
         m_top.clear();
         m_nodes.clear();

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QJsonArray>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -134,8 +133,7 @@ private:
     void recomputeMinWidth();
     int measure(const QString &text) const;
 
-    // Guards m_nodes, m_top and m_rows while nodes are inserted or rows rebuilt.
-    mutable QMutex m_mutex;
+    // Nodes and rows: GUI thread only, like every item model a view shows.
     std::map<QString, std::unique_ptr<Node>> m_nodes;
     QVector<Node *> m_top;
     QVector<Node *> m_rows;

@@ -4,7 +4,8 @@
 #include "netsdk.h"
 #include "playaudio.h"
 #include "playvideo.h"
-#include "slapplication.h"
+#include "clientfolders.h"
+#include "services/appservices.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -176,17 +177,18 @@ void MediaStream::saveFacePicture(const unsigned char *body, size_t len)
     const QImage picture = QImage::fromData(body, int(len), "JPG");
     if (picture.isNull())
         return;
-    SLApplication *app = SLApplication::current();
-    const QString appDir = app ? app->getAppDir() : QDir::currentPath();
+    const QString appDir = clientfolders::current().appDir;
+    const auto pathOf = [&appDir](const QString &key) {
+        const QString folder = appDir + QStringLiteral("/") + appservices::faceImageRelativeFolder(key);
+        QDir().mkpath(folder);
+        return folder + key + QStringLiteral(".jpg");
+    };
     // Two pictures within one millisecond must not share a file: the later one takes the
     // next free millisecond.
     qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    QString key = QString::number(ms);
-    QString path = SLApplication::faceImageFolderIn(appDir, key) + key + ".jpg";
-    while (QFile::exists(path)) {
-        key = QString::number(++ms);
-        path = SLApplication::faceImageFolderIn(appDir, key) + key + ".jpg";
-    }
+    QString path = pathOf(QString::number(ms));
+    while (QFile::exists(path))
+        path = pathOf(QString::number(++ms));
     if (picture.save(path, "JPG"))
         emit faceImgPath(path);
 }

@@ -8,7 +8,7 @@
 #include "playaudio.h"
 #include "playercontrol.h"
 #include "playvideo.h"
-#include "slapplication.h"
+#include "clientfolders.h"
 #include "videopresenter.h"
 #include "viewcontext.h"
 
@@ -340,9 +340,7 @@ QString SLPlayer::getPicture(QString savepath)
         return QString();
     QString path = platform::localFolder(savepath);
     if (path.isEmpty()) {
-        SLApplication *app = SLApplication::current();
-        const QString tmp = app ? app->getTmpDir() : QDir::tempPath();
-        path = QStringLiteral("%1/%2.png").arg(tmp).arg(QDateTime::currentSecsSinceEpoch());
+        path = QStringLiteral("%1/%2.png").arg(clientfolders::current().tmpDir()).arg(QDateTime::currentSecsSinceEpoch());
     }
     const int w = frame.width(), h = frame.height();
     if (!frame.map(QAbstractVideoBuffer::ReadOnly))

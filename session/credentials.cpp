@@ -1,10 +1,7 @@
 #include "credentials.h"
 
-#include "pcapplication.h"
+#include "clientfolders.h"
 #include "settingsstore.h"
-#include "slapplication.h"
-
-#include <QCoreApplication>
 
 namespace credentials {
 
@@ -12,10 +9,8 @@ namespace {
 
 QString commonSetting(const QString &key)
 {
-    SLApplication *app = SLApplication::current();
-    const QString folder = app ? app->getAppDir() : QCoreApplication::applicationDirPath();
     // A store of its own stays on the common table whatever table the pages selected.
-    SettingsStore store(folder + "/" + PCApplication::kDatabaseFileName);
+    SettingsStore store(clientfolders::current().storePath());
     return store.load(key);
 }
 
