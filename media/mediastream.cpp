@@ -1,10 +1,10 @@
 #include "mediastream.h"
 
 #include "callbackregistry.h"
+#include "clientfolders.h"
 #include "netsdk.h"
 #include "playaudio.h"
 #include "playvideo.h"
-#include "clientfolders.h"
 #include "services/appservices.h"
 
 #include <QDateTime>
