@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -112,7 +113,19 @@ class EventLog : public QObject
 public:
     explicit EventLog(SLPlayer *player) : m_player(player)
     {
-        connect(player, &SLPlayer::statusChanged, this, [this] { add(QStringLiteral("status:%1").arg(m_player->status())); });
+        // The status as it was when the signal was emitted (it changes on the callback
+        // thread, and may change again before a queued delivery would read it), in the
+        // order of the other signals.
+        connect(
+            player, &SLPlayer::statusChanged, this,
+            [this] {
+                const QString event = QStringLiteral("status:%1").arg(m_player->status());
+                if (QThread::currentThread() == thread())
+                    add(event);
+                else
+                    QMetaObject::invokeMethod(this, [this, event] { add(event); }, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
         connect(player, &SLPlayer::playEnd, this, [this](int code) { add(QStringLiteral("end:%1").arg(code)); });
         connect(player, &SLPlayer::playStart, this, [this] { add("start"); });
         connect(player, &SLPlayer::recordDownloadStatus, this, [this](int type, float progress) {
