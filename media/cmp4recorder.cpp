@@ -1,5 +1,7 @@
 #include "cmp4recorder.h"
 
+#include "mediaframes.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -113,9 +115,12 @@ void CMp4Recorder::write(int width, int height, int64_t timestamp, bool keyFrame
     }
     // Strictly increasing from the first packet on, so two frames with one timestamp
     // never give the muxer equal times.
-    int64_t relative = timestamp - m_baseTime;
-    if (m_queuedAny && relative <= m_lastTime)
+    int64_t relative = mediaframes::timestampDistance(timestamp, m_baseTime);
+    if (m_queuedAny && relative <= m_lastTime) {
+        if (m_lastTime == INT64_MAX)
+            return; // times of the wire that went past any the file can hold
         relative = m_lastTime + 1;
+    }
     m_queuedAny = true;
     m_lastTime = relative;
     keepParameterSets(payload, length);

@@ -186,4 +186,12 @@ int mediaLoginResult(int ret, const unsigned char *body, size_t len)
     return sl_reply_result(ret, body, len);
 }
 
+int64_t timestampDistance(int64_t a, int64_t b)
+{
+    int64_t d = 0;
+    if (__builtin_sub_overflow(a, b, &d) || d == INT64_MIN)
+        return a < b ? -INT64_MAX : INT64_MAX;
+    return d;
+}
+
 } // namespace mediaframes

@@ -81,6 +81,10 @@ QByteArray speedBody(int speed);
 QByteArray regionBody(int left, int top, int right, int bottom);
 QByteArray wordsBody(const QString &words);
 
+// a - b for two timestamps of the wire (any 64-bit values), saturated to
+// [-INT64_MAX, INT64_MAX] instead of overflowing.
+int64_t timestampDistance(int64_t a, int64_t b);
+
 // Result of a media login answer: the request's failure, -1 without body, -5 when the
 // body is not JSON, else "errorNo" or "ret" (0 when neither is there).
 int mediaLoginResult(int ret, const unsigned char *body, size_t len);

@@ -150,7 +150,7 @@ void MediaStream::dispatch(int msgId, const unsigned char *body, size_t len)
         int64_t timestamp = 0;
         if (!readTimedAudioHeader(body, len, timestamp, header))
             return;
-        if (std::llabs(timestamp - m_lastVideoTimestamp.load()) > kTimedAudioWindowMs)
+        if (std::llabs(timestampDistance(timestamp, m_lastVideoTimestamp.load())) > kTimedAudioWindowMs)
             return;
         m_audio->pushAudio(header.codec, header.sampleRate, header.bits, header.channels, body + kTimedAudioHeaderSize,
                            int(len - kTimedAudioHeaderSize));

@@ -101,7 +101,7 @@ int64_t PlayVideo::pacingDelay(int64_t lastTimestamp, int64_t lastWall, int64_t 
                                int64_t frameInterval)
 {
     const int64_t dw = now - lastWall;
-    const int64_t dt = timestamp - lastTimestamp;
+    const int64_t dt = mediaframes::timestampDistance(timestamp, lastTimestamp);
     if (!pacing || dt <= dw)
         return 0;
     return qMin(dt - dw, kMaxPacingIntervals * qBound(int64_t(1), frameInterval, kMaxFrameIntervalMs));
@@ -162,7 +162,7 @@ void PlayVideo::process(void *raw)
         m_decoderReady = true;
     }
     const int64_t delay = pacingDelay(m_lastTimestamp, m_lastWall, item->timestamp, now, m_pacing, m_frameInterval);
-    m_frameInterval = nextFrameInterval(m_frameInterval, item->timestamp - m_lastTimestamp);
+    m_frameInterval = nextFrameInterval(m_frameInterval, mediaframes::timestampDistance(item->timestamp, m_lastTimestamp));
     m_lastWall = now;
     m_lastTimestamp = item->timestamp;
     if (delay > 0) {

@@ -13,6 +13,7 @@
 #include "viewcontext.h"
 
 #include <QBuffer>
+#include <climits>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -274,6 +275,10 @@ private slots:
         QTest::newRow("interval beyond a second counts as one second")
             << 0LL << 5000LL << 100000LL << 5000LL << true << 50000LL << 2000LL;
         QTest::newRow("interval 0 counts as 1 ms") << 0LL << 5000LL << 100LL << 5000LL << true << 0LL << 2LL;
+        QTest::newRow("timestamps at both ends of the range")
+            << -4000000000000000000LL << 5000LL << 7000000000000000000LL << 5000LL << true << 40LL << 80LL;
+        QTest::newRow("from the top of the range to the bottom")
+            << 7000000000000000000LL << 5000LL << -4000000000000000000LL << 5005LL << true << 40LL << 0LL;
     }
     void pacing()
     {
@@ -298,6 +303,25 @@ private slots:
         QTest::newRow("jump is not an interval") << 40LL << 1001LL << 40LL;
         QTest::newRow("same time") << 40LL << 0LL << 40LL;
         QTest::newRow("going back") << 40LL << -40LL << 40LL;
+    }
+    void timestampDistances_data()
+    {
+        QTest::addColumn<qint64>("a");
+        QTest::addColumn<qint64>("b");
+        QTest::addColumn<qint64>("distance");
+        QTest::newRow("forward") << 1040LL << 1000LL << 40LL;
+        QTest::newRow("back") << 1000LL << 1040LL << -40LL;
+        QTest::newRow("overflows up") << LLONG_MAX << -1LL << LLONG_MAX;
+        QTest::newRow("overflows down") << -4000000000000000000LL << 7000000000000000000LL << -LLONG_MAX;
+        QTest::newRow("lowest minus zero") << LLONG_MIN << 0LL << -LLONG_MAX;
+        QTest::newRow("lowest minus lowest") << LLONG_MIN << LLONG_MIN << 0LL;
+    }
+    void timestampDistances()
+    {
+        QFETCH(qint64, a);
+        QFETCH(qint64, b);
+        QFETCH(qint64, distance);
+        QCOMPARE(qint64(mediaframes::timestampDistance(a, b)), distance);
     }
     void frameInterval()
     {
