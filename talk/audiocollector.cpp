@@ -71,11 +71,13 @@ void SendAudio::setRequestedFormat(const QAudioFormat &format)
 void SendAudio::startSending(int connection)
 {
     QMutexLocker locker(&m_startLock);
+    // A sender started before its connection logged in (mode chosen before start) sends
+    // on the connection it is given now.
+    m_connection = connection;
     if (isRunning()) {
         qDebug() << "speek thread is running.";
         return;
     }
-    m_connection = connection;
     start(QThread::InheritPriority);
 }
 

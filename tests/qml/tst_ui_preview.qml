@@ -567,6 +567,55 @@ TestCase {
         verify(JSON.stringify(stored).indexOf(wanted) >= 0, JSON.stringify(stored))
     }
 
+    // Talk through the window's tool: one window of the client talks at a time; the other
+    // is refused for 3 s, and may talk once the first stops. Needs a sound server (the
+    // tst_ui_preview_talk run starts a private one).
+    function test_oneTalkAtATime() {
+        if (typeof testPulse === "undefined" || testPulse === null || !testPulse.running)
+            skip("no sound server in this run (tst_ui_preview_talk has one)")
+        // The microphone hears a tone for the whole test.
+        var tone = testPulse.playTone(800)
+        verify(tone >= 0, "no tone on the microphone")
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 2)
+        open(page, rows[0], 0)
+        open(page, rows[1], 1)
+        var v0 = page.wall.viewAt(0), v1 = page.wall.viewAt(1)
+        tryCompare(v0.player, "status", 3, 15000)
+        var clickTool = function(v, index) {
+            mouseMove(v, v.width / 2, v.height / 2)
+            var tool = findChild(v, "tool_" + index)
+            tryVerify(function() { return tool !== null && tool.visible && tool.width > 0 })
+            mouseClick(tool)
+        }
+        clickTool(v0, 3)
+        verify(v0.talking)
+        compare(golbalOf().curTalkID, v0.devId)
+        tryCompare(findChild(v0, "statusText"), "text", "对讲中...", 10000)
+        var room = "talk_" + v0.chanId
+        tryVerify(function() { return sim({ "cmd": "talk_received", "room": room }).blocks > 0 }, 10000)
+        compare(opLog.page("admin", {}, true, 0, 1)[0].operateType, "开始对讲")
+
+        clickTool(v1, 3)
+        verify(!v1.talking)
+        compare(findChild(v1, "statusText").text, "有其他窗口在对讲，请先关闭")
+        compare(golbalOf().curTalkID, v0.devId)
+        tryCompare(findChild(v1, "statusText"), "text", "", 5000)
+
+        clickTool(v0, 3)
+        verify(!v0.talking)
+        compare(golbalOf().curTalkID, "")
+        compare(opLog.page("admin", {}, true, 0, 1)[0].operateType, "停止对讲")
+        tryVerify(function() { return !sim({ "cmd": "talk_received", "room": room }).talking }, 5000)
+        clickTool(v1, 3)
+        verify(v1.talking)
+        tryCompare(findChild(v1, "statusText"), "text", "对讲中...", 10000)
+        // Closing the talking window ends its talk.
+        page.closeWindow(1)
+        compare(golbalOf().curTalkID, "")
+        testPulse.stopTone(tone)
+    }
+
     function mediaRequests(room) {
         return sim({ "cmd": "media_stats" }).requests.filter(function(r) { return r.room === room })
     }

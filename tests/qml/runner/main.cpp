@@ -211,6 +211,11 @@ public:
     QString error() const { return m_error; }
     bool running() const { return m_running; }
 
+    // A sine tone into the null sink "ruvo_mic", whose monitor is the default microphone:
+    // the module's number, or -1. stopTone ends it.
+    Q_INVOKABLE int playTone(int hz) { return m_running ? m_pulse.playTone(hz) : -1; }
+    Q_INVOKABLE bool stopTone(int module) { return m_pulse.stopTone(module); }
+
     // Streams playing into the server now (sink inputs not corked).
     Q_INVOKABLE int playingStreams()
     {
