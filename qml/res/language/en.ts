@@ -781,7 +781,7 @@
     </message>
     <message>
         <source>标签:</source>
-        <translation>Labels:</translation>
+        <translation>Label:</translation>
     </message>
     <message>
         <source>确定</source>
@@ -1610,7 +1610,7 @@ groups</translation>
     </message>
     <message>
         <source>标签:</source>
-        <translation>Labels:</translation>
+        <translation>Label:</translation>
     </message>
     <message>
         <source>确定</source>
