@@ -8,6 +8,8 @@
 // event bar, the GUI thread's frame times (sync + render per frame) and the lateness of a
 // 10 ms timer on the GUI thread (median and 99th percentile, storm against reference), and
 // the resident memory at the start and the end.
+#include "measure.h"
+#include "qmldrive.h"
 #include "networkstart.h"
 #include "registertypes.h"
 #include "simpeer.h"
@@ -28,53 +30,11 @@
 
 namespace {
 
-long residentKb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QVariant eval(QObject *scope, const QString &js)
-{
-    QQmlExpression e(qmlContext(scope), scope, js);
-    const QVariant v = e.evaluate();
-    if (e.hasError())
-        std::fprintf(stderr, "expression failed: %s\n", qPrintable(e.error().toString()));
-    return v;
-}
-
-bool waitFor(QObject *scope, const QString &js, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (eval(scope, js).toBool())
-            return true;
-        runEventsFor(50);
-    }
-    return false;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
+using bench::residentKb;
+using bench::percentile;
+using bench::runEventsFor;
+using bench::eval;
+using bench::waitFor;
 
 struct Phase
 {

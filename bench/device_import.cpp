@@ -11,6 +11,8 @@
 // the GUI thread is held. Prints, per phase, the wall time and requests a second, the frame
 // interval and the lateness of a 10 ms timer on the GUI thread (median and 99th percentile)
 // and their ratios against the references.
+#include "measure.h"
+#include "qmldrive.h"
 #include "networkstart.h"
 #include "registertypes.h"
 #include "simpeer.h"
@@ -34,44 +36,12 @@
 
 namespace {
 
+using bench::percentile;
+using bench::runEventsFor;
+using bench::eval;
+using bench::waitFor;
+
 constexpr int kDeviceRows = 497; // rows 3 to 499 of the sheet
-
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QVariant eval(QObject *scope, const QString &js)
-{
-    QQmlExpression e(qmlContext(scope), scope, js);
-    const QVariant v = e.evaluate();
-    if (e.hasError())
-        std::fprintf(stderr, "expression failed: %s\n", qPrintable(e.error().toString()));
-    return v;
-}
-
-bool waitFor(QObject *scope, const QString &js, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (eval(scope, js).toBool())
-            return true;
-        runEventsFor(20);
-    }
-    return false;
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 // What the GUI thread did while a phase ran.
 struct Probe

@@ -9,6 +9,7 @@
 //    CPU per picture against plain libavcodec decoding of the same access units.
 //
 //   bench_playback [seconds per wall run, default 4]
+#include "measure.h"
 #include "cdecodeh264.h"
 #include "media/patternencoder.h"
 #include "mediaframes.h"
@@ -39,13 +40,7 @@
 
 namespace {
 
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
-        + usage.ru_stime.tv_usec / 1e3;
-}
+using bench::cpuMs;
 
 double median(std::vector<double> v)
 {

@@ -13,6 +13,8 @@
 // access units, the window's frame time (sync + render, median and 99th percentile) and the
 // GUI thread's lateness on a 10 ms timer, and the time from the open call to the first picture
 // drawn (median of the burst that fills the wall, and of single opens into the running wall).
+#include "measure.h"
+#include "qmldrive.h"
 #include "cdecodeh264.h"
 #include "media/patternencoder.h"
 #include "netsdk.h"
@@ -45,13 +47,12 @@
 
 namespace {
 
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
-        + usage.ru_stime.tv_usec / 1e3;
-}
+using bench::cpuMs;
+using bench::percentile;
+using bench::runEventsFor;
+using bench::eval;
+using bench::waitUntil;
+using bench::waitFor;
 
 // CPU ms of this process's threads so far, by thread name (workers of one kind summed).
 QMap<QString, double> cpuByThread()
@@ -76,49 +77,6 @@ QMap<QString, double> cpuByThread()
             out[name] += (f[11].toDouble() + f[12].toDouble()) * 1000.0 / tick;
     }
     return out;
-}
-
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QVariant eval(QObject *scope, const QString &js)
-{
-    QQmlExpression e(qmlContext(scope), scope, js);
-    const QVariant v = e.evaluate();
-    if (e.hasError())
-        std::fprintf(stderr, "expression failed: %s\n", qPrintable(e.error().toString()));
-    return v;
-}
-
-template<typename F>
-bool waitUntil(F done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        runEventsFor(10);
-    }
-    return true;
-}
-
-bool waitFor(QObject *scope, const QString &js, int ms)
-{
-    return waitUntil([&] { return eval(scope, js).toBool(); }, ms);
-}
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
 }
 
 // Plain decoding of `pictures` pictures of the access units over `streams` decoders.

@@ -7,6 +7,7 @@
 //   bench_talk_meeting [seconds of audio, default 20]
 //
 // Prints CPU ms per second of audio for both and their ratio.
+#include "measure.h"
 #include "aaccodec.h"
 #include "audiocollectorex.h"
 #include "playaudioex.h"
@@ -27,13 +28,7 @@ extern "C" {
 
 namespace {
 
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
-        + usage.ru_stime.tv_usec / 1e3;
-}
+using bench::cpuMs;
 
 // Speech-like test audio: two tones and some noise, stereo 16-bit at 32000 Hz.
 QByteArray testAudio(int seconds)
