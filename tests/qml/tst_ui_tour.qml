@@ -20,9 +20,12 @@ TestCase {
     }
 
     function cleanup() {
+        frame = null
         if (root) {
             root.destroy()
             root = null
+            // Let the old frame go before the next test builds a new one.
+            wait(0)
         }
         store.setTableUserName("admin")
         store.store("TourConfig", "[]")
