@@ -489,7 +489,10 @@ TestCase {
         verify(!dialog.opened)
         var queue = page.downloadQueue
         tryVerify(function() { return queue.entries.length === 1 }, 10000)
-        compare(w.statusText, "正在下载中...")
+        // While the transfer runs the window says so; one that already ended (a fast
+        // machine) has left it paused.
+        verify(w.statusText === "正在下载中..." || (queue.entries[0].type === 3 && w.statusText === "暂停中..."),
+               w.statusText)
         verify(w.paused)
         var e = queue.entries[0]
         compare(e.fileName, "good.h264")
