@@ -7,6 +7,7 @@
 // answered or not). The counts should stay flat.
 //
 //   bench_engine_cycles [cycles per phase, default 1000]
+#include "measure.h"
 #include "mediastream.h"
 #include "netsdk.h"
 #include "networkstart.h"
@@ -131,19 +132,13 @@ QString md5(const QString &text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-void silent(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type >= QtWarningMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    qInstallMessageHandler(silent);
+    qInstallMessageHandler(bench::warningsOnly);
     const int cycles = argc > 1 ? qMax(10, atoi(argv[1])) : 1000;
     startNetworkCore();
     netsdk_log_set_sink([](int, const char *) {});

@@ -1,8 +1,13 @@
-// Measures shared by the benchmarks: process CPU and memory, percentiles.
+// Measures shared by the benchmarks: process CPU and memory, percentiles, running the
+// event loop for a while, and a message handler that keeps only warnings and errors.
 #pragma once
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
+#include <QtGlobal>
+#include <cstdio>
 #include <algorithm>
 #include <sys/resource.h>
 #include <vector>
@@ -38,6 +43,20 @@ inline double percentile(std::vector<double> v, double p)
     std::sort(v.begin(), v.end());
     const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
     return v[i];
+}
+
+inline void runEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Message handler: the client's debug lines would drown the figures.
+inline void warningsOnly(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type >= QtWarningMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 } // namespace bench

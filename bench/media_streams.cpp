@@ -10,6 +10,7 @@
 // The soak mode keeps N CIF streams playing and samples, each minute, the process's
 // resident memory and open descriptors with the pictures shown; at the end it prints
 // their growth from the end of the warm-up to the last sample and to the highest one.
+#include "benchmedia.h"
 #include "cdecodeh264.h"
 #include "media/patternencoder.h"
 #include "mediastream.h"
@@ -37,36 +38,9 @@
 
 namespace {
 
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
-        + usage.ru_stime.tv_usec / 1e3;
-}
-
-class CountingSurface : public QAbstractVideoSurface
-{
-public:
-    QList<QVideoFrame::PixelFormat> supportedPixelFormats(QAbstractVideoBuffer::HandleType) const override
-    {
-        return {QVideoFrame::Format_YUV420P};
-    }
-    bool present(const QVideoFrame &) override
-    {
-        ++count;
-        return true;
-    }
-    qint64 count = 0;
-};
-
-// Runs the GUI thread's event loop (sleeping while idle) for a while.
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using bench::CountingSurface;
+using bench::cpuMs;
+using bench::runEventsFor;
 
 struct Result
 {
@@ -75,51 +49,33 @@ struct Result
     double slowestStreamFps = 0;
 };
 
-// Plain decoding of the same access units, `pictures` in all over `streams` decoders.
-Result plainDecode(const QVector<sim::AccessUnit> &units, bool hevc, int streams, qint64 pictures)
+// `streams` live streams of `room` from the simulator, each through the worker, decoder and
+// presenter into a counting surface.
+struct Streams
 {
-    std::vector<std::unique_ptr<CDecodeH264>> decoders;
-    for (int i = 0; i < streams; ++i) {
-        decoders.push_back(std::make_unique<CDecodeH264>());
-        decoders.back()->init(hevc ? 1 : 0);
-    }
-    std::vector<uint8_t> picture;
-    const double cpu0 = cpuMs();
-    QElapsedTimer wall;
-    wall.start();
-    qint64 decoded = 0;
-    const qint64 perStream = qMax<qint64>(1, pictures / streams);
-    for (qint64 i = 0; i < perStream; ++i) {
-        const sim::AccessUnit &unit = units.at(int(i % units.size()));
-        for (auto &decoder : decoders) {
-            if (decoder->decode(reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size()) == 0) {
-                picture.resize(CDecodeH264::pictureBytes(decoder->width(), decoder->height()));
-                decoder->copyPicture(picture.data());
-                ++decoded;
-            }
+    Streams(SimPeer &sim, const QString &room, int streams)
+    {
+        const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
+        for (int i = 0; i < streams; ++i) {
+            media.push_back(std::make_unique<MediaStream>());
+            presenters.push_back(std::make_unique<VideoPresenter>());
+            surfaces.push_back(std::make_unique<CountingSurface>());
+            presenters.back()->setSurface(surfaces.back().get());
+            QObject::connect(media.back()->video(), &PlayVideo::drawYUV, presenters.back().get(),
+                             &VideoPresenter::present);
+            media.back()->open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(sim.mediaPort()).arg(room, key));
         }
     }
-    Result r;
-    r.cpuPerPicture = (cpuMs() - cpu0) / qMax<qint64>(1, decoded);
-    r.picturesPerSecond = decoded * 1000.0 / qMax<qint64>(1, wall.elapsed());
-    return r;
-}
-
-Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
-{
-    const int mediaPort = sim.mediaPort();
-    const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
     std::vector<std::unique_ptr<MediaStream>> media;
     std::vector<std::unique_ptr<VideoPresenter>> presenters;
     std::vector<std::unique_ptr<CountingSurface>> surfaces;
-    for (int i = 0; i < streams; ++i) {
-        media.push_back(std::make_unique<MediaStream>());
-        presenters.push_back(std::make_unique<VideoPresenter>());
-        surfaces.push_back(std::make_unique<CountingSurface>());
-        presenters.back()->setSurface(surfaces.back().get());
-        QObject::connect(media.back()->video(), &PlayVideo::drawYUV, presenters.back().get(), &VideoPresenter::present);
-        media.back()->open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(mediaPort).arg(room, key));
-    }
+};
+
+Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
+{
+    Streams opened(sim, room, streams);
+    auto &media = opened.media;
+    auto &surfaces = opened.surfaces;
     // Warm up: every stream past its first key frame.
     runEventsFor(1500);
     std::vector<qint64> start(static_cast<size_t>(streams), 0);
@@ -172,18 +128,9 @@ double growthPercent(double from, double to)
 int soak(SimPeer &sim, int minutes, int streams, int warmup)
 {
     const QString room = QStringLiteral("pattern_h264_352x288_25");
-    const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
-    std::vector<std::unique_ptr<MediaStream>> media;
-    std::vector<std::unique_ptr<VideoPresenter>> presenters;
-    std::vector<std::unique_ptr<CountingSurface>> surfaces;
-    for (int i = 0; i < streams; ++i) {
-        media.push_back(std::make_unique<MediaStream>());
-        presenters.push_back(std::make_unique<VideoPresenter>());
-        surfaces.push_back(std::make_unique<CountingSurface>());
-        presenters.back()->setSurface(surfaces.back().get());
-        QObject::connect(media.back()->video(), &PlayVideo::drawYUV, presenters.back().get(), &VideoPresenter::present);
-        media.back()->open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(sim.mediaPort()).arg(room, key));
-    }
+    Streams opened(sim, room, streams);
+    auto &media = opened.media;
+    auto &surfaces = opened.surfaces;
     const auto shown = [&] {
         qint64 total = 0;
         for (const auto &s : surfaces)
@@ -246,19 +193,13 @@ int soak(SimPeer &sim, int minutes, int streams, int warmup)
     return ok ? 0 : 2;
 }
 
-void silent(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type >= QtWarningMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    qInstallMessageHandler(silent);
+    qInstallMessageHandler(bench::warningsOnly);
     const bool soakMode = argc > 1 && QByteArray(argv[1]) == "--soak";
     const int seconds = !soakMode && argc > 1 ? qMax(1, atoi(argv[1])) : 3;
     startNetworkCore();
@@ -293,7 +234,7 @@ int main(int argc, char **argv)
         for (int n : {1, 4, 16, 64}) {
             const Result full = fullPath(sim, room, n, seconds);
             const qint64 pictures = qMax<qint64>(qint64(full.picturesPerSecond * seconds), n * 25);
-            const Result plain = plainDecode(*units, false, n, pictures);
+            const bench::PlainDecoding plain = bench::plainDecode(*units, false, n, qMax<qint64>(1, pictures / n));
             std::printf("%-10s %4d | %10.1f %9.3f %7.1f | %10.1f %9.3f | %6.3f\n", size.name, n, full.picturesPerSecond,
                         full.cpuPerPicture, full.slowestStreamFps, plain.picturesPerSecond, plain.cpuPerPicture,
                         full.cpuPerPicture / plain.cpuPerPicture);

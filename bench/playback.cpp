@@ -10,6 +10,7 @@
 //
 //   bench_playback [seconds per wall run, default 4]
 #include "measure.h"
+#include "benchmedia.h"
 #include "cdecodeh264.h"
 #include "media/patternencoder.h"
 #include "mediaframes.h"
@@ -40,7 +41,9 @@
 
 namespace {
 
+using bench::CountingSurface;
 using bench::cpuMs;
+using bench::runEventsFor;
 
 double median(std::vector<double> v)
 {
@@ -49,28 +52,6 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-class CountingSurface : public QAbstractVideoSurface
-{
-public:
-    QList<QVideoFrame::PixelFormat> supportedPixelFormats(QAbstractVideoBuffer::HandleType) const override
-    {
-        return {QVideoFrame::Format_YUV420P};
-    }
-    bool present(const QVideoFrame &) override
-    {
-        ++count;
-        return true;
-    }
-    qint64 count = 0;
-};
-
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Runs the event loop until `done` holds or the time is up; whether it holds.
@@ -336,43 +317,13 @@ WallResult wall(SimPeer &sim, const QString &pattern, int speedCode, int windows
     return r;
 }
 
-// CPU per picture of plain decoding of the same access units, `streams` decoders.
-double plainDecodeCpu(const QVector<sim::AccessUnit> &units, int streams, int perStream)
-{
-    std::vector<std::unique_ptr<CDecodeH264>> decoders;
-    for (int i = 0; i < streams; ++i) {
-        decoders.push_back(std::make_unique<CDecodeH264>());
-        decoders.back()->init(0);
-    }
-    std::vector<uint8_t> picture;
-    const double cpu0 = cpuMs();
-    qint64 decoded = 0;
-    for (int i = 0; i < perStream; ++i) {
-        const sim::AccessUnit &unit = units.at(i % units.size());
-        for (auto &decoder : decoders) {
-            if (decoder->decode(reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size()) == 0) {
-                picture.resize(CDecodeH264::pictureBytes(decoder->width(), decoder->height()));
-                decoder->copyPicture(picture.data());
-                ++decoded;
-            }
-        }
-    }
-    return (cpuMs() - cpu0) / double(std::max<qint64>(1, decoded));
-}
-
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type >= QtWarningMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(bench::warningsOnly);
     const int seconds = argc > 1 ? qMax(1, atoi(argv[1])) : 4;
     startNetworkCore();
     netsdk_log_set_sink([](int, const char *) {});
@@ -413,7 +364,7 @@ int main(int argc, char **argv)
             return 1;
         for (const auto &speed : {std::make_pair(0, "1x"), std::make_pair(5, "8x")}) {
             const WallResult r = wall(sim, pattern, speed.first, 9, seconds);
-            const double plain = plainDecodeCpu(*units, 9, 50);
+            const double plain = bench::plainDecode(*units, false, 9, 50).cpuPerPicture;
             std::printf("%-6s %5s | %8.1f %8.1f | %8.1f | %5.0f%% | %8.3f %8.3f %6.2f\n", size.name, speed.second,
                         r.minShown, r.medianShown, r.medianSent, r.medianSent > 0 ? 100 * r.medianShown / r.medianSent : 0,
                         r.cpuPerPicture, plain, plain > 0 ? r.cpuPerPicture / plain : 0);

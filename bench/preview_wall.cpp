@@ -15,6 +15,7 @@
 // drawn (median of the burst that fills the wall, and of single opens into the running wall).
 #include "measure.h"
 #include "qmldrive.h"
+#include "benchmedia.h"
 #include "cdecodeh264.h"
 #include "media/patternencoder.h"
 #include "netsdk.h"
@@ -80,30 +81,6 @@ QMap<QString, double> cpuByThread()
 }
 
 // Plain decoding of `pictures` pictures of the access units over `streams` decoders.
-double plainDecodeMsPerPicture(const QVector<sim::AccessUnit> &units, bool hevc, int streams, qint64 pictures)
-{
-    std::vector<std::unique_ptr<CDecodeH264>> decoders;
-    for (int i = 0; i < streams; ++i) {
-        decoders.push_back(std::make_unique<CDecodeH264>());
-        decoders.back()->init(hevc ? 1 : 0);
-    }
-    std::vector<uint8_t> picture;
-    const double cpu0 = cpuMs();
-    qint64 decoded = 0;
-    const qint64 perStream = qMax<qint64>(units.size(), pictures / streams);
-    for (qint64 i = 0; i < perStream; ++i) {
-        const sim::AccessUnit &unit = units.at(int(i % units.size()));
-        for (auto &decoder : decoders) {
-            if (decoder->decode(reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size()) == 0) {
-                picture.resize(CDecodeH264::pictureBytes(decoder->width(), decoder->height()));
-                decoder->copyPicture(picture.data());
-                ++decoded;
-            }
-        }
-    }
-    return (cpuMs() - cpu0) / qMax<qint64>(1, decoded);
-}
-
 struct Channel
 {
     QString id;
@@ -239,18 +216,12 @@ Measure measure(QQuickWindow *window, const std::vector<SLPlayer *> &players, in
     return m;
 }
 
-void silent(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type >= QtWarningMsg && !text.contains("msleep"))
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    qInstallMessageHandler(silent);
+    qInstallMessageHandler(bench::warningsOnly);
     const int seconds = argc > 1 ? std::max(2, atoi(argv[1])) : 8;
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
@@ -387,7 +358,7 @@ int main(int argc, char **argv)
         }
 
         const double msPerPicture = m.cpuMs / qMax<qint64>(1, m.shown);
-        const double plain = plainDecodeMsPerPicture(*units, false, c.tiles, m.shown);
+        const double plain = bench::plainDecode(*units, false, c.tiles, qMax<qint64>(units->size(), m.shown / c.tiles)).cpuPerPicture;
         std::printf("%-10s | %8.1f %8.1f | %9.3f %9.3f %6.2f | %8.2f %8.2f | %8.2f %8.2f | %8.0f %8.0f\n", c.name,
                     percentile(m.tileFps, 0), percentile(m.tileFps, 0.5), msPerPicture, plain, msPerPicture / plain,
                     percentile(m.frameMs, 0.5), percentile(m.frameMs, 0.99), percentile(m.lateMs, 0.5),

@@ -2,23 +2,16 @@
 // expression in an item's context, wait for a condition with a limit.
 #pragma once
 
+#include "measure.h"
+
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
-#include <QTimer>
 #include <QVariant>
 #include <cstdio>
 
 namespace bench {
-
-inline void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 inline QVariant eval(QObject *scope, const QString &js)
 {
