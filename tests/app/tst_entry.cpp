@@ -12,6 +12,17 @@
 #include <QTranslator>
 #include <QtTest>
 
+// A copy of the client in its own program folder (its lock and store live beside it);
+// "" when it cannot be copied.
+QString copyClientInto(const QString &folder)
+{
+    const QString program = folder + "/ruvo";
+    if (!QFile::copy(RUVO_BINARY, program))
+        return QString();
+    QFile::setPermissions(program, QFile::permissions(RUVO_BINARY));
+    return program;
+}
+
 class TestEntry : public QObject
 {
     Q_OBJECT
@@ -80,9 +91,8 @@ private slots:
     {
         QTemporaryDir dir(QDir::currentPath() + "/entry-XXXXXX");
         QVERIFY(dir.isValid());
-        const QString program = dir.path() + "/ruvo";
-        QVERIFY(QFile::copy(RUVO_BINARY, program));
-        QFile::setPermissions(program, QFile::permissions(RUVO_BINARY));
+        const QString program = copyClientInto(dir.path());
+        QVERIFY(!program.isEmpty());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("QT_QUICK_BACKEND");
@@ -174,9 +184,8 @@ private slots:
     {
         QTemporaryDir dir(QDir::currentPath() + "/entry-XXXXXX");
         QVERIFY(dir.isValid());
-        const QString program = dir.path() + "/ruvo";
-        QVERIFY(QFile::copy(RUVO_BINARY, program));
-        QFile::setPermissions(program, QFile::permissions(RUVO_BINARY));
+        const QString program = copyClientInto(dir.path());
+        QVERIFY(!program.isEmpty());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QT_QUICK_BACKEND", "software"); // pages are real windows; offscreen has no OpenGL
