@@ -241,6 +241,7 @@ int main(int argc, char **argv)
     QObject *root = engine.rootObjects().first();
     eval(root, QStringLiteral("app.setTableUserName('admin'); app.store('autoView', 'false');"
                               "app.store('autoCache', 'false'); app.store('ifOpenAlarmDialog', 'false');"
+                              "app.store('autoQuality', 'false');"
                               "app.setTableUserName(''); app.store('server_ip', '127.0.0.1');"
                               "app.store('server_port', '%1'); app.store('autoLogin', 'false');")
                    .arg(sim.entryPort()));
@@ -369,6 +370,39 @@ int main(int argc, char **argv)
         for (auto it = m.threadMs.begin(); it != m.threadMs.end(); ++it)
             std::printf(" %s %.3f", qPrintable(it.key()), it.value() / qMax<qint64>(1, m.shown));
         std::printf("\n");
+        std::fflush(stdout);
+    }
+
+    // Automatic stream quality: 16 small tiles of channels streaming 720p, with the setting
+    // off and on; the whole process's CPU per second of each.
+    if (filter.isEmpty() || QStringLiteral("16x720p-auto").contains(filter, Qt::CaseInsensitive)) {
+        auto run = [&](bool on) {
+            eval(page, "closeAll()");
+            QThreadPool::globalInstance()->waitForDone(30000);
+            for (int i = 0; i < 16; ++i)
+                sim.control({{"cmd", "set_channel_config"}, {"chan_id", channels[i].id}, {"live_room", ""}, {"quality", 4}});
+            eval(page, QStringLiteral("golbal.autoQuality = %1; setLayout(16)").arg(on ? "true" : "false"));
+            runEventsFor(500);
+            std::vector<SLPlayer *> players;
+            for (int i = 0; i < 16; ++i)
+                players.push_back(wall.open(i, i));
+            const bool playing = waitUntil([&] {
+                for (SLPlayer *p : players)
+                    if (!p || p->status() != 3 || p->presentedPictures() == 0)
+                        return false;
+                return true;
+            }, 30000);
+            runEventsFor(1500);
+            const Measure m = measure(window, players, seconds * 1000);
+            std::printf("%-10s   auto quality %-3s: %dx%d pictures, %.0f CPU ms/s, %.1f median fps%s\n", "16x720p",
+                        on ? "on" : "off", players[0] ? players[0]->getVideoWidth() : 0,
+                        players[0] ? players[0]->getVideoHeight() : 0, m.cpuMs / m.seconds, percentile(m.tileFps, 0.5),
+                        playing ? "" : " (not every tile played)");
+            return m.cpuMs / m.seconds;
+        };
+        const double off = run(false);
+        const double on = run(true);
+        std::printf("%-10s   auto quality CPU on/off: %.2f\n", "16x720p", on / off);
         std::fflush(stdout);
     }
     eval(page, "closeAll()");

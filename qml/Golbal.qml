@@ -44,6 +44,9 @@ QtObject {
 
     // The preview players buffer their streams ("autoCache").
     property bool isCache: false
+    // Wall windows choose their stream quality by their size (the account's "autoQuality",
+    // on unless switched off; read when the preview opens).
+    property bool autoQuality: true
 
     // Alarm pop-up options.
     property bool isOpenStaysOnTop: false

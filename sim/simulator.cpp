@@ -742,6 +742,8 @@ QJsonObject Simulator::control(const QJsonObject &c)
             ch->motion = c.value("motion").toObject();
         if (c.value("live_room").isString())
             ch->liveRoom = c.value("live_room").toString();
+        if (c.value("quality").isDouble())
+            ch->quality = qBound(1, c.value("quality").toInt(), 4);
         return {{"ret", 0}};
     }
     // Record files handed out from now on send their first 64 KB and then nothing.

@@ -25,15 +25,18 @@ StreamSpec StreamSpec::fromRoom(const QString &room)
         spec.audio = !m.captured(5).isEmpty();
         return spec;
     }
-    // Live rooms are "live_<channel>_<quality>"; every fifth channel sends H.265, the
-    // higher quality is 720p.
+    // Live rooms are "live_<channel>_<quality>"; every fifth channel sends H.265. The
+    // qualities 1 to 4 ("流畅" is the lowest a channel offers, "清晰" the highest) are
+    // QCIF, CIF, D1 and 720p; other rooms are CIF.
+    static const int sizes[4][2] = {{176, 144}, {352, 288}, {704, 576}, {1280, 720}};
     const QStringList parts = room.split('_');
     const QString channel = parts.value(1);
     uint hash = qHash(channel);
     spec.hevc = hash % 5 == 0;
-    if (parts.value(0) == "live" && parts.value(2) == "1") {
-        spec.width = 1280;
-        spec.height = 720;
+    const int quality = parts.value(2).toInt();
+    if (parts.value(0) == "live" && quality >= 1 && quality <= 4) {
+        spec.width = sizes[quality - 1][0];
+        spec.height = sizes[quality - 1][1];
     }
     spec.audio = true;
     return spec;

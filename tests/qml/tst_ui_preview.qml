@@ -724,6 +724,102 @@ TestCase {
         verify(!g.isOpenGroupVedio)
     }
 
+    // ---- stream quality by window size
+
+    function test_autoQualityRule_data() {
+        return [
+            { tag: "small window, lowest offered", q: [1, 2, 3, 4], w: 330, h: 250, max: false, want: 1 },
+            { tag: "large window, highest offered", q: [1, 2, 3, 4], w: 640, h: 400, max: false, want: 4 },
+            { tag: "wide but low", q: [1, 2, 3, 4], w: 900, h: 200, max: false, want: 1 },
+            { tag: "at the threshold", q: [2, 1], w: Preview.autoQualityMinWidth, h: Preview.autoQualityMinHeight, max: false, want: 2 },
+            { tag: "maximised in a small wall", q: [1, 2], w: 300, h: 200, max: true, want: 2 },
+            { tag: "unsorted and as text", q: ["3", "1", "2"], w: 100, h: 100, max: false, want: 1 },
+            { tag: "nothing offered", q: [], w: 900, h: 900, max: true, want: 0 },
+            { tag: "no list", q: undefined, w: 900, h: 900, max: false, want: 0 }
+        ]
+    }
+    function test_autoQualityRule(data) {
+        compare(Preview.autoQuality(data.q, data.w, data.h, data.max), data.want)
+    }
+
+    // Picture width the simulator sends for each quality.
+    readonly property var qualityWidths: ({ 1: 176, 2: 352, 3: 704, 4: 1280 })
+
+    function qualityRequests() {
+        return sim({ "cmd": "last_request", "path": "/sdk/v4/preview/setquality" }).count || 0
+    }
+
+    // Every window plays the stream of the quality its size asks for.
+    function waitForSizes(views, wanted) {
+        tryVerify(function() {
+            for (var i = 0; i < views.length; ++i) {
+                var v = views[i]
+                if (v.player.status !== 3 || v.player.getVideoWidth() !== qualityWidths[wanted(v)])
+                    return false
+            }
+            return true
+        }, 20000, "every window plays the wanted quality")
+    }
+
+    // Small windows play "流畅", large ones "清晰"; a layout switch sends one request per
+    // window that changes; the operator's choice wins for its window; a recording window
+    // keeps its stream until the recording ends; switched off, nothing is asked.
+    function test_autoQualityFollowsTheLayout() {
+        var page = openPreview("admin", "admin123")
+        var lowest = function(v) { return v.qualities[0] }
+        var highest = function(v) { return v.qualities[v.qualities.length - 1] }
+        mouseClick(findChild(page, "layout_9"))
+        var rows = onlineChannels(page, 4)
+        var views = []
+        for (var i = 0; i < 4; ++i) {
+            open(page, rows[i])
+            views.push(page.wall.viewAt(i))
+        }
+        verify(views[0].width < Preview.autoQualityMinWidth)
+        waitForSizes(views, lowest)
+
+        var before = qualityRequests()
+        mouseClick(findChild(page, "layout_4"))
+        verify(views[0].width >= Preview.autoQualityMinWidth && views[0].height >= Preview.autoQualityMinHeight)
+        waitForSizes(views, highest)
+        compare(qualityRequests() - before, views.filter(function(v) { return highest(v) !== lowest(v) }).length)
+
+        // The menu's "流畅" on the first window: it stays there in every layout.
+        findChild(views[0], "contextMenu").itemAt(2).triggered()
+        tryVerify(function() { return views[0].manualQuality && views[0].player.getVideoWidth() === qualityWidths[lowest(views[0])] }, 20000)
+        // The second window records: its stream stays as it is until the recording ends.
+        views[1].toggleRecord()
+        verify(views[1].recording)
+        var recordedWidth = views[1].player.getVideoWidth()
+        before = qualityRequests()
+        mouseClick(findChild(page, "layout_9"))
+        waitForSizes([views[0], views[2], views[3]], lowest)
+        compare(views[1].player.getVideoWidth(), recordedWidth)
+        var changing = [views[1], views[2], views[3]].filter(function(v) { return highest(v) !== lowest(v) })
+        compare(qualityRequests() - before, changing.length - (changing.indexOf(views[1]) >= 0 ? 1 : 0))
+        // A whole group of pictures in the file before it ends.
+        var seconds = 0
+        var counter = function() { ++seconds }
+        views[1].player.playTime.connect(counter)
+        tryVerify(function() { return seconds >= 3 }, 15000)
+        views[1].player.playTime.disconnect(counter)
+        compare(views[1].player.getVideoWidth(), recordedWidth)
+        views[1].toggleRecord()
+        var probe = JSON.parse(testSim.mediaInfo(views[1].recordPath))
+        verify(probe.ok, views[1].recordPath)
+        compare(probe.width, recordedWidth)
+        waitForSizes(views, lowest)
+        compare(qualityRequests() - before, changing.length)
+
+        // Switched off: a layout switch asks nothing.
+        golbalOf().autoQuality = false
+        before = qualityRequests()
+        mouseClick(findChild(page, "layout_4"))
+        wait(600)
+        compare(qualityRequests(), before)
+        waitForSizes(views, lowest)
+    }
+
     // "收藏" stores the channel under "CollectID"; after a new login the favourites show it.
     function test_favouritesSurviveARestart() {
         var page = openPreview("admin", "admin123")

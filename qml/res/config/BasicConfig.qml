@@ -6,14 +6,15 @@ import "../js/updatecheck.js" as UpdateCheck
 import "../login"
 import "../qml"
 
-// "基本设置": account and password, auto-login, preview cache, wall expansion, language,
-// update check and release notes.
+// "基本设置": account and password, auto-login, preview cache, automatic stream quality,
+// wall expansion, language, update check and release notes.
 Item {
     id: basic
     objectName: "basicConfig"
     property alias autoLoginBox: autoLoginBox
     property alias cacheBox: cacheBox
     property alias autoViewBox: autoViewBox
+    property alias autoQualityBox: autoQualityBox
     property alias languageBox: languageBox
     property alias passwordDialog: passwordDialog
     property alias languageQuestion: languageQuestion
@@ -122,6 +123,26 @@ Item {
                     leftPadding: 28
                     text: cacheBox.checked ? qsTr("开启预览缓存，观看预览画面可能会出现延时情况")
                                            : qsTr("关闭预览缓存，网络不稳定时，观看预览画面可能会出现卡顿情况")
+                    font.pixelSize: 12
+                    color: "#888888"
+                }
+            }
+
+            Column {
+                spacing: 4
+                ConfigCheck {
+                    id: autoQualityBox
+                    objectName: "autoQualityBox"
+                    text: qsTr("开启自动画质")
+                    checked: app.load("autoQuality") !== "false"
+                    onToggled: {
+                        app.store("autoQuality", basic.flag(checked))
+                        golbal.autoQuality = checked
+                    }
+                }
+                Text {
+                    leftPadding: 28
+                    text: qsTr("小窗口播放流畅画质，最大化或大窗口播放清晰画质；窗口菜单中手动选择的画质优先")
                     font.pixelSize: 12
                     color: "#888888"
                 }

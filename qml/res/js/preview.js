@@ -123,6 +123,22 @@ function grownLayout(layout, openCount) {
     return layout
 }
 
+// Stream quality a wall window asks for by itself: the lowest quality the channel offers
+// ("流畅") for a window smaller than minWidth x minHeight, the highest ("清晰") for a larger
+// one or a maximised one; 0 when the channel offers none.
+var autoQualityMinWidth = 480
+var autoQualityMinHeight = 270
+
+function autoQuality(qualities, width, height, maximised) {
+    if (!Array.isArray(qualities) || qualities.length === 0)
+        return 0
+    var sorted = qualities.map(Number).filter(function(q) { return q > 0 }).sort(function(a, b) { return a - b })
+    if (sorted.length === 0)
+        return 0
+    var large = maximised || (width >= autoQualityMinWidth && height >= autoQualityMinHeight)
+    return large ? sorted[sorted.length - 1] : sorted[0]
+}
+
 // Where a channel opens. state: {shownAt: container showing the channel or -1,
 // maximised: maximised container or -1, selected: selected container or -1,
 // occupied: list of 64 booleans}. Result {action, index}: "select" an existing window,

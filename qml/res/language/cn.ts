@@ -520,6 +520,14 @@
         <source>确定生效?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>开启自动画质</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小窗口播放流畅画质，最大化或大窗口播放清晰画质；窗口菜单中手动选择的画质优先</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BatchImport</name>

@@ -443,6 +443,7 @@ Rectangle {
         golbal.playerNum = 0
         golbal.isOpenVedioPoll = false
         golbal.isOpenGroupVedio = false
+        golbal.autoQuality = app.load("autoQuality") !== "false"
         var user = app.load("user")
         if (user !== "")
             app.setTableUserName(user)

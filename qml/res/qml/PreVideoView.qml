@@ -60,6 +60,16 @@ Rectangle {
     readonly property alias retrying: retryTimer.running
     property var qualities: []
     property int curQuality: 0
+    // Wall windows choose their stream quality by their size (the "autoQuality" setting)
+    // until the operator picks one from a menu for this window.
+    readonly property bool autoQualityOn: countsAsPlayer && toolsEnabled
+                                          && (typeof golbal === "undefined" || golbal.autoQuality)
+    property bool manualQuality: false
+    // The quality this window's size asks for, 0 when not chosen automatically.
+    readonly property int wantedQuality: autoQualityOn && !manualQuality
+                                         ? Preview.autoQuality(qualities, width, height, maximised) : 0
+    // A quality request on its way (0 none): not asked for twice.
+    property int pendingQuality: 0
     // Tools hidden by setBtnVisible, by index.
     property var hiddenTools: ({})
     // The intercom, made on first use.
@@ -109,6 +119,22 @@ Rectangle {
         fillMode: VideoOutput.Stretch
     }
 
+    // A layout switch resizes a window several times: one request once it settles.
+    Timer {
+        id: qualityTimer
+        interval: 400
+        onTriggered: view.applyWantedQuality()
+    }
+    onWantedQualityChanged: {
+        if (wantedQuality > 0)
+            qualityTimer.restart()
+    }
+    // A recording keeps its stream (one picture size per file): the quality follows after.
+    onRecordingChanged: {
+        if (!recording && wantedQuality > 0)
+            qualityTimer.restart()
+    }
+
     Timer {
         id: retryTimer
         interval: 5000
@@ -156,10 +182,23 @@ Rectangle {
         devId = id
         chnName = name
         isSJCJ = sjcj === true || sjcj === 1 || sjcj === "1"
-        replayPreview()
-        if (!toolsEnabled)
+        manualQuality = false
+        pendingQuality = 0
+        if (!toolsEnabled) {
+            replayPreview()
             return
-        getQualityLablel(chanId)
+        }
+        if (autoQualityOn) {
+            // The stream opens once, in the quality this window's size asks for.
+            statusText = qsTr("正在加载...")
+            getQualityLablel(chanId, function() {
+                if (!view.applyWantedQuality())
+                    view.replayPreview()
+            })
+        } else {
+            replayPreview()
+            getQualityLablel(chanId)
+        }
         getChnLabel(chanId)
         if (parentDevId !== "")
             getProtected(parentDevId)
@@ -209,12 +248,15 @@ Rectangle {
         }
     }
 
-    function getQualityLablel(id) {
+    // `then` (optional) runs after the answer, whatever it is.
+    function getQualityLablel(id, then) {
         ask("/sdk/v4/preview/getquality", { "chan_id": Preview.channelId(id) }, function(o) {
-            if (!o || o.ret !== 0)
-                return
-            view.curQuality = Common.num(o.cur_quality)
-            view.qualities = Array.isArray(o.all_quality) ? o.all_quality.map(Number).sort() : []
+            if (o && o.ret === 0) {
+                view.curQuality = Common.num(o.cur_quality)
+                view.qualities = Array.isArray(o.all_quality) ? o.all_quality.map(Number).sort() : []
+            }
+            if (then)
+                then()
         })
     }
 
@@ -317,12 +359,36 @@ Rectangle {
         }
     }
 
+    // The operator's choice: it stays for this window whatever its size.
     function setQuality(q) {
-        ask("/sdk/v4/preview/setquality", { "chan_id": chanId, "quality": q }, function(o) {
-            if (o && o.ret === 0) {
+        manualQuality = true
+        qualityTimer.stop()
+        requestQuality(q)
+    }
+
+    // Asks for the quality the window's size wants when it differs from the current one
+    // (and from one already asked for); true when a request went out.
+    function applyWantedQuality() {
+        var q = wantedQuality
+        if (q <= 0 || chanId === "" || recording || q === (pendingQuality > 0 ? pendingQuality : curQuality))
+            return false
+        requestQuality(q)
+        return true
+    }
+
+    // Switches the channel's stream quality and plays it again; a failed switch keeps
+    // (or opens) the stream as it was.
+    function requestQuality(q) {
+        pendingQuality = q
+        var chan = chanId
+        ask("/sdk/v4/preview/setquality", { "chan_id": chan, "quality": q }, function(o) {
+            if (chan !== view.chanId)
+                return
+            view.pendingQuality = 0
+            if (o && o.ret === 0)
                 view.curQuality = q
+            if ((o && o.ret === 0) || player.status === 0)
                 view.replayPreview()
-            }
         })
     }
 
