@@ -376,7 +376,7 @@ int main(int argc, char **argv)
     // Automatic stream quality: 16 small tiles of channels streaming 720p, with the setting
     // off and on; the whole process's CPU per second of each.
     if (filter.isEmpty() || QStringLiteral("16x720p-auto").contains(filter, Qt::CaseInsensitive)) {
-        auto run = [&](bool on) {
+        auto run = [&](bool on) -> Measure {
             eval(page, "closeAll()");
             QThreadPool::globalInstance()->waitForDone(30000);
             for (int i = 0; i < 16; ++i)
@@ -394,15 +394,21 @@ int main(int argc, char **argv)
             }, 30000);
             runEventsFor(1500);
             const Measure m = measure(window, players, seconds * 1000);
-            std::printf("%-10s   auto quality %-3s: %dx%d pictures, %.0f CPU ms/s, %.1f median fps%s\n", "16x720p",
-                        on ? "on" : "off", players[0] ? players[0]->getVideoWidth() : 0,
-                        players[0] ? players[0]->getVideoHeight() : 0, m.cpuMs / m.seconds, percentile(m.tileFps, 0.5),
-                        playing ? "" : " (not every tile played)");
-            return m.cpuMs / m.seconds;
+            const double decodeMs = m.threadMs.value("PlayVideo");
+            std::printf("%-10s   auto quality %-3s: %dx%d pictures, %.1f median fps, CPU ms/s %.0f (decoding %.0f), "
+                        "CPU ms/picture %.2f%s\n",
+                        "16x720p", on ? "on" : "off", players[0] ? players[0]->getVideoWidth() : 0,
+                        players[0] ? players[0]->getVideoHeight() : 0, percentile(m.tileFps, 0.5), m.cpuMs / m.seconds,
+                        decodeMs / m.seconds, m.cpuMs / qMax<qint64>(1, m.shown), playing ? "" : " (not every tile played)");
+            return m;
         };
-        const double off = run(false);
-        const double on = run(true);
-        std::printf("%-10s   auto quality CPU on/off: %.2f\n", "16x720p", on / off);
+        const Measure off = run(false);
+        const Measure on = run(true);
+        const auto perSecond = [](const Measure &m, double ms) { return ms / m.seconds; };
+        std::printf("%-10s   auto quality on/off: CPU per second %.2f, decoding per second %.2f, CPU per picture %.2f\n",
+                    "16x720p", perSecond(on, on.cpuMs) / perSecond(off, off.cpuMs),
+                    perSecond(on, on.threadMs.value("PlayVideo")) / qMax(1e-9, perSecond(off, off.threadMs.value("PlayVideo"))),
+                    (on.cpuMs / qMax<qint64>(1, on.shown)) / (off.cpuMs / qMax<qint64>(1, off.shown)));
         std::fflush(stdout);
     }
     eval(page, "closeAll()");
