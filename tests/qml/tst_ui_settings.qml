@@ -111,6 +111,7 @@ TestCase {
             { tag: "auto-login (common table)", page: "basicButton", name: "basicConfig", box: "autoLoginBox", key: "autoLogin", common: true },
             { tag: "preview cache", page: "basicButton", name: "basicConfig", box: "cacheBox", key: "autoCache", flag: "isCache" },
             { tag: "wall expansion", page: "basicButton", name: "basicConfig", box: "autoViewBox", key: "autoView" },
+            { tag: "automatic stream quality", page: "basicButton", name: "basicConfig", box: "autoQualityBox", key: "autoQuality", flag: "autoQuality" },
             { tag: "alarm pop-up closes itself", page: "alarmButton", name: "alarmConfig", box: "selfCloseBox", key: "AlarmSelfClose", flag: "alarmDialogClose" },
             { tag: "alarm pop-up on top", page: "alarmButton", name: "alarmConfig", box: "frontBox", key: "AlarmFrontShow", flag: "isOpenStaysOnTop" },
             { tag: "online notices", page: "alarmButton", name: "alarmConfig", box: "lineTipBox", key: "AlarmLineTip" }
