@@ -1,5 +1,6 @@
 // Frame sender, requests with their pending list, response matching.
 #include "netsdk.h"
+#include "netsdk_cb.h"
 #include "netsdk_internal.h"
 
 using namespace netsdk;
@@ -20,6 +21,11 @@ void unlink(Connection *c, PendingRecord *r)
     r->linked = false;
 }
 
+netsdk::TimerHandle timerOf(const PendingRecord *r)
+{
+    return netsdk::TimerHandle{r->timerDue, r->timerOrder};
+}
+
 // Callback thread. i = 1: with the matched response, 0: the time-out.
 void complete(void *arg, int withFrame)
 {
@@ -36,6 +42,9 @@ void complete(void *arg, int withFrame)
                 cb(f->result, nullptr, 0, r->user);
         }
         sl_frame_release(f);
+        // Answered: the time-out has nothing left to do and lets its reference go now.
+        if (netsdk::cancelTimer(timerOf(r)))
+            netsdk_obj_release(r);
     } else {
         if (r->cb) {
             netsdk_request_cb cb = r->cb;
@@ -159,8 +168,11 @@ extern "C" int netsdk_sock_request(int id, int kind, int msg_id, int func_id,
     f.func_id = func_id;
     f.seq = int64_t(r->seq); // sign-extended
     const bool withBody = body && len;
-    // The time-out's reference, taken before a response can complete the request.
+    // The time-out and its reference, in place before a response can complete the request.
     netsdk_obj_acquire(r);
+    const netsdk::TimerHandle timer = netsdk::postTimer(requestTimeoutMs(), complete, r, 0);
+    r->timerDue = timer.due;
+    r->timerOrder = timer.order;
     if (sendFrame(c, f, withBody ? body : nullptr, withBody ? len : 0) != 0) {
         // Not sent (too much waits for the socket): nothing can answer it.
         bool wasLinked = false;
@@ -174,12 +186,15 @@ extern "C" int netsdk_sock_request(int id, int kind, int msg_id, int func_id,
         release(c);
         if (wasLinked)
             netsdk_obj_release(r);
-        netsdk_obj_release(r);
-        if (cb)
-            cb(-4, nullptr, 0, user);
+        if (netsdk::cancelTimer(timer)) {
+            netsdk_obj_release(r);
+            if (cb)
+                cb(-4, nullptr, 0, user);
+        }
+        // Otherwise the time-out (of a very short request time-out) has already run or is
+        // running, and reports the request itself.
         return -4;
     }
-    netsdk_cb_post_after(requestTimeoutMs(), complete, r, 0);
     release(c);
     return 0;
 }

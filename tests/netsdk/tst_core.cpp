@@ -16,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <vector>
@@ -656,9 +657,19 @@ private slots:
             (rc == 0 ? sent : refused) += 1;
         }
         QVERIFY2(sent >= 16 * 4 - 1 && refused > 0, qPrintable(QString("%1 sent, %2 refused").arg(sent).arg(refused)));
-        QCOMPARE(netsdk_sock_request(id, 1, 1740001, 0, body.constData(), size_t(body.size()), onResponse,
-                                     reqCtx(r, "full")),
-                 -4);
+        {
+            // The event thread may still have moved bytes into the socket since the last
+            // refusal; held, it cannot, and the queue is full again after a few sends.
+            EventBlock block;
+            QCOMPARE(netsdk_ev_post(EventBlock::task, &block, 0), 0);
+            QVERIFY(block.started.wait());
+            for (int i = 0; i < 100 && netsdk_sock_send(id, 0, 1715001, 0, body.constData(), size_t(body.size())) == 0; ++i)
+                ++sent;
+            const int rc = netsdk_sock_request(id, 1, 1740001, 0, body.constData(), size_t(body.size()), onResponse,
+                                               reqCtx(r, "full"));
+            block.release.signal();
+            QCOMPARE(rc, -4);
+        }
         QCOMPARE(r->count("response full -4 <none> caller"), 1);
         QStringList warnings;
         {
@@ -822,6 +833,129 @@ private slots:
         QVERIFY(flushCallbackThread());
         std::lock_guard<std::mutex> lock(log.m);
         QCOMPARE(log.order, (QStringList{"1", "2", "3"}));
+    }
+
+    // An answered request lets its record go when the answer is delivered, not when its
+    // time-out (30 s here) would have come.
+    void answeredRequestLetsItsRecordGoAtOnce()
+    {
+        Peer peer;
+        Recorder *r = newRecorder();
+        const int id = connectTo(peer, r);
+        QVERIFY(id > 0);
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            g_capture = true;
+            g_logLines.clear();
+        }
+        QCOMPARE(netsdk_sock_request(id, 1, 1740001, 0, "{}", 2, onResponse, reqCtx(r, "quick")), 0);
+        QString record;
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            const QStringList made = g_logLines.filter("DEBUG|new object: ");
+            QCOMPARE(made.size(), 1);
+            record = made.first().mid(QString("DEBUG|new object: ").size());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(peer.client(0).frames.size(), 1, 10000);
+        peer.send(0, responseFrame(peer.client(0).frames.first().seq, 0, "ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(r->count("response quick 0 ok cb"), 1, 10000);
+        QVERIFY(flushCallbackThread());
+        {
+            std::lock_guard<std::mutex> lock(g_logMutex);
+            g_capture = false;
+            QCOMPARE(g_logLines.filter("DEBUG|delete object: " + record).size(), 1);
+        }
+        netsdk_sock_destroy(id);
+    }
+
+    // A callback may keep the body it is handed (or a part of it) past its return without
+    // a copy; anything else is refused.
+    void bodiesHeldPastTheirCallback()
+    {
+        struct Held {
+            std::mutex m; // guards everything below
+            std::vector<std::pair<void *, const unsigned char *>> handles;
+            std::vector<size_t> lengths;
+            int refusedOutside = 0;
+        };
+        static Held held;
+        const auto onHeldMessage = [](int, int, int, const unsigned char *body, size_t len, void *) {
+            std::lock_guard<std::mutex> lock(held.m);
+            static const unsigned char elsewhere[4] = {};
+            held.refusedOutside += netsdk_body_retain(elsewhere) == nullptr;
+            held.refusedOutside += netsdk_body_retain(body + len + 1) == nullptr;
+            held.handles.emplace_back(netsdk_body_retain(body + 2), body + 2);
+            held.lengths.push_back(len - 2);
+        };
+        const netsdk_callbacks callbacks = {nullptr, onHeldMessage, nullptr};
+        QCOMPARE(netsdk_body_retain(reinterpret_cast<const unsigned char *>("outside")), nullptr);
+        Peer peer;
+        Recorder *r = newRecorder();
+        const int id = netsdk_sock_new(&callbacks, r);
+        netsdk_sock_connect(id, "127.0.0.1", peer.port(), onConnect, r);
+        QTRY_VERIFY_WITH_TIMEOUT(r->count("connect 0 cb") == 1 && peer.clientCount() == 1, 10000);
+        const QByteArray big(300 * 1000, 'v');
+        peer.send(0, messageFrame(1517000, "a:first") + messageFrame(1517000, "b:" + big));
+        QTRY_COMPARE_WITH_TIMEOUT([] {
+            std::lock_guard<std::mutex> lock(held.m);
+            return int(held.handles.size());
+        }(), 2, 10000);
+        // More input reuses the reader's buffer; the held bodies stay as they came.
+        peer.send(0, messageFrame(1517000, "c:" + QByteArray(300 * 1000, 'w')));
+        QTRY_COMPARE_WITH_TIMEOUT([] {
+            std::lock_guard<std::mutex> lock(held.m);
+            return int(held.handles.size());
+        }(), 3, 10000);
+        netsdk_sock_destroy(id);
+        std::lock_guard<std::mutex> lock(held.m);
+        QCOMPARE(held.refusedOutside, 6);
+        const QByteArray expected[] = {"first", big, QByteArray(300 * 1000, 'w')};
+        for (size_t i = 0; i < 3; ++i) {
+            QVERIFY(held.handles[i].first);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(held.handles[i].second), int(held.lengths[i])),
+                     expected[i]);
+            netsdk_body_release(held.handles[i].first);
+        }
+        held.handles.clear();
+        held.lengths.clear();
+        netsdk_body_release(nullptr);
+    }
+
+    // Connections' sockets are closed on exec: a program the client starts (an update, a
+    // player) does not inherit them.
+    void socketsAreNotInherited()
+    {
+        Peer peer;
+        Recorder *r = newRecorder();
+        const int id = connectTo(peer, r);
+        QVERIFY(id > 0);
+        const quint16 localPort = peer.client(0).socket->peerPort();
+        int fd = -1;
+        QString link;
+        for (const QFileInfo &entry : QDir("/proc/self/fd").entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+            const int n = entry.fileName().toInt();
+            sockaddr_in addr{};
+            socklen_t alen = sizeof addr;
+            if (getsockname(n, reinterpret_cast<sockaddr *>(&addr), &alen) == 0 && addr.sin_family == AF_INET
+                && ntohs(addr.sin_port) == localPort) {
+                char target[128] = {};
+                if (readlink(QFile::encodeName(entry.filePath()).constData(), target, sizeof target - 1) > 0) {
+                    fd = n;
+                    link = QString::fromLatin1(target);
+                }
+            }
+        }
+        QVERIFY(fd >= 0);
+        QVERIFY(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        // A child lists its descriptors: the connection's socket is not among them.
+        QProcess child;
+        child.start("/bin/sh", {"-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done"});
+        QVERIFY(child.waitForFinished(10000));
+        const QStringList inherited = QString::fromLatin1(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(!inherited.isEmpty());
+        QVERIFY(link.startsWith("socket:["));
+        QVERIFY2(!inherited.contains(link), qPrintable(link));
+        netsdk_sock_destroy(id);
     }
 
     void countedObjects()

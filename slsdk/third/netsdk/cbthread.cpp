@@ -3,6 +3,7 @@
 #include "netsdk.h"
 #include "netsdk_cb.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <thread>
 
 namespace {
@@ -40,12 +42,15 @@ CbQueue &queue()
     return *q;
 }
 
-void post(uint64_t due, netsdk_task_fn fn, void *arg, int i)
+// Returns the task's posting order.
+uint64_t post(uint64_t due, netsdk_task_fn fn, void *arg, int i)
 {
     CbQueue &q = queue();
+    uint64_t order;
     {
         std::lock_guard<std::mutex> lock(q.m);
-        Task t{fn, arg, i, q.nextOrder++};
+        order = q.nextOrder++;
+        Task t{fn, arg, i, order};
         if (due == 0)
             q.immediate.push_back(t);
         else
@@ -53,6 +58,12 @@ void post(uint64_t due, netsdk_task_fn fn, void *arg, int i)
     }
     // Woken after the lock is released, so the callback thread does not block on it at once.
     q.wake.notify_one();
+    return order;
+}
+
+uint64_t dueAfter(int delayMs)
+{
+    return netsdk_now_ms() + uint64_t(delayMs > 0 ? delayMs : 0);
 }
 
 // Takes the earliest-posted task that is due; false when none is.
@@ -79,6 +90,7 @@ bool takeDue(CbQueue &q, uint64_t now, Task &out)
 
 void loop(void (*startHook)(), void (*stopHook)())
 {
+    pthread_setname_np(pthread_self(), "netsdk-callback");
     if (startHook)
         startHook();
     CbQueue &q = queue();
@@ -136,6 +148,29 @@ void startCallbackThread(void (*startHook)(), void (*stopHook)())
     std::thread(loop, startHook, stopHook).detach();
 }
 
+TimerHandle postTimer(int delayMs, netsdk_task_fn fn, void *arg, int i)
+{
+    TimerHandle timer;
+    // Due 0 would make it an immediate task, which cannot be cancelled.
+    timer.due = std::max<uint64_t>(1, dueAfter(delayMs));
+    timer.order = post(timer.due, fn, arg, i);
+    return timer;
+}
+
+bool cancelTimer(const TimerHandle &timer)
+{
+    CbQueue &q = queue();
+    std::lock_guard<std::mutex> lock(q.m);
+    const auto range = q.timers.equal_range(timer.due);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.order == timer.order) {
+            q.timers.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace netsdk
 
 extern "C" uint64_t netsdk_now_ms(void)
@@ -151,7 +186,7 @@ extern "C" void netsdk_cb_post(netsdk_task_fn fn, void *arg, int i)
 
 extern "C" void netsdk_cb_post_after(int delay_ms, netsdk_task_fn fn, void *arg, int i)
 {
-    post(netsdk_now_ms() + uint64_t(delay_ms > 0 ? delay_ms : 0), fn, arg, i);
+    post(std::max<uint64_t>(1, dueAfter(delay_ms)), fn, arg, i);
 }
 
 extern "C" void *netsdk_obj_new_ex(size_t size, void (*dtor)(void *))

@@ -23,6 +23,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -143,6 +144,7 @@ void onWake(evutil_socket_t fd, short, void *)
 
 void eventThreadMain()
 {
+    pthread_setname_np(pthread_self(), "netsdk-event");
     EvThread &t = ev();
     t.base = event_base_new();
     t.dnsBase = evdns_base_new(t.base, EVDNS_BASE_INITIALIZE_NAMESERVERS);
@@ -279,10 +281,14 @@ void deliverDisconnect(void *, int id)
     release(c);
 }
 
+// The frame whose body a callback on this thread is being handed (netsdk_body_retain).
+thread_local const sl_frame *t_delivering = nullptr;
+
 void deliverFrame(void *arg, int id)
 {
     auto *f = static_cast<sl_frame *>(arg);
     if (Connection *c = acquire(id)) {
+        t_delivering = f;
         if (f->type == SL_FRAME_MESSAGE) {
             if (c->cbs.onMessage)
                 c->cbs.onMessage(f->msg_id, 0, f->kind, f->body, f->body_len, c->user);
@@ -290,6 +296,7 @@ void deliverFrame(void *arg, int id)
             c->cbs.onRequest(f->msg_id, f->func_id, int(int32_t(f->seq)), f->kind,
                              f->body, f->body_len, c->user);
         }
+        t_delivering = nullptr;
         release(c);
     }
     sl_frame_release(f);
@@ -415,6 +422,20 @@ void onEvent(bufferevent *bev, short events, void *ctx)
 }
 
 // ---- connect task (event thread) ----------------------------------------------------
+// The transport's socket, made here rather than by libevent so that it is closed on exec:
+// a program the client starts (an update, a player) never inherits a connection.
+bool giveSocket(bufferevent *bev, int family)
+{
+    const int fd = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (bufferevent_setfd(bev, fd) != 0) {
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
 void tkSockConnect(void *arg, int)
 {
     auto *rec = static_cast<ConnectRecord *>(arg);
@@ -463,8 +484,9 @@ void tkSockConnect(void *arg, int)
                 reinterpret_cast<sockaddr_in *>(&sa)->sin_port = htons(uint16_t(rec->port));
             else if (res->ai_addrlen == sizeof(sockaddr_in6))
                 reinterpret_cast<sockaddr_in6 *>(&sa)->sin6_port = htons(uint16_t(rec->port));
-            rc = bufferevent_socket_connect(bev, reinterpret_cast<sockaddr *>(&sa), int(res->ai_addrlen));
-        } else {
+            if (giveSocket(bev, res->ai_family))
+                rc = bufferevent_socket_connect(bev, reinterpret_cast<sockaddr *>(&sa), int(res->ai_addrlen));
+        } else if (giveSocket(bev, AF_INET)) {
             rc = bufferevent_socket_connect_hostname(bev, t.dnsBase, AF_INET, rec->host, rec->port);
         }
         if (res)
@@ -583,6 +605,22 @@ extern "C" int netsdk_ev_post(netsdk_task_fn fn, void *arg, int i)
     // EAGAIN: the channel is full of wake-ups already.
     (void)send(t.writeEnd, &one, 1, MSG_NOSIGNAL);
     return 0;
+}
+
+extern "C" void *netsdk_body_retain(const unsigned char *within)
+{
+    const sl_frame *f = t_delivering;
+    if (!f || !within || !f->body || within < f->body || within > f->body + f->body_len)
+        return nullptr;
+    sl_frame *held = const_cast<sl_frame *>(f);
+    sl_frame_acquire(held);
+    return held;
+}
+
+extern "C" void netsdk_body_release(void *handle)
+{
+    if (handle)
+        sl_frame_release(static_cast<sl_frame *>(handle));
 }
 
 extern "C" int netsdk_sock_new(const netsdk_callbacks *cbs, void *user)

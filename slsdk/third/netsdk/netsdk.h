@@ -81,6 +81,14 @@ typedef struct netsdk_callbacks {
                       const unsigned char *body, size_t len, void *user);
 } netsdk_callbacks;
 
+/* Keeps the body of the message or request being delivered alive after its callback
+ * returns, without copying it: call it inside onMessage / onRequest with a pointer into
+ * the body passed to that callback (the body itself or a part of it). Returns a handle
+ * for netsdk_body_release (any thread), or NULL when the pointer is not inside the body
+ * being delivered on this thread (then copy what is needed). */
+void *netsdk_body_retain(const unsigned char *within);
+void netsdk_body_release(void *handle);
+
 typedef void (*netsdk_connect_cb)(int code, void *user);
 typedef void (*netsdk_request_cb)(int ret, const unsigned char *body, size_t len, void *user);
 

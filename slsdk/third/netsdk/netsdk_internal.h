@@ -23,6 +23,8 @@ struct PendingRecord {
     PendingRecord *next;
     bool linked;
     sl_frame *frame;        // the matched response, handed to the completion
+    uint64_t timerDue;      // the time-out task, taken back when the response completes
+    uint64_t timerOrder;    //   the request first (written before the request is sent)
 };
 
 // The record of a connect attempt (counted object).
