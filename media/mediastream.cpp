@@ -131,7 +131,11 @@ void MediaStream::dispatch(int msgId, const unsigned char *body, size_t len)
         VideoHeader header;
         if (!readVideoHeader(body, len, header))
             return;
-        m_video->pushFrame(header, body + kVideoHeaderSize, int(len - kVideoHeaderSize));
+        // The queued frame keeps the received body instead of a copy of it, when it can.
+        PlayVideo::PayloadOwner owner;
+        if (void *held = netsdk_body_retain(body))
+            owner = PlayVideo::PayloadOwner{netsdk_body_release, held};
+        m_video->pushFrame(header, body + kVideoHeaderSize, int(len - kVideoHeaderSize), owner);
         m_lastVideoTimestamp = header.timestamp;
         m_width = header.width;
         m_height = header.height;

@@ -7,6 +7,8 @@
 
 namespace {
 
+// One queued access unit. Its payload is the owner's bytes, or a copy right behind the
+// item in the same block.
 struct VideoItem
 {
     int stream;
@@ -16,7 +18,9 @@ struct VideoItem
     int keyFrame;
     int64_t timestamp;
     int length;
-    uint8_t payload[1];
+    const uint8_t *payload;
+    PlayVideo::PayloadOwner owner;
+    uint8_t copy[1];
 };
 
 } // namespace
@@ -28,21 +32,31 @@ PlayVideo::PlayVideo()
 
 PlayVideo::~PlayVideo()
 {
+    // Queued items go here, while freeItem is still this class's.
+    clear();
     endRecording();
     qDebug() << "PlayVideo::~PlayVideo()";
 }
 
-bool PlayVideo::pushFrame(const mediaframes::VideoHeader &header, const uint8_t *payload, int length)
+bool PlayVideo::pushFrame(const mediaframes::VideoHeader &header, const uint8_t *payload, int length,
+                          PayloadOwner owner)
 {
-    if (length < 0)
+    const auto refuse = [&owner] {
+        if (owner.release)
+            owner.release(owner.owner);
         return false;
+    };
+    if (length < 0 || (length > 0 && !payload))
+        return refuse();
     if (m_resetDropping.exchange(false))
         m_dropping = false;
     if (!admitFrame(m_dropping, pendingCount(), header.keyFrame))
-        return false;
-    auto *item = static_cast<VideoItem *>(std::malloc(offsetof(VideoItem, payload) + size_t(length) + 1));
+        return refuse();
+    const bool copied = !owner.release;
+    auto *item = static_cast<VideoItem *>(
+        std::malloc(offsetof(VideoItem, copy) + (copied ? size_t(length) + 1 : size_t(1))));
     if (!item)
-        return false;
+        return refuse();
     item->stream = m_stream.load();
     item->codec = header.codec != 0 ? 1 : 0;
     item->width = header.width;
@@ -50,10 +64,24 @@ bool PlayVideo::pushFrame(const mediaframes::VideoHeader &header, const uint8_t 
     item->keyFrame = header.keyFrame ? 1 : 0;
     item->timestamp = header.timestamp;
     item->length = length;
-    if (length > 0)
-        std::memcpy(item->payload, payload, size_t(length));
+    item->owner = owner;
+    if (copied) {
+        if (length > 0)
+            std::memcpy(item->copy, payload, size_t(length));
+        item->payload = item->copy;
+    } else {
+        item->payload = payload;
+    }
     push(item);
     return true;
+}
+
+void PlayVideo::freeItem(void *raw)
+{
+    auto *item = static_cast<VideoItem *>(raw);
+    if (item->owner.release)
+        item->owner.release(item->owner.owner);
+    std::free(item);
 }
 
 void PlayVideo::beginRecording(int mode, const QString &path, std::shared_ptr<VideoRecordSink> sink)

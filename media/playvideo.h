@@ -18,6 +18,15 @@ public:
     virtual void write(int width, int height, int64_t timestamp, bool keyFrame, const uint8_t *payload, int length) = 0;
 };
 
+// Who keeps a pushed access unit alive: with an owner the payload is not copied, and
+// release(owner) runs once, on any thread, when the worker is done with it or the frame is
+// dropped. Without one (release null) the payload is copied.
+struct VideoPayloadOwner
+{
+    void (*release)(void *owner) = nullptr;
+    void *owner = nullptr;
+};
+
 // The video worker of a player: takes access units from the network callback, paces
 // them when asked to, hands them to a recording, decodes them and hands each picture
 // to the GUI thread. A handed-over picture is never written again: pictures go into a
@@ -38,8 +47,10 @@ public:
     static constexpr int64_t kDefaultFrameIntervalMs = 40;
     static constexpr int64_t kMaxFrameIntervalMs = 1000;
 
-    // False when the frame was dropped (see admitFrame).
-    bool pushFrame(const mediaframes::VideoHeader &header, const uint8_t *payload, int length);
+    using PayloadOwner = VideoPayloadOwner;
+    // False when the frame was dropped (see admitFrame). The owner is released either way.
+    bool pushFrame(const mediaframes::VideoHeader &header, const uint8_t *payload, int length,
+                   PayloadOwner owner = {});
     void setPacing(bool pacing) { m_pacing = pacing; }
     bool pacing() const { return m_pacing.load(); }
 
@@ -75,6 +86,7 @@ signals:
 
 protected:
     void process(void *item) override;
+    void freeItem(void *item) override;
 
 private:
     // Worker: forgets the decoder, the key-frame gate and the pacing baseline.

@@ -13,6 +13,7 @@
 #include "viewcontext.h"
 
 #include <QBuffer>
+#include <atomic>
 #include <climits>
 #include <QImage>
 #include <QTemporaryDir>
@@ -472,6 +473,70 @@ private slots:
         QVERIFY(push(9002, false));
         worker->clear();
         worker->release();
+    }
+
+    // Frames pushed with an owner are decoded from the owner's bytes, and every owner is
+    // released once: after decoding, when refused, when a new stream drops the queue, and
+    // when the worker goes with frames still queued.
+    void videoWorkerReleasesPayloadOwners()
+    {
+        const sim::StreamSpec spec = sim::StreamSpec::fromRoom("pattern_h264_352x288_25");
+        const auto units = sim::encodedPattern(spec);
+        QVERIFY(units && units->size() > 10);
+        static std::atomic<int> released{0};
+        const auto owned = [](const QByteArray &bytes) {
+            auto *copy = new QByteArray(bytes);
+            return std::make_pair(PlayVideo::PayloadOwner{[](void *o) {
+                                                              delete static_cast<QByteArray *>(o);
+                                                              ++released;
+                                                          },
+                                                          copy},
+                                  reinterpret_cast<const uint8_t *>(copy->constData()));
+        };
+        released = 0;
+        auto *worker = new PlayVideo;
+        QByteArray lastPicture;
+        int shown = 0;
+        connect(worker, &PlayVideo::drawYUV, this, [&](qint64, int, int, QByteArray yuv) {
+            ++shown;
+            lastPicture = yuv;
+        });
+        qint64 ts = 1000;
+        for (int i = 0; i < 10; ++i, ts += 40) {
+            const auto o = owned(units->at(i).data);
+            QVERIFY(worker->pushFrame(VideoHeader{ts, 0, units->at(i).key, spec.width, spec.height}, o.second,
+                                      units->at(i).data.size(), o.first));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shown, 10, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(released.load(), 10, 10000);
+        checkPattern(reinterpret_cast<const uchar *>(lastPicture.constData()), spec.width, spec.height);
+
+        // Refused at once: no payload behind a length.
+        const auto bad = owned(QByteArray(8, '\0'));
+        QVERIFY(!worker->pushFrame(VideoHeader{ts, 0, true, 16, 16}, nullptr, 8, bad.first));
+        QCOMPARE(released.load(), 11);
+
+        // A paced worker asleep on a one-second gap holds what follows in its queue.
+        worker->setPacing(true);
+        const QByteArray junk(16, '\0');
+        for (qint64 t : {5000, 6000, 7000}) {
+            const auto o = owned(junk);
+            worker->pushFrame(VideoHeader{t, 0, true, 16, 16}, o.second, junk.size(), o.first);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(worker->pendingCount() == 0, 5000);
+        const int before = released.load();
+        for (int i = 0; i < 4; ++i) {
+            const auto o = owned(junk);
+            worker->pushFrame(VideoHeader{8000 + i, 0, false, 16, 16}, o.second, junk.size(), o.first);
+        }
+        worker->beginStream(); // the queue goes, and with it its owners
+        QVERIFY(released.load() >= before + 4 - 1);
+        for (int i = 0; i < 3; ++i) {
+            const auto o = owned(junk);
+            worker->pushFrame(VideoHeader{9000 + i, 0, false, 16, 16}, o.second, junk.size(), o.first);
+        }
+        worker->release();
+        QTRY_COMPARE_WITH_TIMEOUT(released.load(), 11 + 3 + 4 + 3, 10000);
     }
 
     void audioWorker()
