@@ -3,6 +3,7 @@ import QtMultimedia 5.12
 import Tavisen 3.2
 import "../js/common.js" as Common
 import "../js/playback.js" as Pb
+import "../qml"
 
 // One playback window: a channel's recording of one day, its player and what the time
 // bar draws (spans, cursor). The page creates it in a container and closes it.
@@ -51,6 +52,7 @@ Rectangle {
     signal inUse()
 
     color: "#1a1a1a"
+    clip: true
     border.width: selected ? 2 : 1
     border.color: selected ? "#5f81e3" : "#3a3a3a"
 
@@ -88,6 +90,13 @@ Rectangle {
         anchors.topMargin: titleBar.height
         source: player
         fillMode: VideoOutput.Stretch
+        transform: zoom.transformation
+    }
+
+    // Digital zoom of the picture: wheel, drag while zoomed, double click resets.
+    ZoomArea {
+        id: zoom
+        anchors.fill: video
     }
 
     Rectangle {
@@ -133,8 +142,13 @@ Rectangle {
     }
 
     MouseArea {
+        id: area
         anchors.fill: parent
         onClicked: win.clicked()
+        onPressed: zoom.beginDrag(area, mouse.x, mouse.y)
+        onPositionChanged: zoom.dragTo(area, mouse.x, mouse.y)
+        onReleased: zoom.endDrag()
+        onDoubleClicked: zoom.resetOnDoubleClick()
     }
 
     Timer {

@@ -117,6 +117,13 @@ Rectangle {
         anchors.margins: view.border.width
         source: player
         fillMode: VideoOutput.Stretch
+        transform: zoom.transformation
+    }
+
+    // Digital zoom of the picture: wheel, drag while zoomed, double click resets.
+    ZoomArea {
+        id: zoom
+        anchors.fill: output
     }
 
     // A layout switch resizes a window several times: one request once it settles.
@@ -435,14 +442,14 @@ Rectangle {
         })
     }
 
-    // Region in window pixels, sent in video pixels.
+    // Region in window pixels, sent in video pixels (of the picture shown there, zoomed or not).
     function sendRegion(x0, y0, x1, y1) {
         var vw = player.getVideoWidth(), vh = player.getVideoHeight()
-        var w = output.width, h = output.height
-        if (vw <= 0 || vh <= 0 || w <= 0 || h <= 0)
+        if (vw <= 0 || vh <= 0 || output.width <= 0 || output.height <= 0)
             return
-        player.sendDrawRect(Math.round(x0 * vw / w), Math.round(y0 * vh / h),
-                            Math.round(x1 * vw / w), Math.round(y1 * vh / h))
+        var p0 = zoom.mapFromItem(view, x0, y0), p1 = zoom.mapFromItem(view, x1, y1)
+        var a = zoom.picturePixel(p0.x, p0.y, vw, vh), b = zoom.picturePixel(p1.x, p1.y, vw, vh)
+        player.sendDrawRect(Math.round(a.x), Math.round(a.y), Math.round(b.x), Math.round(b.y))
     }
 
     function clearRegion() {
@@ -569,10 +576,15 @@ Rectangle {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         property point pressPos
         property bool drawingNow: false
+        // A double click acts on its release: a window moved to another top-level window
+        // before that would miss the release and ignore its next press there.
+        property bool doubleClickPending: false
 
         onPressed: {
             pressPos = Qt.point(mouse.x, mouse.y)
             drawingNow = view.drawing && mouse.button === Qt.LeftButton
+            if (!drawingNow && mouse.button === Qt.LeftButton)
+                zoom.beginDrag(area, mouse.x, mouse.y)
             if (drawingNow) {
                 region.x = mouse.x
                 region.y = mouse.y
@@ -582,6 +594,8 @@ Rectangle {
             view.signalClicked(view.containerIndex, view.devId)
         }
         onPositionChanged: {
+            if (pressed && !drawingNow && zoom.dragTo(area, mouse.x, mouse.y))
+                return
             if (!drawingNow || !pressed)
                 return
             region.x = Math.min(pressPos.x, mouse.x)
@@ -591,6 +605,12 @@ Rectangle {
             region.visible = true
         }
         onReleased: {
+            if (doubleClickPending) {
+                doubleClickPending = false
+                zoom.endDrag()
+                view.signalDoubleClicked(view.containerIndex)
+                return
+            }
             if (drawingNow) {
                 drawingNow = false
                 if (region.width > 10 && region.height > 10)
@@ -599,6 +619,8 @@ Rectangle {
                     region.visible = false
                 return
             }
+            if (zoom.endDrag())
+                return
             if (mouse.button !== Qt.LeftButton || view.touring)
                 return
             if (mouse.x < 0 || mouse.y < 0 || mouse.x >= width || mouse.y >= height) {
@@ -612,8 +634,10 @@ Rectangle {
                 contextMenu.popup()
         }
         onDoubleClicked: {
+            if (mouse.button === Qt.LeftButton && zoom.resetOnDoubleClick())
+                return
             if (mouse.button === Qt.LeftButton && !view.touring && !view.drawing)
-                view.signalDoubleClicked(view.containerIndex)
+                doubleClickPending = true
         }
     }
 
