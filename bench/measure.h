@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QMap>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -50,6 +53,28 @@ inline void runEventsFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// CPU ms of this process's live threads so far, summed by thread name; the main thread is
+// "GUI". Threads that ended are not counted: sample while the threads to measure run.
+inline QMap<QString, double> cpuByThreadName()
+{
+    QMap<QString, double> out;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    const QString self = QString::number(getpid());
+    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = tid == self ? QStringLiteral("GUI") : QString::fromUtf8(comm.readAll()).trimmed();
+        // After the command's closing parenthesis, utime and stime are the 12th and 13th fields.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 12)
+            out[name] += (f[11].toDouble() + f[12].toDouble()) * 1000.0 / tick;
+    }
+    return out;
 }
 
 // Message handler: the client's debug lines would drown the figures.

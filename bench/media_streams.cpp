@@ -2,7 +2,7 @@
 // dispatch, video worker, decoder, hand-over, GUI-thread presentation on a counting
 // surface) against plain libavcodec decoding the same access units, in the same run.
 //
-//   bench_media_streams [seconds per run, default 3]
+//   bench_media_streams [seconds per run, default 3] [CIF|720p|1080p: that size only]
 //   bench_media_streams --soak [minutes, default 30] [streams, default 64] [warm-up minutes, default 3]
 //
 // Prints, per size and N: pictures per second, CPU ms per picture for both, their ratio,
@@ -47,6 +47,7 @@ struct Result
     double picturesPerSecond = 0;
     double cpuPerPicture = 0;
     double slowestStreamFps = 0;
+    QMap<QString, double> threadMs; // CPU of the measured seconds by thread name
 };
 
 // `streams` live streams of `room` from the simulator, each through the worker, decoder and
@@ -82,10 +83,14 @@ Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
     for (int i = 0; i < streams; ++i)
         start[size_t(i)] = surfaces[size_t(i)]->count;
     const double cpu0 = cpuMs();
+    const QMap<QString, double> threads0 = bench::cpuByThreadName();
     QElapsedTimer wall;
     wall.start();
     runEventsFor(seconds * 1000);
     const double cpu = cpuMs() - cpu0;
+    QMap<QString, double> threadMs = bench::cpuByThreadName();
+    for (auto it = threadMs.begin(); it != threadMs.end(); ++it)
+        it.value() -= threads0.value(it.key());
     const double elapsed = wall.elapsed() / 1000.0;
     qint64 total = 0;
     double slowest = 1e9;
@@ -100,6 +105,7 @@ Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
     r.picturesPerSecond = total / elapsed;
     r.cpuPerPicture = cpu / qMax<qint64>(1, total);
     r.slowestStreamFps = slowest;
+    r.threadMs = threadMs;
     media.clear();
     QThreadPool::globalInstance()->waitForDone(30000);
     return r;
@@ -226,7 +232,10 @@ int main(int argc, char **argv)
     std::printf("%-10s %4s | %10s %9s %7s | %10s %9s | %6s\n", "size", "N", "full pic/s", "full ms", "min fps",
                 "plain pic/s", "plain ms", "ratio");
     const struct { const char *name; int w, h; } sizes[] = {{"CIF", 352, 288}, {"720p", 1280, 720}, {"1080p", 1920, 1080}};
+    const QByteArray onlySize = !soakMode && argc > 2 ? QByteArray(argv[2]) : QByteArray();
     for (const auto &size : sizes) {
+        if (!onlySize.isEmpty() && onlySize != size.name)
+            continue;
         const QString room = QStringLiteral("pattern_h264_%1x%2_25").arg(size.w).arg(size.h);
         const auto units = sim::encodedPattern(sim::StreamSpec::fromRoom(room));
         if (!units)
@@ -238,6 +247,14 @@ int main(int argc, char **argv)
             std::printf("%-10s %4d | %10.1f %9.3f %7.1f | %10.1f %9.3f | %6.3f\n", size.name, n, full.picturesPerSecond,
                         full.cpuPerPicture, full.slowestStreamFps, plain.picturesPerSecond, plain.cpuPerPicture,
                         full.cpuPerPicture / plain.cpuPerPicture);
+            // Where the full path's CPU per picture goes, by thread.
+            const double shownPictures = qMax(1.0, full.picturesPerSecond * seconds);
+            QString byThread;
+            for (auto it = full.threadMs.begin(); it != full.threadMs.end(); ++it) {
+                if (it.value() > 0)
+                    byThread += QStringLiteral(" %1 %2").arg(it.key()).arg(it.value() / shownPictures, 0, 'f', 3);
+            }
+            std::printf("%16s ms per picture by thread:%s\n", "", qPrintable(byThread));
             std::fflush(stdout);
         }
     }

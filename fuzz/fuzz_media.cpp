@@ -3,6 +3,7 @@
 // reject short or malformed bytes without reading past them.
 #include "mediaframes.h"
 #include "mediastream.h"
+#include "netsdk.h"
 #include "playvideo.h"
 #include "viewcontext.h"
 
@@ -21,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char *argv[] = {name, nullptr};
     static QCoreApplication *app = (qInstallMessageHandler(quiet), new QCoreApplication(argc, argv));
     static MediaStream *stream = new MediaStream;
+    // A face picture goes on to the callback thread, which must run to take it.
+    static const int core = (netsdk_log_set_sink([](int, const char *) {}), netsdk_setup(nullptr));
     (void)app;
+    (void)core;
 
     ViewContext context;
     context.parse(QString::fromLatin1(reinterpret_cast<const char *>(data), int(size)));

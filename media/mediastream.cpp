@@ -18,6 +18,13 @@ namespace {
 using callbackregistry::fromUser;
 using callbackregistry::toUser;
 
+// A face picture on its way to the callback thread.
+struct FaceTask
+{
+    int key;
+    QByteArray jpeg;
+};
+
 struct PendingControl
 {
     int key;
@@ -86,6 +93,9 @@ int MediaStream::open(const QString &context)
     m_connection = connection;
     if (connection < 0)
         return -4;
+    // Pictures go straight from the event thread to the worker's queue: no hand-over to the
+    // callback thread that every connection shares.
+    netsdk_sock_set_direct_delivery(connection, 1);
     netsdk_sock_connect(
         connection, m_context.host.constData(), m_context.port,
         [](int code, void *user) {
@@ -166,12 +176,27 @@ void MediaStream::dispatch(int msgId, const unsigned char *body, size_t len)
     case FaceArea:
         emit faceArea(noticeText(body, len));
         return;
-    case FacePicture:
-        saveFacePicture(body, len);
+    case FacePicture: {
+        if (!body || len == 0)
+            return;
+        // Decoding and writing a picture is no work for the event thread.
+        auto *task = new FaceTask{m_key.load(), QByteArray(reinterpret_cast<const char *>(body), int(len))};
+        netsdk_cb_post(saveFacePictureTask, task, 0);
         return;
+    }
     default:
         return;
     }
+}
+
+void MediaStream::saveFacePictureTask(void *arg, int)
+{
+    auto *task = static_cast<FaceTask *>(arg);
+    callbackregistry::withObject<MediaStream>(task->key, [task](MediaStream *stream) {
+        stream->saveFacePicture(reinterpret_cast<const unsigned char *>(task->jpeg.constData()),
+                                size_t(task->jpeg.size()));
+    });
+    delete task;
 }
 
 void MediaStream::saveFacePicture(const unsigned char *body, size_t len)

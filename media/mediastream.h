@@ -13,7 +13,8 @@ class PlayVideo;
 
 // One media connection of a player or a talk: opens the room a view context names,
 // dispatches what the media host pushes to the video and audio workers, and carries the
-// control requests. Results and notices come back as signals from the callback thread.
+// control requests. Dial, login and control results come back as signals from the network
+// core's callback thread; pushed pictures, sound and notices are handled on its event thread.
 class MediaStream : public QObject
 {
     Q_OBJECT
@@ -44,7 +45,10 @@ public:
     qint64 lastVideoTimestamp() const { return m_lastVideoTimestamp.load(); }
     QSize pictureSize() const { return QSize(m_width.load(), m_height.load()); }
 
-    // What the message callback does with one pushed message (callback thread).
+    // What the message callback does with one pushed message. The connection delivers
+    // them on the network core's event thread, so nothing here may block: pictures go to the
+    // worker's queue, notices out as queued signals, and a face picture (decoded and
+    // written to a file) on to the callback thread.
     void dispatch(int msgId, const unsigned char *body, size_t len);
 
 signals:
@@ -58,19 +62,21 @@ signals:
 
 private:
     void saveFacePicture(const unsigned char *body, size_t len);
+    static void saveFacePictureTask(void *arg, int);
 
     // Ends the current attempt: unregisters its key, waiting for a callback of it that is
     // running, so none runs afterwards.
     void endAttempt();
 
     // Registry key of the current attempt, the user value of its connection and requests;
-    // each open registers anew. GUI thread only.
-    int m_key = 0;
+    // each open registers anew. Written on the GUI thread while no callback of the
+    // connection runs; read by its callbacks.
+    std::atomic<int> m_key{0};
     ViewContext m_context;
     PlayVideo *m_video;
     PlayAudio *m_audio;
     std::atomic<int> m_connection{-1};
-    // Written on the callback thread, read on the GUI thread.
+    // Written on the event thread (dispatch), read on the GUI thread.
     std::atomic<qint64> m_received{0};
     std::atomic<qint64> m_lastVideoTimestamp{0};
     std::atomic<int> m_width{0};

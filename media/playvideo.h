@@ -93,7 +93,8 @@ private:
     void resetStreamState();
 
     std::atomic<int> m_stream{0};
-    // Callback thread (the pushing side): frames are being dropped up to a key frame.
+    // The pushing side (the thread that delivers the stream's frames): frames are being
+    // dropped up to a key frame.
     bool m_dropping = false;
     std::atomic<bool> m_resetDropping{false}; // set by beginStream, taken by the pushing side
 

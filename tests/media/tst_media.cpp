@@ -3,6 +3,7 @@
 #include "mediaframes.h"
 #include "mediastream.h"
 #include "memoryaudiosink.h"
+#include "netsdk.h"
 #include "networkstart.h"
 #include "media/patternencoder.h"
 #include "playaudio.h"
@@ -27,6 +28,15 @@ extern "C" {
 namespace {
 
 using mediaframes::VideoHeader;
+
+// Everything posted to the network core's callback thread before the call has run.
+bool flushCallbackThread()
+{
+    static std::atomic<int> done{0};
+    const int target = done.load() + 1;
+    netsdk_cb_post([](void *, int) { ++done; }, nullptr, 0);
+    return QTest::qWaitFor([&] { return done.load() >= target; }, 10000);
+}
 
 QByteArray bytes(std::initializer_list<int> values)
 {
@@ -631,7 +641,11 @@ private slots:
 
         QSignalSpy words(&stream, &MediaStream::notifyWord);
         QSignalSpy faces(&stream, &MediaStream::faceArea);
-        QSignalSpy pictures(&stream, &MediaStream::faceImgPath);
+        // A face picture is decoded and written on the network core's callback thread, for
+        // the stream's current attempt: the stream is opened (on a port nobody listens on).
+        QStringList pictures;
+        connect(&stream, &MediaStream::faceImgPath, this, [&](const QString &path) { pictures << path; });
+        QCOMPARE(stream.open("view://127.0.0.1:1/live/room/key"), 0);
         const QByteArray notice("abc\0zzz", 7);
         stream.dispatch(mediaframes::WordNotice, u(notice), size_t(notice.size()));
         stream.dispatch(mediaframes::FaceArea, u(QByteArray("{\"area\":[]}")), 11);
@@ -645,10 +659,16 @@ private slots:
         stream.dispatch(mediaframes::FacePicture, u(QByteArray("not a jpeg")), 10);
         QCOMPARE(words.value(0).value(0).toString(), QString("abc"));
         QCOMPARE(faces.value(0).value(0).toString(), QString("{\"area\":[]}"));
-        QCOMPARE(pictures.size(), 1);
-        const QString path = pictures[0][0].toString();
+        QTRY_COMPARE_WITH_TIMEOUT(pictures.size(), 1, 10000);
+        const QString path = pictures[0];
         QVERIFY(path.startsWith(m_dir.path() + "/faceimg/"));
         QVERIFY(QImage(path).size() == QSize(8, 8));
+        // Not one for a closed stream.
+        stream.close();
+        stream.dispatch(mediaframes::FacePicture, u(jpeg), size_t(jpeg.size()));
+        QVERIFY(flushCallbackThread());
+        QCoreApplication::processEvents();
+        QCOMPARE(pictures.size(), 1);
     }
 
     void badContexts()

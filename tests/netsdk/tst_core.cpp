@@ -835,6 +835,38 @@ private slots:
         QCOMPARE(log.order, (QStringList{"1", "2", "3"}));
     }
 
+    // A connection set to direct delivery gets its pushed frames on the event thread, in
+    // order; its answers and its loss still come on the callback thread.
+    void directDeliveryOnTheEventThread()
+    {
+        QCOMPARE(netsdk_sock_set_direct_delivery(999999, 1), -10);
+        Peer peer;
+        Recorder *r = newRecorder();
+        const int id = connectTo(peer, r);
+        QVERIFY(id > 0);
+        QCOMPARE(netsdk_sock_set_direct_delivery(id, 1), 0);
+        netsdk_sock_request(id, 1, 1740001, 0, "{}", 2, onResponse, reqCtx(r, "asked"));
+        QTRY_COMPARE_WITH_TIMEOUT(peer.client(0).frames.size(), 1, 10000);
+        QByteArray pushed;
+        for (int i = 0; i < 20; ++i)
+            pushed += messageFrame(1817001, QByteArray::number(i), 0);
+        peer.send(0, pushed + buildFrame(SL_FRAME_REQUEST, 1, 1817002, 77, 5, 18, 17, 0, "q")
+                         + responseFrame(peer.client(0).frames.first().seq, 0, "ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(r->count("response"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(r->count("request"), 1, 10000);
+        peer.closeClient(0);
+        QTRY_COMPARE_WITH_TIMEOUT(r->count("disconnect"), 1, 10000);
+        QStringList expected{"connect 0 cb"};
+        for (int i = 0; i < 20; ++i)
+            expected << QString("message 1817001 0 0 %1 ev").arg(i);
+        expected << "request 1817002 77 5 1 q ev";
+        QStringList seen = r->all();
+        QVERIFY(seen.removeAll("response asked 0 ok cb") == 1);
+        QVERIFY(seen.removeAll("disconnect cb") == 1);
+        QCOMPARE(seen, expected);
+        netsdk_sock_destroy(id);
+    }
+
     // An answered request lets its record go when the answer is delivered, not when its
     // time-out (30 s here) would have come.
     void answeredRequestLetsItsRecordGoAtOnce()

@@ -284,19 +284,24 @@ void deliverDisconnect(void *, int id)
 // The frame whose body a callback on this thread is being handed (netsdk_body_retain).
 thread_local const sl_frame *t_delivering = nullptr;
 
+// Hands a pushed frame to the connection's callbacks (either thread).
+void handOver(Connection *c, sl_frame *f)
+{
+    t_delivering = f;
+    if (f->type == SL_FRAME_MESSAGE) {
+        if (c->cbs.onMessage)
+            c->cbs.onMessage(f->msg_id, 0, f->kind, f->body, f->body_len, c->user);
+    } else if (c->cbs.onRequest) {
+        c->cbs.onRequest(f->msg_id, f->func_id, int(int32_t(f->seq)), f->kind, f->body, f->body_len, c->user);
+    }
+    t_delivering = nullptr;
+}
+
 void deliverFrame(void *arg, int id)
 {
     auto *f = static_cast<sl_frame *>(arg);
     if (Connection *c = acquire(id)) {
-        t_delivering = f;
-        if (f->type == SL_FRAME_MESSAGE) {
-            if (c->cbs.onMessage)
-                c->cbs.onMessage(f->msg_id, 0, f->kind, f->body, f->body_len, c->user);
-        } else if (c->cbs.onRequest) {
-            c->cbs.onRequest(f->msg_id, f->func_id, int(int32_t(f->seq)), f->kind,
-                             f->body, f->body_len, c->user);
-        }
-        t_delivering = nullptr;
+        handOver(c, f);
         release(c);
     }
     sl_frame_release(f);
@@ -343,10 +348,15 @@ void onRead(bufferevent *bev, void *ctx)
             break;
         c->reader.commit(size_t(got));
         while (sl_frame *f = c->reader.next()) {
-            if (f->type == SL_FRAME_RESPONSE)
+            if (f->type == SL_FRAME_RESPONSE) {
                 matchResponse(c, f);
-            else
+            } else if (c->direct.load(std::memory_order_relaxed)) {
+                if (!c->destroyed.load())
+                    handOver(c, f);
+                sl_frame_release(f);
+            } else {
                 netsdk_cb_post(deliverFrame, f, c->id);
+            }
         }
         if (c->reader.oversized()) {
             netsdk_log(NETSDK_LOG_ERROR, "[netsdk_sock_read] connection %d: frame of %llu bytes refused (at most %u)",
@@ -655,7 +665,18 @@ extern "C" void netsdk_sock_destroy(int id)
         c = it->second;
         r.map.erase(it);
     }
+    c->destroyed.store(true);
     release(c);
+}
+
+extern "C" int netsdk_sock_set_direct_delivery(int id, int on)
+{
+    Connection *c = acquire(id);
+    if (!c)
+        return -10;
+    c->direct.store(on != 0);
+    release(c);
+    return 0;
 }
 
 extern "C" int netsdk_sock_connect(int id, const char *host, int port, netsdk_connect_cb cb, void *user)

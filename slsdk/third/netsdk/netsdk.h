@@ -8,7 +8,9 @@
  *    buffered output.
  *  - callback thread: every callback of a connection (connect results, pushed
  *    messages and requests, request completions, disconnections) and every
- *    task posted with netsdk_cb_post / netsdk_cb_post_after, one at a time.
+ *    task posted with netsdk_cb_post / netsdk_cb_post_after, one at a time;
+ *    pushed messages and requests of a connection set to direct delivery go
+ *    to their callbacks on the event thread instead (netsdk_sock_set_direct_delivery).
  *  - callers' threads: create, destroy, connect, send and request; none of
  *    them waits for the network.
  *
@@ -109,6 +111,13 @@ int netsdk_sock_connect(int id, const char *host, int port, netsdk_connect_cb cb
 int netsdk_sock_get_host(int id, char *out, size_t size);
 /* -1 connecting, 0 not connected, 1 connected; -10 for an unknown id. */
 int netsdk_sock_state(int id);
+/* Where the connection's pushed messages and requests are delivered: 0 (the default) on
+ * the callback thread, 1 on the event thread as soon as they are parsed, in order, without
+ * the hand-over. Their callbacks then must not block or take long (every connection waits
+ * for them), and one may still start shortly after netsdk_sock_destroy returned: the owner
+ * guards itself. Connect results, request completions and disconnections stay on the
+ * callback thread. Returns 0, or -10 for an unknown id. */
+int netsdk_sock_set_direct_delivery(int id, int on);
 /* Session token written into the session id field of sent frames (0: none). */
 int netsdk_sock_set_token(int id, int64_t token);
 

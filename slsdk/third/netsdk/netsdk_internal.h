@@ -42,6 +42,8 @@ struct Connection {
     int id = 0;
     std::atomic<int> state{0};          // -1 connecting, 0 not connected, 1 connected
     std::atomic<int64_t> token{0};
+    std::atomic<bool> direct{false};    // pushed frames delivered on the event thread
+    std::atomic<bool> destroyed{false}; // removed from the registry
     std::atomic<uint32_t> seqCounter{0};
     // Number of the latest connect attempt; written on the event thread, read on the
     // callback thread, which delivers a result only for the latest attempt.
