@@ -42,6 +42,10 @@ QtObject {
     property int tourType: 0
     property int tourTime: 20
 
+    // Every video window shows its stream's statistics (Ctrl+I switches it; a window's own
+    // menu switches that window only).
+    property bool showStats: false
+
     // The preview players buffer their streams ("autoCache").
     property bool isCache: false
     // Wall windows choose their stream quality by their size (the account's "autoQuality",

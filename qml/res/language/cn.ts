@@ -2571,6 +2571,10 @@
         <source>暂停中...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>统计信息</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PreVideoView</name>
@@ -2648,6 +2652,10 @@
     </message>
     <message>
         <source>正在连接中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>统计信息</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3594,6 +3602,69 @@
     </message>
     <message>
         <source>暂无数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StatsOverlay</name>
+    <message>
+        <source>全部帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳过非参考帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仅关键帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已隐藏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示帧率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>码率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延迟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>丢弃帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳过帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无统计</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

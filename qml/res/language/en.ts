@@ -2587,6 +2587,10 @@ groups</translation>
         <source>暂停中...</source>
         <translation>Paused...</translation>
     </message>
+    <message>
+        <source>统计信息</source>
+        <translation>Statistics</translation>
+    </message>
 </context>
 <context>
     <name>PreVideoView</name>
@@ -2665,6 +2669,10 @@ groups</translation>
     <message>
         <source>正在连接中...</source>
         <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>统计信息</source>
+        <translation>Statistics</translation>
     </message>
 </context>
 <context>
@@ -3620,6 +3628,69 @@ It cannot be restored</translation>
     <message>
         <source>暂无数据</source>
         <translation>No records</translation>
+    </message>
+</context>
+<context>
+    <name>StatsOverlay</name>
+    <message>
+        <source>全部帧</source>
+        <translation>all frames</translation>
+    </message>
+    <message>
+        <source>跳过非参考帧</source>
+        <translation>non-reference frames skipped</translation>
+    </message>
+    <message>
+        <source>仅关键帧</source>
+        <translation>key frames only</translation>
+    </message>
+    <message>
+        <source>已隐藏</source>
+        <translation>hidden</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>编码</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>接收帧率</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>显示帧率</source>
+        <translation>Presented</translation>
+    </message>
+    <message>
+        <source>码率</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>延迟</source>
+        <translation>Latency</translation>
+    </message>
+    <message>
+        <source>队列</source>
+        <translation>Queue</translation>
+    </message>
+    <message>
+        <source>丢弃帧</source>
+        <translation>Dropped</translation>
+    </message>
+    <message>
+        <source>跳过帧</source>
+        <translation>Skipped</translation>
+    </message>
+    <message>
+        <source>解码</source>
+        <translation>Decoding</translation>
+    </message>
+    <message>
+        <source>暂无统计</source>
+        <translation>No statistics yet</translation>
     </message>
 </context>
 <context>

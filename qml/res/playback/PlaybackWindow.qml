@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtMultimedia 5.12
+import QtQuick.Controls 2.12
 import Tavisen 3.2
 import "../js/common.js" as Common
 import "../js/playback.js" as Pb
@@ -141,14 +142,40 @@ Rectangle {
         visible: text !== ""
     }
 
+    // Statistics of the stream (the window's menu, Ctrl+I for every window).
+    StatsOverlay {
+        id: statsOverlay
+        anchors { right: video.right; top: video.top; margins: 4 }
+        maxHeight: video.height - 8
+        player: win.player
+    }
+
+    Menu {
+        id: contextMenu
+        objectName: "contextMenu"
+        MenuItem {
+            objectName: "statsMenuItem"
+            text: qsTr("统计信息")
+            checkable: true
+            checked: statsOverlay.shown
+            onTriggered: statsOverlay.toggle()
+        }
+    }
+
     MouseArea {
         id: area
         anchors.fill: parent
-        onClicked: win.clicked()
-        onPressed: zoom.beginDrag(area, mouse.x, mouse.y)
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: {
+            if (mouse.button === Qt.RightButton)
+                contextMenu.popup()
+            else
+                win.clicked()
+        }
+        onPressed: if (mouse.button === Qt.LeftButton) zoom.beginDrag(area, mouse.x, mouse.y)
         onPositionChanged: zoom.dragTo(area, mouse.x, mouse.y)
         onReleased: zoom.endDrag()
-        onDoubleClicked: zoom.resetOnDoubleClick()
+        onDoubleClicked: if (mouse.button === Qt.LeftButton) zoom.resetOnDoubleClick()
     }
 
     Timer {

@@ -716,6 +716,13 @@ Rectangle {
         visible: !toolBar.visible && !view.touring && view.width > 390
     }
 
+    // Statistics of the stream (the menu's "统计信息", Ctrl+I for every window).
+    StatsOverlay {
+        id: statsOverlay
+        anchors { right: parent.right; top: parent.top; margins: 4 }
+        player: view.player
+    }
+
     VideoToolBar {
         id: toolBar
         objectName: "toolBar"
@@ -744,6 +751,13 @@ Rectangle {
             text: config.qualityBiao
             enabled: view.qualities.length > 1
             onTriggered: view.setQuality(view.qualities[view.qualities.length - 1])
+        }
+        MenuItem {
+            objectName: "statsMenuItem"
+            text: qsTr("统计信息")
+            checkable: true
+            checked: statsOverlay.shown
+            onTriggered: statsOverlay.toggle()
         }
     }
 

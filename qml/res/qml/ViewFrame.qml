@@ -252,4 +252,12 @@ Window {
         id: passiveNotify
         onAcknowledged: windows.sysStatus = 0
     }
+
+    // Statistics over every video window, in every window of the client (full screen too).
+    Shortcut {
+        objectName: "statsShortcut"
+        sequence: "Ctrl+I"
+        context: Qt.ApplicationShortcut
+        onActivated: golbal.showStats = !golbal.showStats
+    }
 }
