@@ -152,6 +152,11 @@ TestCase {
     function verifyPlausible(view, size, codec) {
         var overlay = findChild(view, "statsOverlay")
         verify(overlay.visible)
+        if (view.player.stats === undefined) {
+            // A player without figures: the overlay says so.
+            verify(findChild(overlay, "stat_none").visible)
+            return
+        }
         tryVerify(function() { return overlay.rows.length === 10 }, 10000, "every figure shown")
         if (size)
             compare(rowText(view, "size"), "分辨率: " + size)
