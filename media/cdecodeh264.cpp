@@ -40,6 +40,9 @@ int CDecodeH264::init(int codecFlag)
     AVCodecContext *context = avcodec_alloc_context3(codec);
     if (!context)
         return -1;
+    // One thread per stream: a wall runs many players whose workers already share the
+    // cores (frame threads would add a picture of delay each and thrash with many streams).
+    context->thread_count = 1;
     if (avcodec_open2(context, codec, nullptr) < 0) {
         avcodec_free_context(&context);
         return -1;
@@ -54,7 +57,44 @@ int CDecodeH264::init(int codecFlag)
     }
     m_context = context;
     m_codecFlag = codecFlag;
+    setSkipLevel(m_skipLevel);
     return 0;
+}
+
+void CDecodeH264::setSkipLevel(int level)
+{
+    m_skipLevel = level;
+    if (m_context)
+        m_context->skip_frame = level >= 2 ? AVDISCARD_NONKEY : level == 1 ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
+void CDecodeH264::flush()
+{
+    if (m_context)
+        avcodec_flush_buffers(m_context);
+}
+
+bool CDecodeH264::isNonReference(int codecFlag, const uint8_t *data, int length)
+{
+    if (!data)
+        return false;
+    // Annex B: NAL units after 00 00 01 start codes; the first picture slice decides.
+    for (int i = 0; i + 3 < length; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+            continue;
+        const uint8_t header = data[i + 3];
+        if (codecFlag == 0) {
+            const int type = header & 0x1f;
+            if (type == 1 || type == 5)
+                return (header & 0x60) == 0;
+        } else {
+            const int type = (header >> 1) & 0x3f;
+            if (type <= 31) // a picture slice; the even types up to 14 are non-reference
+                return type <= 14 && type % 2 == 0;
+        }
+        i += 2;
+    }
+    return false;
 }
 
 int CDecodeH264::decode(const uint8_t *data, int length)

@@ -22,6 +22,16 @@ public:
     int codec() const { return m_context ? m_codecFlag : -1; }
     // 0 when a picture came out, -1 otherwise.
     int decode(const uint8_t *data, int length);
+    // What the decoder may leave out (libavcodec's discard level): 0 nothing, 1 frames no
+    // other frame refers to, 2 everything but key frames. Applies to the open decoder
+    // and to the next one opened.
+    void setSkipLevel(int level);
+    // Forgets the pictures the decoder holds; the next picture it can decode is a key frame.
+    void flush();
+    // Whether the access unit's first picture slice is one no other picture refers to
+    // (H.264 nal_ref_idc 0; H.265 a sub-layer non-reference type). False when no slice
+    // is found. flag as for init().
+    static bool isNonReference(int codecFlag, const uint8_t *data, int length);
     int width() const;
     int height() const;
     // Packed I420 of the last picture (w*h luma, then U and V of w/2*h/2); 0 on success.
@@ -35,4 +45,5 @@ private:
     AVFrame *m_picture = nullptr;
     AVPacket *m_packet = nullptr;
     int m_codecFlag = -1;
+    int m_skipLevel = 0;
 };

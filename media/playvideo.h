@@ -47,6 +47,66 @@ public:
     static constexpr int64_t kDefaultFrameIntervalMs = 40;
     static constexpr int64_t kMaxFrameIntervalMs = 1000;
 
+    // How far the worker goes to keep up with its stream (see nextDecodeLevel).
+    enum DecodeLevel { FullRate = 0, SkipNonReference = 1, KeyFramesOnly = 2, NotDecoding = 3 };
+    // A frame waiting longer than this shows the worker is behind its stream (twice that
+    // for the priority worker and for leaving SkipNonReference for KeyFramesOnly).
+    static constexpr int64_t kBehindMs = 400;
+    // A worker whose frames wait less than this has caught up...
+    static constexpr int64_t kCaughtUpMs = 100;
+    // ...and goes one level back towards full rate after this long caught up (key frames
+    // only ends at a key frame).
+    static constexpr int64_t kCalmMs = 1000;
+    // A worker that handed over fewer than two pictures in this long is short of
+    // pictures: its frames are decoded before key frames of other workers and only left
+    // out when they waited this long.
+    static constexpr int64_t kShortWindowMs = 2000;
+
+    // What the worker knows of its load from one frame to the next.
+    struct LoadState
+    {
+        int level = FullRate;
+        int64_t calmSince = -1; // when frames started waiting less than kCaughtUpMs; -1 not caught up
+        bool resume = false;    // hidden until now: full rate again at the next key frame
+    };
+    // The level a frame that waited `lag` ms is handled at. Hidden: NotDecoding. Frames
+    // waiting over kBehindMs (the priority worker: twice that) lower the level: to
+    // SkipNonReference when the stream has frames nothing refers to, else to
+    // KeyFramesOnly; over twice kBehindMs SkipNonReference becomes KeyFramesOnly. After
+    // kCalmMs caught up, SkipNonReference goes back to full rate, and KeyFramesOnly, at
+    // a key frame, one level up. Shown again after hiding, the next key frame is decoded
+    // at full rate.
+    static int nextDecodeLevel(LoadState &state, int64_t now, int64_t lag, bool keyFrame, bool priority, bool hidden,
+                               bool nonReferenceFrames);
+
+    // Nothing is decoded while hidden (recordings still get every frame); shown again,
+    // decoding restarts at the next key frame.
+    void setHidden(bool hidden) { m_hidden = hidden; }
+    bool hidden() const { return m_hidden.load(); }
+    // The worker of the selected or maximised window: it decodes first whenever workers
+    // wait for the cores, and lowers its level last.
+    void setPriority(bool priority) { m_priority = priority; }
+    bool priority() const { return m_priority.load(); }
+    int decodeLevel() const { return m_level.load(); }
+    // Test hook: every decode takes this much longer, as on a slower machine.
+    void setExtraDecodeMs(int ms) { m_extraDecodeMs = ms; }
+
+    // Counters of the current stream (they restart with beginStream); any thread.
+    struct Counters
+    {
+        qint64 received = 0;      // frames pushed, dropped ones included
+        qint64 receivedBytes = 0; // their payload
+        qint64 dropped = 0;       // dropped at the queue (admitFrame)
+        qint64 skipped = 0;       // taken from the queue but not decoded (levels, hidden)
+        qint64 decodeCalls = 0;   // access units given to the decoder
+        qint64 handedOver = 0;    // pictures handed to the GUI thread
+        int latencyMs = -1;       // median of the recent arrival-to-hand-over times; -1 none yet
+        int width = 0;            // of the last picture, else of the frame headers
+        int height = 0;
+        int codec = -1;           // 0 H.264, 1 H.265, -1 nothing seen
+    };
+    Counters counters() const;
+
     using PayloadOwner = VideoPayloadOwner;
     // False when the frame was dropped (see admitFrame). The owner is released either way.
     bool pushFrame(const mediaframes::VideoHeader &header, const uint8_t *payload, int length,
@@ -83,6 +143,8 @@ signals:
     // `stream` is the number of the stream the picture belongs to (see beginStream).
     void drawYUV(qint64 ntime, int width, int height, QByteArray yuv, int stream);
     void recordDownloadProcess(qint64 ntime);
+    // The worker's decode level changed (emitted on the worker thread).
+    void decodeLevelChanged(int level);
 
 protected:
     void process(void *item) override;
@@ -91,12 +153,33 @@ protected:
 private:
     // Worker: forgets the decoder, the key-frame gate and the pacing baseline.
     void resetStreamState();
+    // Worker: decodes one access unit with a share of the cores: 0 when a picture came
+    // out, -1 when none did, 1 when it was not decoded because it had waited too long.
+    int decodeShared(const uint8_t *payload, int length, bool keyFrame, int64_t arrival);
+    void noteLatency(int64_t ms);
 
     std::atomic<int> m_stream{0};
     // The pushing side (the thread that delivers the stream's frames): frames are being
     // dropped up to a key frame.
     bool m_dropping = false;
     std::atomic<bool> m_resetDropping{false}; // set by beginStream, taken by the pushing side
+    std::atomic<bool> m_hidden{false};
+    std::atomic<bool> m_priority{false};
+    std::atomic<int> m_level{FullRate};
+    std::atomic<int> m_extraDecodeMs{0};
+    // Counters (see Counters): the pushing side, the worker and readers on any thread.
+    std::atomic<qint64> m_received{0};
+    std::atomic<qint64> m_receivedBytes{0};
+    std::atomic<qint64> m_dropped{0};
+    std::atomic<qint64> m_skipped{0};
+    std::atomic<qint64> m_decodeCalls{0};
+    std::atomic<qint64> m_handedOver{0};
+    std::atomic<int> m_latencyMs{-1};
+    std::atomic<int> m_headerWidth{0};
+    std::atomic<int> m_headerHeight{0};
+    std::atomic<int> m_headerCodec{-1};
+    std::atomic<int> m_pictureWidth{0};
+    std::atomic<int> m_pictureHeight{0};
 
     // Worker only.
     CDecodeH264 m_decoder;
@@ -104,6 +187,12 @@ private:
     int m_workerStream = 0;
     bool m_gateOpen = false; // a key frame of the stream was seen
     int64_t m_frameInterval = kDefaultFrameIntervalMs;
+    LoadState m_load;
+    int64_t m_nonReferenceSeen = -1; // when the stream last had a frame nothing refers to
+    bool m_flushDecoder = false;     // hidden until now: the decoder forgets what it held
+    int64_t m_handOvers[2] = {INT64_MIN / 2, INT64_MIN / 2}; // when the last two pictures came out
+    int64_t m_latencies[15] = {};
+    int m_latencyCount = 0;
     // Pictures waiting for the GUI thread: at most about 24 MB, between 4 and 32 of them.
     static constexpr qint64 kRingBytes = 24 * 1024 * 1024;
     static constexpr int kMinRing = 4;

@@ -55,6 +55,7 @@ SLPlayer::SLPlayer(QObject *parent) : QObject(parent), m_stream(new MediaStream)
         emit playTime(second);
     });
     m_flowTimer = startTimer(1000, Qt::CoarseTimer);
+    m_statsClock.start();
 }
 
 SLPlayer::~SLPlayer()
@@ -114,6 +115,24 @@ void SLPlayer::setFlow(const QString &flow)
         return;
     m_flow = flow;
     emit flowChanged();
+}
+
+void SLPlayer::setHidden(bool hidden)
+{
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    m_stream->video()->setHidden(hidden);
+    emit hiddenChanged();
+}
+
+void SLPlayer::setPriority(bool priority)
+{
+    if (priority == m_priority)
+        return;
+    m_priority = priority;
+    m_stream->video()->setPriority(priority);
+    emit priorityChanged();
 }
 
 bool SLPlayer::setStatus(int status)
@@ -308,6 +327,52 @@ void SLPlayer::timerEvent(QTimerEvent *event)
     const qint64 n = total - m_countedBytes;
     m_countedBytes = total;
     setFlow(playercontrol::flowText(n));
+    refreshStats();
+}
+
+void SLPlayer::refreshStats()
+{
+    const PlayVideo *video = m_stream->video();
+    const bool running = m_status.load() != 0 && m_stream->isOpen();
+    if (!running) {
+        m_statsAt = -1;
+        if (!m_stats.isEmpty()) {
+            m_stats.clear();
+            emit statsChanged();
+        }
+        return;
+    }
+    const PlayVideo::Counters c = video->counters();
+    const qint64 presented = m_presenter->presentedCount();
+    const qint64 now = m_statsClock.elapsed();
+    if (m_statsAt < 0 || m_statsStream != m_streamNumber || c.received < m_statsReceived) {
+        // The first second of a stream: only the starting point.
+        m_statsAt = now;
+        m_statsStream = m_streamNumber;
+        m_statsReceived = c.received;
+        m_statsVideoBytes = c.receivedBytes;
+        m_statsPresented = presented;
+        return;
+    }
+    const double seconds = qMax<qint64>(1, now - m_statsAt) / 1000.0;
+    QVariantMap stats;
+    stats.insert(QStringLiteral("width"), c.width);
+    stats.insert(QStringLiteral("height"), c.height);
+    stats.insert(QStringLiteral("codec"), c.codec == 1 ? QStringLiteral("H.265") : QStringLiteral("H.264"));
+    stats.insert(QStringLiteral("receivedFps"), qRound((c.received - m_statsReceived) / seconds * 10) / 10.0);
+    stats.insert(QStringLiteral("presentedFps"), qRound((presented - m_statsPresented) / seconds * 10) / 10.0);
+    stats.insert(QStringLiteral("bitrateKbps"), qRound64((c.receivedBytes - m_statsVideoBytes) * 8 / seconds / 1000));
+    stats.insert(QStringLiteral("queueDepth"), video->pendingCount());
+    stats.insert(QStringLiteral("droppedFrames"), c.dropped);
+    stats.insert(QStringLiteral("skippedFrames"), c.skipped);
+    stats.insert(QStringLiteral("latencyMs"), c.latencyMs);
+    stats.insert(QStringLiteral("decodeLevel"), video->decodeLevel());
+    m_statsAt = now;
+    m_statsReceived = c.received;
+    m_statsVideoBytes = c.receivedBytes;
+    m_statsPresented = presented;
+    m_stats = stats;
+    emit statsChanged();
 }
 
 void SLPlayer::openCache(bool open)

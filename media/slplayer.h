@@ -3,9 +3,11 @@
 #include <QAbstractVideoSurface>
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <atomic>
 
 class MediaStream;
@@ -27,6 +29,30 @@ class SLPlayer : public QObject
     Q_PROPERTY(bool voice READ voice WRITE setVoice NOTIFY voiceChanged)
     // Data received in the last second, "0B/s", "1.00KB/s", "1.00MB/s".
     Q_PROPERTY(QString flow READ flow WRITE setFlow NOTIFY flowChanged)
+    // The window cannot be seen (another page, behind a maximised neighbour, a minimised
+    // window): nothing is decoded, while a running local recording or record download
+    // still gets every frame. Shown again, pictures restart at the next key frame.
+    Q_PROPERTY(bool hidden READ hidden WRITE setHidden NOTIFY hiddenChanged)
+    // The selected or maximised window: when the cores cannot decode every stream it
+    // decodes first and is the last to leave out frames.
+    Q_PROPERTY(bool priority READ priority WRITE setPriority NOTIFY priorityChanged)
+    // What the stream does, refreshed about once a second while it runs; an empty map
+    // when idle. Keys:
+    //   width, height   picture size (of the decoded pictures, else as the frames announce it)
+    //   codec           "H.264" or "H.265"
+    //   receivedFps     video frames received per second (dropped ones included)
+    //   presentedFps    pictures handed to the video surface per second
+    //   bitrateKbps     video payload received, kbit/s
+    //   queueDepth      frames waiting for the decoder now
+    //   droppedFrames   frames dropped at the queue since the stream started (a full queue
+    //                   drops up to the next key frame)
+    //   skippedFrames   frames not decoded since the stream started because the window
+    //                   was hidden or the decoder had to leave frames out (decodeLevel)
+    //   latencyMs       arrival of a frame to the hand-over of its picture to the GUI
+    //                   thread, median of the recent pictures; -1 before the first one
+    //   decodeLevel     0 every frame decoded, 1 frames no other frame refers to left
+    //                   out, 2 key frames only, 3 hidden (nothing decoded)
+    Q_PROPERTY(QVariantMap stats READ stats NOTIFY statsChanged)
 public:
     explicit SLPlayer(QObject *parent = nullptr);
     ~SLPlayer() override;
@@ -40,6 +66,11 @@ public:
     void setVoice(bool voice);
     QString flow() const { return m_flow; }
     void setFlow(const QString &flow);
+    bool hidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    bool priority() const { return m_priority; }
+    void setPriority(bool priority);
+    QVariantMap stats() const { return m_stats; }
 
     bool isDownloading() const { return m_downloading.load(); }
     // Pictures handed to the video surface, and those of them its user took for display
@@ -53,6 +84,9 @@ signals:
     void statusChanged();
     void voiceChanged();
     void flowChanged();
+    void hiddenChanged();
+    void priorityChanged();
+    void statsChanged();
     void playStart();
     void playEnd(int code);
     void playTime(qint64 ts);
@@ -102,12 +136,24 @@ private:
     void onPlayResult(int ret);
     // Sets the status; true when it changed.
     bool setStatus(int status);
+    // Once a second: the statistics of the last second (see stats).
+    void refreshStats();
 
     MediaStream *m_stream;
     VideoPresenter *m_presenter;
     QString m_source;
     QString m_flow = QStringLiteral("0B/s");
     bool m_voice = false;
+    bool m_hidden = false;
+    bool m_priority = false;
+    QVariantMap m_stats;
+    // The counters at the previous refresh, to tell rates (GUI thread only).
+    qint64 m_statsReceived = 0;
+    qint64 m_statsVideoBytes = 0;
+    qint64 m_statsPresented = 0;
+    QElapsedTimer m_statsClock;
+    qint64 m_statsAt = -1; // ms of m_statsClock; -1 no refresh yet for this stream
+    int m_statsStream = -1;
     std::atomic<int> m_status{0};
     int m_flowTimer = 0;
     qint64 m_countedBytes = 0;

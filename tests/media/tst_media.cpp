@@ -23,6 +23,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
 }
 
 namespace {
@@ -80,7 +81,94 @@ QByteArray timedAudioBody(qint64 timestamp, int payloadBytes)
     return body + QByteArray(reinterpret_cast<char *>(head), sizeof head) + QByteArray(payloadBytes, '\x11');
 }
 
+struct EncodedFrame
+{
+    QByteArray data;
+    bool key = false;
+    bool nonReference = false;
+    int index = 0; // in display order
+};
+
+// H.264 with two B-frames between reference frames (nothing refers to them), a key frame
+// every `gop` frames; each picture carries its place in the GOP as the luma of its
+// top-left block, 16 + 8 * (index % gop).
+QVector<EncodedFrame> encodeWithBFrames(int w, int h, int count, int gop)
+{
+    QVector<EncodedFrame> out;
+    const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec)
+        return out;
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
+    ctx->width = w;
+    ctx->height = h;
+    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    ctx->time_base = AVRational{1, 25};
+    ctx->gop_size = gop;
+    ctx->max_b_frames = 2;
+    av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(ctx->priv_data, "x264-params", "b-pyramid=none:b-adapt=0:scenecut=0:bframes=2", 0);
+    if (avcodec_open2(ctx, codec, nullptr) < 0) {
+        avcodec_free_context(&ctx);
+        return out;
+    }
+    AVFrame *frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = w;
+    frame->height = h;
+    av_frame_get_buffer(frame, 32);
+    AVPacket *packet = av_packet_alloc();
+    auto drain = [&] {
+        while (avcodec_receive_packet(ctx, packet) == 0) {
+            EncodedFrame f;
+            f.data = QByteArray(reinterpret_cast<const char *>(packet->data), packet->size);
+            f.key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+            f.nonReference = CDecodeH264::isNonReference(0, packet->data, packet->size);
+            f.index = int(packet->pts);
+            out.append(f);
+            av_packet_unref(packet);
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        av_frame_make_writable(frame);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                frame->data[0][y * frame->linesize[0] + x] =
+                    uint8_t(x < 32 && y < 32 ? 16 + 8 * (i % gop) : 64 + ((x + y + 3 * i) & 63));
+        for (int plane = 1; plane <= 2; ++plane)
+            for (int y = 0; y < h / 2; ++y)
+                memset(frame->data[plane] + y * frame->linesize[plane], 128, size_t(w / 2));
+        frame->pts = i;
+        avcodec_send_frame(ctx, frame);
+        drain();
+    }
+    avcodec_send_frame(ctx, nullptr);
+    drain();
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return out;
+}
+
+// Counts what a recording is given.
+class CountingRecordSink : public VideoRecordSink
+{
+public:
+    void write(int, int, int64_t, bool, const uint8_t *, int) override { ++writes; }
+    std::atomic<int> writes{0};
+};
+
+struct LoadStep
+{
+    int64_t now;
+    int64_t lag;
+    bool key;
+    bool hidden;
+    int level; // expected
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<LoadStep>)
 
 class TestMedia : public QObject
 {
@@ -454,6 +542,212 @@ private slots:
         QCOMPARE(shown, (QList<QSize>() << cif << cif << cif << cif << cif << small << small << small << small << small
                                         << cif << cif << cif << cif << cif));
         worker->release();
+    }
+
+    void decodeLevels_data()
+    {
+        QTest::addColumn<bool>("priority");
+        QTest::addColumn<bool>("nonReference");
+        QTest::addColumn<QVector<LoadStep>>("steps");
+        // now, lag, key frame, hidden -> level
+        QTest::newRow("every frame a reference: key frames only, back at a key frame after a calm second")
+            << false << false
+            << QVector<LoadStep>{{0, 50, true, false, 0},     {40, 399, false, false, 0},  {80, 450, false, false, 2},
+                                 {120, 30, false, false, 2},  {160, 150, true, false, 2},  {200, 20, false, false, 2},
+                                 {240, 20, true, false, 2},   {1180, 20, true, false, 2},  {1200, 20, false, false, 2},
+                                 {1220, 20, true, false, 0}};
+        QTest::newRow("frames nothing refers to are left out first")
+            << false << true
+            << QVector<LoadStep>{{0, 50, true, false, 0},     {40, 450, false, false, 1},  {80, 800, false, false, 1},
+                                 {120, 850, false, false, 2}, {160, 20, false, false, 2},  {1160, 20, true, false, 1},
+                                 {1660, 20, false, false, 1}, {2160, 20, false, false, 0}};
+        QTest::newRow("no flapping: full rate only after a calm second")
+            << false << true
+            << QVector<LoadStep>{{0, 450, false, false, 1},   {40, 300, false, false, 1},  {1100, 300, false, false, 1},
+                                 {1200, 50, false, false, 1}, {2100, 50, false, false, 1}, {2150, 120, false, false, 1},
+                                 {2200, 50, false, false, 1}, {3200, 50, false, false, 0}};
+        QTest::newRow("the priority worker waits twice as long")
+            << true << false
+            << QVector<LoadStep>{{0, 450, false, false, 0}, {40, 799, false, false, 0}, {80, 850, false, false, 2}};
+        QTest::newRow("hidden decodes nothing; shown, full rate from the next key frame")
+            << false << false
+            << QVector<LoadStep>{{0, 0, true, false, 0},    {40, 0, false, true, 3},    {80, 0, true, true, 3},
+                                 {120, 0, false, false, 2}, {160, 900, false, false, 2}, {200, 900, true, false, 0}};
+    }
+    void decodeLevels()
+    {
+        QFETCH(bool, priority);
+        QFETCH(bool, nonReference);
+        QFETCH(QVector<LoadStep>, steps);
+        PlayVideo::LoadState state;
+        for (const LoadStep &step : steps) {
+            const int level = PlayVideo::nextDecodeLevel(state, step.now, step.lag, step.key, priority, step.hidden,
+                                                         nonReference);
+            QVERIFY2(level == step.level, qPrintable(QStringLiteral("at %1: %2").arg(step.now).arg(level)));
+        }
+    }
+
+    // Which frames nothing refers to, found in the stream itself.
+    void nonReferenceFrames()
+    {
+        const QVector<EncodedFrame> frames = encodeWithBFrames(160, 128, 25, 25);
+        QCOMPARE(frames.size(), 25);
+        int nonReference = 0;
+        for (const EncodedFrame &f : frames) {
+            QVERIFY(!(f.key && f.nonReference));
+            nonReference += f.nonReference ? 1 : 0;
+        }
+        QCOMPARE(nonReference, 16); // B B P ... with I at 0 and a P at 24
+        // The simulator's streams: every frame is a reference, in both codecs.
+        for (const char *room : {"pattern_h264_352x288_25", "pattern_h265_320x240_25"}) {
+            const sim::StreamSpec spec = sim::StreamSpec::fromRoom(room);
+            const auto units = sim::encodedPattern(spec);
+            QVERIFY(units && !units->isEmpty());
+            for (const auto &unit : *units)
+                QVERIFY(!CDecodeH264::isNonReference(spec.hevc ? 1 : 0, reinterpret_cast<const uint8_t *>(unit.data.constData()),
+                                                     unit.data.size()));
+        }
+        const QByteArray junk = bytes({0, 0, 1, 0x01, 0, 0, 1});
+        QVERIFY(CDecodeH264::isNonReference(0, u(junk), junk.size()));
+        QVERIFY(!CDecodeH264::isNonReference(0, u(junk), 3));
+        QVERIFY(!CDecodeH264::isNonReference(0, nullptr, 10));
+    }
+
+    // A live stream the worker cannot keep up with: frames nothing refers to are left out
+    // first, then only key frames are decoded, and every frame again once the load goes.
+    void overloadLevels()
+    {
+        const int gop = 25;
+        const QVector<EncodedFrame> frames = encodeWithBFrames(320, 240, gop * 4, gop);
+        QCOMPARE(frames.size(), gop * 4);
+        QSet<int> nonReference, reference;
+        for (const EncodedFrame &f : frames)
+            (f.nonReference ? nonReference : reference) << f.index % gop;
+        QVERIFY(nonReference.size() > gop / 2);
+        QVERIFY(!nonReference.intersects(reference));
+
+        auto *worker = new PlayVideo;
+        int level = 0;
+        int sinceChange = 0;
+        QList<int> levels;
+        QList<QPair<int, int>> pictures; // level (-1 just after a change), place in the GOP
+        // Receives the worker's signals; it goes first, with what is still queued for it.
+        QObject receiver;
+        connect(worker, &PlayVideo::decodeLevelChanged, &receiver, [&](int changed) {
+            level = changed;
+            levels << changed;
+            sinceChange = 0;
+        });
+        connect(worker, &PlayVideo::drawYUV, &receiver, [&](qint64, int w, int, QByteArray yuv) {
+            // Pictures the decoder held back for reordering may come out just after a change.
+            const int value = uchar(yuv.at(8 * w + 8));
+            pictures << qMakePair(sinceChange++ < 2 ? -1 : level, qBound(0, qRound((value - 16) / 8.0), gop - 1));
+        });
+        const auto picturesAt = [&](int at) {
+            return std::count_if(pictures.begin(), pictures.end(), [at](const QPair<int, int> &p) { return p.first == at; });
+        };
+        // A live source: a frame every 40 ms.
+        int next = 0;
+        qint64 ts = 1000;
+        QTimer source;
+        source.setInterval(40);
+        connect(&source, &QTimer::timeout, &receiver, [&] {
+            const EncodedFrame &f = frames.at(next++ % frames.size());
+            worker->pushFrame(VideoHeader{ts, 0, f.key, 320, 240}, reinterpret_cast<const uint8_t *>(f.data.constData()),
+                              f.data.size());
+            ts += 40;
+        });
+        source.start();
+        const auto cleanup = qScopeGuard([&] {
+            source.stop();
+            worker->release();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(worker->counters().handedOver >= 25, 10000);
+        QVERIFY(levels.isEmpty());
+        QCOMPARE(worker->counters().skipped, qint64(0));
+
+        // Slower than the stream but fast enough for the reference frames alone.
+        worker->setExtraDecodeMs(60);
+        QTRY_VERIFY_WITH_TIMEOUT(!levels.isEmpty(), 15000);
+        QCOMPARE(levels.first(), int(PlayVideo::SkipNonReference));
+        QTRY_VERIFY_WITH_TIMEOUT(picturesAt(PlayVideo::SkipNonReference) >= 5, 15000);
+        // Far too slow even for those: key frames only.
+        worker->setExtraDecodeMs(300);
+        QTRY_VERIFY_WITH_TIMEOUT(picturesAt(PlayVideo::KeyFramesOnly) >= 2, 30000);
+        // Fast again: every frame, and it stays so.
+        worker->setExtraDecodeMs(0);
+        QTRY_COMPARE_WITH_TIMEOUT(level, int(PlayVideo::FullRate), 20000);
+        const PlayVideo::Counters back = worker->counters();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->counters().handedOver >= back.handedOver + 50, 10000);
+        source.stop();
+        QCOMPARE(level, int(PlayVideo::FullRate));
+        QCOMPARE(worker->counters().skipped, back.skipped);
+        QVERIFY(back.skipped > 0);
+        QCOMPARE(worker->decodeLevel(), int(PlayVideo::FullRate));
+
+        for (const auto &picture : pictures) {
+            if (picture.first == PlayVideo::KeyFramesOnly)
+                QCOMPARE(picture.second, 0);
+            else if (picture.first == PlayVideo::SkipNonReference)
+                QVERIFY2(!nonReference.contains(picture.second), qPrintable(QString::number(picture.second)));
+        }
+    }
+
+    // Hidden, nothing is decoded while a recording still gets every frame; shown again,
+    // pictures restart at the next key frame.
+    void hiddenWorkerDecodesNothing()
+    {
+        const sim::StreamSpec spec = sim::StreamSpec::fromRoom("pattern_h264_352x288_25");
+        const auto units = sim::encodedPattern(spec);
+        QVERIFY(units && units->size() == 50 && units->at(0).key);
+        auto *worker = new PlayVideo;
+        QList<qint64> shown;
+        QByteArray lastPicture;
+        QObject receiver; // goes first, with what is still queued for it
+        connect(worker, &PlayVideo::drawYUV, &receiver, [&](qint64 t, int, int, QByteArray yuv) {
+            shown << t;
+            lastPicture = yuv;
+        });
+        const auto cleanup = qScopeGuard([&] {
+            worker->endRecording();
+            worker->release();
+        });
+        auto sink = std::make_shared<CountingRecordSink>();
+        worker->beginRecording(0, m_dir.path() + "/hidden.mp4", sink);
+        qint64 ts = 5000;
+        auto feed = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const auto &unit = units->at(i);
+                worker->pushFrame(VideoHeader{ts, 0, unit.key, spec.width, spec.height},
+                                  reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size());
+                ts += 40;
+            }
+        };
+        feed(0, 10);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 10, 10000);
+        worker->setHidden(true);
+        QVERIFY(worker->hidden());
+        feed(10, 50);
+        QTRY_COMPARE_WITH_TIMEOUT(sink->writes.load(), 50, 10000);
+        PlayVideo::Counters c = worker->counters();
+        QCOMPARE(c.decodeCalls, qint64(10));
+        QCOMPARE(c.skipped, qint64(40));
+        QCOMPARE(shown.size(), 10);
+        QCOMPARE(worker->decodeLevel(), int(PlayVideo::NotDecoding));
+
+        worker->setHidden(false);
+        feed(10, 20); // the middle of a GOP: nothing to show yet
+        const qint64 keyTimestamp = ts;
+        feed(0, 5);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 15, 10000);
+        QCOMPARE(shown.at(10), keyTimestamp);
+        c = worker->counters();
+        QCOMPARE(c.decodeCalls, qint64(15));
+        QCOMPARE(c.skipped, qint64(50));
+        QCOMPARE(c.received, qint64(65));
+        QCOMPARE(sink->writes.load(), 65);
+        QCOMPARE(worker->decodeLevel(), int(PlayVideo::FullRate));
+        checkPattern(reinterpret_cast<const uchar *>(lastPicture.constData()), spec.width, spec.height);
     }
 
     void videoQueueKeepsKeyFrames()

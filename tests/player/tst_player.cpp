@@ -484,6 +484,68 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(log.count("start"), 2, 10000); // once per stream
     }
 
+    // The statistics of a live stream, hidden and shown again, and none when idle.
+    void statsOfALiveStream()
+    {
+        SLPlayer player;
+        QSignalSpy hiddenChanges(&player, &SLPlayer::hiddenChanged);
+        QSignalSpy priorityChanges(&player, &SLPlayer::priorityChanged);
+        QVERIFY(player.stats().isEmpty());
+        QVERIFY(!player.hidden());
+        QVERIFY(!player.priority());
+        player.setPriority(true);
+        player.setPriority(true);
+        QCOMPARE(priorityChanges.count(), 1);
+        QVERIFY(player.stream()->video()->priority());
+        player.setSource(context("pattern_h264_352x288_25"));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 3, 15000);
+        // A whole second of pictures.
+        QTRY_VERIFY_WITH_TIMEOUT(player.stats().value("presentedFps").toDouble() >= 10, 10000);
+        QVariantMap stats = player.stats();
+        const QStringList keys{"width",         "height",        "codec",     "receivedFps", "presentedFps", "bitrateKbps",
+                               "queueDepth",    "droppedFrames", "skippedFrames", "latencyMs", "decodeLevel"};
+        for (const QString &key : keys)
+            QVERIFY2(stats.contains(key), qPrintable(key));
+        QCOMPARE(stats.size(), keys.size());
+        QCOMPARE(stats.value("width").toInt(), 352);
+        QCOMPARE(stats.value("height").toInt(), 288);
+        QCOMPARE(stats.value("codec").toString(), QString("H.264"));
+        QVERIFY2(qAbs(stats.value("receivedFps").toDouble() - 25) <= 8, qPrintable(stats.value("receivedFps").toString()));
+        QVERIFY(stats.value("presentedFps").toDouble() <= stats.value("receivedFps").toDouble() + 8);
+        QVERIFY(stats.value("bitrateKbps").toInt() > 10);
+        QVERIFY(stats.value("queueDepth").toInt() >= 0 && stats.value("queueDepth").toInt() < 25);
+        QCOMPARE(stats.value("droppedFrames").toInt(), 0);
+        QCOMPARE(stats.value("skippedFrames").toInt(), 0);
+        QVERIFY2(stats.value("latencyMs").toInt() >= 0 && stats.value("latencyMs").toInt() < 1000,
+                 qPrintable(stats.value("latencyMs").toString()));
+        QCOMPARE(stats.value("decodeLevel").toInt(), 0);
+
+        // Hidden: frames still arrive, none is decoded.
+        player.setHidden(true);
+        QCOMPARE(hiddenChanges.count(), 1);
+        QVERIFY(player.stream()->video()->hidden());
+        QTRY_VERIFY_WITH_TIMEOUT(player.stats().value("decodeLevel").toInt() == 3
+                                     && player.stats().value("presentedFps").toDouble() == 0,
+                                 10000);
+        stats = player.stats();
+        QVERIFY(stats.value("receivedFps").toDouble() > 10);
+        QVERIFY(stats.value("skippedFrames").toInt() > 0);
+        const qint64 decodes = player.stream()->video()->counters().decodeCalls;
+        QTRY_VERIFY_WITH_TIMEOUT(player.stats().value("skippedFrames").toInt() > stats.value("skippedFrames").toInt() + 10,
+                                 5000);
+        QCOMPARE(player.stream()->video()->counters().decodeCalls, decodes);
+
+        // Shown again: pictures from the next key frame (every 2 s) on.
+        player.setHidden(false);
+        QTRY_VERIFY_WITH_TIMEOUT(player.stats().value("decodeLevel").toInt() == 0
+                                     && player.stats().value("presentedFps").toDouble() >= 10,
+                                 10000);
+
+        player.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(player.stats().isEmpty(), 5000);
+    }
+
     // One player switched between sources of both codecs shows each stream's own pictures.
     void switchesBetweenCodecs()
     {
