@@ -152,11 +152,6 @@ TestCase {
     function verifyPlausible(view, size, codec) {
         var overlay = findChild(view, "statsOverlay")
         verify(overlay.visible)
-        if (view.player.stats === undefined) {
-            // A player without figures: the overlay says so.
-            verify(findChild(overlay, "stat_none").visible)
-            return
-        }
         tryVerify(function() { return overlay.rows.length === 10 }, 10000, "every figure shown")
         if (size)
             compare(rowText(view, "size"), "分辨率: " + size)
@@ -221,6 +216,10 @@ TestCase {
         verify(!o0.visible && !o1.visible && !findChild(v2, "statsOverlay").visible)
         keyClick(Qt.Key_I, Qt.ControlModifier)
         verify(o0.visible && o1.visible)
+        // A window whose stream stopped has no figures and says so.
+        v1.deletePlayer()
+        tryVerify(function() { return o1.rows.length === 0 && findChild(o1, "stat_none").visible }, 5000)
+        compare(findChild(o1, "stat_none").text, "暂无统计")
         // In the window's own full-screen window the shortcut works as well.
         mouseDoubleClickSequence(v0, 30, 30)
         mouseDoubleClickSequence(v0, 30, 30)
