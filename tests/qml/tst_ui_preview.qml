@@ -820,6 +820,55 @@ TestCase {
         waitForSizes(views, lowest)
     }
 
+    // Pictures per second a window shows, as its statistics tell two refreshes from now
+    // (the first may still count the second before).
+    function presentedRate(v) {
+        var refreshes = 0
+        var counter = function() { ++refreshes }
+        v.player.statsChanged.connect(counter)
+        tryVerify(function() { return refreshes >= 2 }, 5000)
+        v.player.statsChanged.disconnect(counter)
+        return v.player.stats.presentedFps
+    }
+
+    // Windows nobody can see (another page, behind a maximised window) decode nothing and
+    // come back when shown; the selected or maximised window has priority.
+    function test_hiddenWindowsDecodeNothing() {
+        var page = openPreview("admin", "admin123")
+        mouseClick(findChild(page, "layout_4"))
+        var rows = onlineChannels(page, 2)
+        open(page, rows[0])
+        open(page, rows[1])
+        var v0 = page.wall.viewAt(0), v1 = page.wall.viewAt(1)
+        tryVerify(function() { return v0.player.stats.presentedFps > 0 && v1.player.stats.presentedFps > 0 }, 20000)
+        verify(!v0.player.hidden && !v1.player.hidden)
+
+        // The first window maximised: the second is behind it.
+        mouseDoubleClickSequence(v0, 20, 20)
+        compare(page.wall.maximisedIndex, 0)
+        verify(v0.player.priority)
+        tryVerify(function() { return v1.player.hidden && v1.player.stats.decodeLevel === 3 }, 5000)
+        compare(presentedRate(v1), 0)
+        verify(presentedRate(v0) > 0)
+        page.stepBack()
+        compare(page.wall.maximisedIndex, -1)
+        verify(!v1.player.hidden)
+        tryVerify(function() { return presentedRate(v1) > 0 }, 20000)
+
+        // Another page: both windows are off it.
+        mouseClick(findChild(page.bottomBar, "nextPageButton"))
+        compare(page.wall.page, 1)
+        tryVerify(function() { return v0.player.hidden && v1.player.hidden }, 5000)
+        compare(presentedRate(v0), 0)
+        mouseClick(findChild(page.bottomBar, "previousPageButton"))
+        verify(!v0.player.hidden)
+        tryVerify(function() { return presentedRate(v0) > 0 }, 20000)
+
+        // Selection moves the priority.
+        page.selectWindow(1, v1.devId)
+        verify(v1.player.priority && !v0.player.priority)
+    }
+
     // "收藏" stores the channel under "CollectID"; after a new login the favourites show it.
     function test_favouritesSurviveARestart() {
         var page = openPreview("admin", "admin123")

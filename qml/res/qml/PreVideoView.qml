@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQml 2.12
 import QtQuick.Controls 2.12
+import QtQuick.Window 2.12
 import QtMultimedia 5.12
 import Tavisen 3.2
 import "../js/common.js" as Common
@@ -104,6 +105,11 @@ Rectangle {
     SLPlayer {
         id: player
         voice: true
+        // A window nobody can see (another page, behind a maximised window, the preview not
+        // shown, a minimised window) decodes nothing; shown again it starts at a key frame.
+        hidden: !view.visible || view.Window.visibility === Window.Minimized
+        // The selected or maximised window keeps its full rate longest when the cores fall behind.
+        priority: view.selected || view.maximised
         onPlayEnd: view.onPlayEnded(code)
         onStatusChanged: {
             if (status === 3)
