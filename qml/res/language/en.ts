@@ -3638,7 +3638,7 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>跳过非参考帧</source>
-        <translation>non-reference frames skipped</translation>
+        <translation>reference frames only</translation>
     </message>
     <message>
         <source>仅关键帧</source>

@@ -19,6 +19,10 @@ Rectangle {
     property real maxWidth: parent ? parent.width - 8 : 0
     property real maxHeight: parent ? parent.height - 8 : 0
     readonly property bool small: maxHeight < 232 || maxWidth < 312
+    readonly property int fontSize: small ? 10 : 12
+    // Rows side by side in pairs when one column would cover most of a wide, low window.
+    readonly property bool twoColumns: rows.length > 1 && maxWidth >= 300
+                                       && rows.length * Math.ceil(fontSize * 1.35) + 8 > maxHeight * 0.6
 
     function toggle() {
         shown = !shown
@@ -31,10 +35,12 @@ Rectangle {
     radius: 3
     clip: true
 
-    Column {
+    Grid {
         id: content
         x: 6
         y: 4
+        columns: overlay.twoColumns ? 2 : 1
+        columnSpacing: 10
         Repeater {
             model: overlay.rows
             Text {
@@ -42,7 +48,7 @@ Rectangle {
                 text: qsTranslate("StatsOverlay", modelData.label) + ": "
                       + (modelData.translateValue ? qsTranslate("StatsOverlay", modelData.value) : modelData.value)
                 color: "#f0f0f0"
-                font.pixelSize: overlay.small ? 10 : 12
+                font.pixelSize: overlay.fontSize
             }
         }
         Text {
@@ -50,7 +56,7 @@ Rectangle {
             visible: overlay.rows.length === 0
             text: qsTr("暂无统计")
             color: "#f0f0f0"
-            font.pixelSize: overlay.small ? 10 : 12
+            font.pixelSize: overlay.fontSize
         }
     }
 
