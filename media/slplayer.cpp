@@ -315,6 +315,15 @@ void SLPlayer::drawVideo(qint64 ntime, int width, int height, QByteArray yuv, in
     if (m_status.compare_exchange_strong(joined, 3))
         emit statusChanged();
     m_presenter->present(ntime, width, height, yuv);
+    m_shownTime = ntime;
+    m_shownClock.start();
+}
+
+QVariantList SLPlayer::frameClock() const
+{
+    if (m_shownTime < 0 || !m_shownClock.isValid())
+        return {qint64(-1), qint64(0)};
+    return {m_shownTime, m_shownClock.elapsed()};
 }
 
 void SLPlayer::timerEvent(QTimerEvent *event)

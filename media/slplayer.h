@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <atomic>
 
@@ -119,6 +120,10 @@ public slots:
     void openCache(bool open);
     void get24hourIndex(QString chnid, int year, int month, int day);
 
+    // The shown picture's time (ms since 1970, -1 none yet) and the ms since it was shown;
+    // windows that play on one clock compare them.
+    QVariantList frameClock() const;
+
 private slots:
     void drawVideo(qint64 ntime, int width, int height, QByteArray yuv, int stream);
     void onRecordDownloadProcess(qint64 ntime);
@@ -169,4 +174,8 @@ private:
     qint64 m_downloadFirstFrame = -1; // seconds of the first frame the download recorded
     qint64 m_downloadDuration = 0;
     qint64 m_returnPosition = 0;
+
+    // The shown picture of the current stream: its time and when it was shown; GUI thread only.
+    qint64 m_shownTime = -1;
+    QElapsedTimer m_shownClock;
 };

@@ -28,6 +28,14 @@ constexpr int kRequestsKept = 200;
 // At most this many frames leave in one tick of a fast replay.
 constexpr int kBurst = 64;
 
+// A replay ticks at an eighth of its frame interval (2 to 5 ms of wall time), so each frame
+// leaves within that of when it is due whatever the phase of the timer: replays started
+// together stay together.
+int replayTickMs(double frameMs, double factor)
+{
+    return qBound(2, int(frameMs / factor / 8), 5);
+}
+
 QByteArray json(const QJsonObject &o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
@@ -244,7 +252,7 @@ int MediaHost::control(Viewer *viewer, const Frame &frame, QByteArray *answer)
         viewer->factor = factor;
         if (viewer->playback && viewer->playing && viewer->timer) {
             const double frameMs = 1000.0 / viewer->spec.fps;
-            viewer->timer->start(qBound(5, int(frameMs / factor), int(frameMs)));
+            viewer->timer->start(replayTickMs(frameMs, factor));
         }
         return 0;
     }
@@ -331,7 +339,7 @@ void MediaHost::play(Viewer *viewer, qint64 positionMs)
     viewer->budget = 0;
     viewer->clock.restart();
     const double frameMs = 1000.0 / viewer->spec.fps;
-    viewer->timer->start(qBound(5, int(frameMs / viewer->factor), int(frameMs)));
+    viewer->timer->start(replayTickMs(frameMs, viewer->factor));
     viewer->budget = frameMs; // the first frame leaves at once, after the answer
     viewer->firstFramePending = true;
 }
@@ -341,7 +349,8 @@ void MediaHost::tick(Viewer *viewer)
     if (!viewer->link->isOpen() || !viewer->playing)
         return;
     const double frameMs = 1000.0 / viewer->spec.fps;
-    viewer->budget += double(viewer->clock.restart()) * viewer->factor;
+    viewer->budget += double(viewer->clock.nsecsElapsed()) / 1e6 * viewer->factor;
+    viewer->clock.restart();
     for (int sent = 0; viewer->budget >= frameMs && sent < kBurst; ++sent) {
         if (viewer->endMs >= 0 && viewer->position > viewer->endMs) {
             // The end of the recorded span ends the replay: the device closes the

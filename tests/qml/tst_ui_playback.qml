@@ -3,6 +3,7 @@ import QtTest 1.2
 import Tavisen 3.2
 import "qrc:/res/js/common.js" as Common
 import "qrc:/res/js/playback.js" as Pb
+import "qrc:/res/js/playsync.js" as Sync
 
 // The playback screen against the simulator: finding days, opening a day, the bar,
 // seeking, pause, speed, closing; and the time arithmetic behind the bar as tables.
@@ -676,5 +677,308 @@ TestCase {
         verify(!app().checkFileExist(folder + "/stalled.h264"))
         compare(JSON.parse(app().load("recordDownLoadInfo")).length, 0)
         queue.view.close()
+    }
+
+    // ---------------------------------------------------------------- synchronised playback
+
+    function test_syncRules_data() {
+        // Spans 01:00-02:00 and 03:00-04:00 of 5 March 2026, local.
+        var spans = [{ "begin": 60, "end": 120 }, { "begin": 180, "end": 240 }]
+        var at = function(h, mi, s, ms) { return new Date(2026, 2, 5, h, mi, s, ms || 0).getTime() }
+        return [
+            { tag: "before the first span", spans: spans, time: at(0, 30, 0), recorded: false, next: at(1, 0, 0) },
+            { tag: "at a span's start", spans: spans, time: at(1, 0, 0), recorded: true, end: at(2, 0, 0) },
+            { tag: "in a span's last second", spans: spans, time: at(1, 59, 59, 500), recorded: true, end: at(2, 0, 0) },
+            { tag: "at a span's end", spans: spans, time: at(2, 0, 0), recorded: false, next: at(3, 0, 0) },
+            { tag: "after the day's last span", spans: spans, time: at(4, 0, 1), recorded: false, next: -1 },
+            { tag: "no spans", spans: [], time: at(1, 30, 0), recorded: false, next: -1 }
+        ]
+    }
+
+    function test_syncRules(data) {
+        var r = Sync.recordingAt(data.spans, 2026, 3, 5, data.time)
+        compare(r.recorded, data.recorded)
+        if (data.recorded)
+            compare(r.end, data.end)
+        else
+            compare(r.next, data.next)
+    }
+
+    function test_syncClock_data() {
+        return [
+            { tag: "join: the next second", clock: 10500, factor: 1, lead: 30, second: 11000 },
+            { tag: "join: too close, one more", clock: 10980, factor: 1, lead: 30, second: 12000 },
+            { tag: "join: on a second, the next", clock: 10000, factor: 1, lead: 30, second: 11000 },
+            { tag: "join: fast, near wall time counts", clock: 10980, factor: 8, lead: 30, second: 12000 },
+            { tag: "join: slow, one is enough", clock: 10500, factor: 0.125, lead: 30, second: 11000 },
+            { tag: "position: shown just now", frame: [10000, 15], factor: 1, paused: false, position: 10015 },
+            { tag: "position: never past the next picture", frame: [10000, 100], factor: 1, paused: false, position: 10040 },
+            { tag: "position: slow", frame: [10000, 100], factor: 0.25, paused: false, position: 10025 },
+            { tag: "position: fast", frame: [10000, 3], factor: 8, paused: false, position: 10024 },
+            { tag: "position: paused", frame: [10000, 300], factor: 1, paused: true, position: 10000 },
+            { tag: "position: no picture", frame: [-1, 0], factor: 1, paused: false, position: -1 }
+        ]
+    }
+
+    function test_syncClock(data) {
+        if (data.second !== undefined)
+            compare(Sync.joinSecond(data.clock, data.factor, data.lead), data.second)
+        else
+            compare(Sync.position(data.frame, data.factor, data.paused, 40), data.position)
+    }
+
+    function test_syncClockAndDrift() {
+        var c = Sync.clockFrom(1000, 500, 2, false)
+        compare(Sync.clockAt(c, 600), 1200)
+        compare(Sync.clockAt(Sync.clockFrom(1000, 500, 2, true), 900), 1000)
+        compare(Sync.speedFactor(5), 8)
+        compare(Sync.speedFactor(13), 0.125)
+        compare(Sync.spread([5, 30, 12]), 25)
+        compare(Sync.spread([7]), 0)
+        // A window off the median by more than the limit is placed again after three checks
+        // in a row; one back in line starts counting again.
+        var counts = {}
+        var off = [{ "key": "a", "offset": -20 }, { "key": "b", "offset": -25 }, { "key": "c", "offset": -90 }]
+        compare(Sync.offWindows(off, counts, 40, 3), [])
+        compare(Sync.offWindows(off, counts, 40, 3), [])
+        compare(Sync.offWindows(off, counts, 40, 3), ["c"])
+        var back = [{ "key": "a", "offset": -20 }, { "key": "b", "offset": -25 }, { "key": "c", "offset": -30 }]
+        compare(Sync.offWindows(back, counts, 40, 3), [])
+        compare(counts["c"], 0)
+        compare(Sync.offWindows(off, counts, 40, 3), [])
+        // Two windows: neither is off the other's median by more than half their distance.
+        compare(Sync.offWindows([{ "key": "a", "offset": 0 }, { "key": "b", "offset": -70 }], {}, 40, 1), [])
+    }
+
+    // Online channels recorded on one day of the previous month, with speed control when
+    // asked: {channels, year, month, day}.
+    function channelsOfOneDay(n, withSpeed) {
+        var r = call("/sdk/v4/device/alllist", { "page_index": 1, "page_size": 500, "condition": "" })
+        var devs = JSON.parse(r.msg).dev_list
+        var first = new Date()
+        first.setDate(1)
+        first.setMonth(first.getMonth() - 1)
+        var y = first.getFullYear(), m = first.getMonth() + 1
+        var found = []
+        var common = null
+        for (var i = 0; i < devs.length && found.length < n; ++i) {
+            var d = devs[i]
+            if (String(d.dev_onlie) !== "1" || Number(d.is_share) !== 0 || Number(d.is_sub_platform) !== 0)
+                continue
+            for (var j = 0; j < d.chan_list.length && found.length < n; ++j) {
+                var c = d.chan_list[j]
+                if (Number(c.status) !== 1)
+                    continue
+                if (withSpeed) {
+                    var a = JSON.parse(call("/sdk/v4/channel/ability", { "chan_id": c.chan_id }).msg)
+                    if (!a.ability || Number(a.ability.rep_speed) !== 1)
+                        continue
+                }
+                var dayes = JSON.parse(call("/sdk/v4/record/dayindex", { "chan_id": c.chan_id, "from": 0,
+                                                                       "utc": Pb.dayIndexUtc(1, Pb.utcOffsetHours()),
+                                                                       "year": y, "month": m }).msg).dayes
+                var days = dayes.map(function(e) { return e.day })
+                var shared = common === null ? days : common.filter(function(x) { return days.indexOf(x) >= 0 })
+                if (shared.length === 0)
+                    continue
+                common = shared
+                found.push({ "chan": c.chan_id, "dev": d.dev_id, "devName": d.dev_name, "chanName": c.chan_name })
+            }
+        }
+        verify(found.length >= 2, "two online channels recorded on one day")
+        return { "channels": found, "year": y, "month": m, "day": common[Math.floor(common.length / 2)] }
+    }
+
+    // Opens the channels' windows on the day, each picked in the tree; returns the windows.
+    function openWindows(page, set) {
+        var out = []
+        for (var i = 0; i < set.channels.length; ++i) {
+            pickChannel(page, set.channels[i])
+            page.openDay(set.year, set.month, set.day)
+            tryVerify(function() { return page.wall.openCount() === i + 1 }, 5000)
+            var w = page.wall.windowAt(i)
+            tryVerify(function() { return w.spans.length > 0 }, 10000)
+            out.push(w)
+        }
+        return out
+    }
+
+    // Samples the positions of the playing windows for a while; every sample must see all
+    // `n` windows within `limit` ms of each other. Returns the largest spread seen.
+    function sampleSpread(page, n, ms, limit) {
+        var worst = 0, seen = 0, samples = 0
+        var end = Date.now() + ms
+        while (Date.now() < end) {
+            wait(50)
+            ++samples
+            var p = page.sync.positions()
+            if (p.length !== n)
+                continue
+            ++seen
+            worst = Math.max(worst, Sync.spread(p))
+        }
+        verify(seen >= samples * 0.8, seen + " of " + samples + " samples saw all " + n + " windows")
+        verify(worst < limit, "windows " + worst + " ms apart")
+        console.log("synchronised windows: " + n + ", at most " + worst + " ms apart in " + seen + " samples")
+        return worst
+    }
+
+    // The latest minute that every window records, in the middle of a shared stretch.
+    function sharedMinute(windows) {
+        for (var m = 1439; m > 0; --m) {
+            var all = true
+            for (var i = 0; i < windows.length && all; ++i) {
+                var inside = false
+                for (var k = 0; k < windows[i].spans.length; ++k)
+                    if (m >= windows[i].spans[k].begin + 2 && m + 2 < windows[i].spans[k].end)
+                        inside = true
+                all = inside
+            }
+            if (all)
+                return m
+        }
+        fail("no minute recorded by every window")
+        return -1
+    }
+
+    // Switched on, a seek on one bar places every window at that time, and they stay within
+    // a picture interval of each other; pause, resume and speed reach every window.
+    function test_syncSeekPauseSpeed() {
+        var page = openPage()
+        page.leftPanel.layout = 4
+        var set = channelsOfOneDay(3, true)
+        var windows = openWindows(page, set)
+        var n = windows.length
+        for (var i = 0; i < n; ++i)
+            tryVerify(function() { return windows[i].speedEnabled }, 5000)
+        var syncButton = findChild(page.bottomBar, "syncButton")
+        mouseClick(syncButton)
+        verify(page.sync.active)
+        verify(syncButton.on)
+
+        var minute = sharedMinute(windows)
+        var bar = page.bars.barAt(n - 1)
+        mouseDoubleClickSequence(bar.track, minute, bar.track.height / 2)
+        var target = Sync.msOfMinute(set.year, set.month, set.day, minute)
+        tryVerify(function() { return page.sync.positions().length === n }, 10000)
+        for (i = 0; i < n; ++i) {
+            compare(windows[i].syncState, "play")
+            verify(Math.abs(windows[i].playTime * 1000 - target) < 5000, "window " + i + " at " + Pb.timeText(windows[i].playTime))
+        }
+        sampleSpread(page, n, 3000, 40)
+
+        // Pause stops every replay at the simulator; play starts all again together.
+        var pauseButton = findChild(page.bottomBar, "pauseButton")
+        mouseClick(pauseButton)
+        verify(page.sync.paused)
+        tryVerify(function() {
+            for (var k = 0; k < n; ++k)
+                if (roomPlaying("rec_" + set.channels[k].chan))
+                    return false
+            return true
+        }, 10000)
+        for (i = 0; i < n; ++i) {
+            verify(windows[i].paused)
+            compare(windows[i].statusText, "暂停中...")
+        }
+        mouseClick(pauseButton)
+        verify(!page.sync.paused)
+        tryVerify(function() { return page.sync.positions().length === n }, 10000)
+        for (i = 0; i < n; ++i)
+            compare(windows[i].statusText, "")
+        sampleSpread(page, n, 2000, 40)
+
+        // The speed menu sets every window's speed; they start together at it.
+        var menu = findChild(page.bottomBar, "speedMenu")
+        menu.itemAt(1).triggered()
+        compare(page.sync.speedCode, 4)
+        tryVerify(function() {
+            for (var k = 0; k < n; ++k)
+                if (roomSpeed("rec_" + set.channels[k].chan) !== 4)
+                    return false
+            return true
+        }, 10000)
+        for (i = 0; i < n; ++i)
+            compare(windows[i].speedText, "4.0X")
+        tryVerify(function() { return page.sync.positions().length === n }, 10000)
+        // At four times the speed a picture interval of wall time holds 160 ms of recording.
+        sampleSpread(page, n, 2000, 4 * 40)
+        verify(page.sync.corrections <= 1, page.sync.corrections + " windows placed again")
+
+        // Switched off, every window plays on by itself.
+        mouseClick(syncButton)
+        verify(!page.sync.active)
+        for (i = 0; i < n; ++i) {
+            compare(windows[i].sync, null)
+            compare(windows[i].syncState, "")
+        }
+    }
+
+    // A window whose recording has a gap at the common time shows it, dimmed, while the
+    // others play, and joins them again where its recording resumes; one whose span ends
+    // while the others play on goes into the gap.
+    function test_syncGap() {
+        var page = openPage()
+        page.leftPanel.layout = 4
+        var set = channelsOfOneDay(4, false)
+        var windows = openWindows(page, set)
+        // A window with a gap between two spans (ends e, resumes r) and another one that
+        // records from a little before e to a little after r.
+        var pair = null
+        for (var a = 0; a < windows.length && pair === null; ++a) {
+            for (var b = 0; b < windows.length && pair === null; ++b) {
+                if (a === b)
+                    continue
+                var sb = windows[b].spans
+                for (var k = 1; k < sb.length && pair === null; ++k) {
+                    var e = sb[k - 1].end, r = sb[k].begin
+                    for (var j = 0; j < windows[a].spans.length; ++j)
+                        if (windows[a].spans[j].begin + 1 <= e && windows[a].spans[j].end - 1 >= r)
+                            pair = { "player": windows[a], "gapped": windows[b], "end": e, "resume": r }
+                }
+            }
+        }
+        verify(pair !== null, "no window records across another one's gap")
+        var sync = page.sync
+        mouseClick(findChild(page.bottomBar, "syncButton"))
+        verify(sync.active)
+        var ms = function(minute) { return Sync.msOfMinute(set.year, set.month, set.day, minute) }
+        var w = pair.gapped
+
+        // Into the gap: the span ends, the replay stops, the window says so and tells
+        // when its recording resumes.
+        sync.seek(ms(pair.end) - 2000)
+        tryVerify(function() { return w.syncState === "play" && pair.player.syncState === "play" }, 10000)
+        tryCompare(w, "syncState", "gap", 10000)
+        verify(sync.time() >= ms(pair.end), "gap shown at " + Sync.clockText(sync.time()))
+        compare(w.statusText, "无录像")
+        compare(w.gapText, "录像于 " + Sync.clockText(ms(pair.resume)) + " 继续")
+        compare(findChild(w, "gapText").visible, true)
+        // The title shows the common time, not the window's last picture.
+        verify(Math.abs(w.syncTime * 1000 - sync.time()) < 1500)
+        compare(findChild(w, "playTimeText").text, Pb.timeText(w.syncTime))
+        compare(findChild(w, "videoOutput").opacity, 0.3)
+        compare(pair.player.syncState, "play")
+        // The connection the device closed at the end of the span is joined again, the
+        // window keeps showing the gap.
+        tryVerify(function() { return w.player.status >= 2 && roomOf("rec_" + w.chnid) !== null }, 10000)
+        verify(!roomPlaying("rec_" + w.chnid))
+        compare(w.statusText, "无录像")
+
+        // Out of the gap: placed shortly before its recording resumes, the window waits in
+        // the gap and then joins the others within a picture interval.
+        sync.seek(ms(pair.resume) - 3000)
+        tryCompare(w, "syncState", "gap", 5000)
+        compare(pair.player.syncState === "play" || pair.player.syncState === "wait", true)
+        tryCompare(w, "syncState", "play", 10000)
+        verify(sync.time() >= ms(pair.resume))
+        compare(w.statusText, "")
+        compare(w.gapText, "")
+        var playing = 0
+        for (var i = 0; i < windows.length; ++i)
+            if (Sync.recordingAt(windows[i].spans, set.year, set.month, set.day, ms(pair.resume) + 4000).recorded)
+                ++playing
+        tryVerify(function() { return sync.positions().length === playing }, 10000)
+        sampleSpread(page, playing, 2000, 40)
     }
 }

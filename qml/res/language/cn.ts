@@ -2526,6 +2526,10 @@
         <source>全屏</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>同步回放</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PlaybackLeftPanel</name>
@@ -2535,6 +2539,29 @@
     </message>
     <message>
         <source>监控点</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackSync</name>
+    <message>
+        <source>暂停中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像于 %1 继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当日无后续录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备不支持</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2542,6 +2542,10 @@ groups</translation>
         <source>全屏</source>
         <translation>Full screen</translation>
     </message>
+    <message>
+        <source>同步回放</source>
+        <translation>Synchronised playback</translation>
+    </message>
 </context>
 <context>
     <name>PlaybackLeftPanel</name>
@@ -2552,6 +2556,29 @@ groups</translation>
     <message>
         <source>监控点</source>
         <translation>Monitoring points</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackSync</name>
+    <message>
+        <source>暂停中...</source>
+        <translation>Paused...</translation>
+    </message>
+    <message>
+        <source>无录像</source>
+        <translation>No recording</translation>
+    </message>
+    <message>
+        <source>录像于 %1 继续</source>
+        <translation>Recording resumes at %1</translation>
+    </message>
+    <message>
+        <source>当日无后续录像</source>
+        <translation>No more recordings this day</translation>
+    </message>
+    <message>
+        <source>设备不支持</source>
+        <translation>Not supported by the device</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,9 @@ Rectangle {
     // The selected playback window, or null.
     property var window: null
     property bool fullScreen: false
+    // The synchronised-playback controller; while it is on, pause and speed act on every window.
+    property var sync: null
+    readonly property bool synced: sync !== null && sync.active
 
     signal stopClicked()
     signal downloadClicked()
@@ -22,11 +25,13 @@ Rectangle {
     component BarButton: Rectangle {
         property alias text: label.text
         property bool active: true
+        // A switch that is on.
+        property bool on: false
         signal activated()
         width: Math.max(64, label.implicitWidth + 20)
         height: 28
         radius: 3
-        color: mouse.containsMouse && active ? "#4a4a4a" : "#3a3a3a"
+        color: on ? "#5f81e3" : (mouse.containsMouse && active ? "#4a4a4a" : "#3a3a3a")
         opacity: active ? 1.0 : 0.5
         Text {
             id: label
@@ -54,10 +59,15 @@ Rectangle {
         }
         BarButton {
             objectName: "pauseButton"
-            text: bar.window !== null && bar.window.paused ? qsTr("播放") : qsTr("暂停")
-            active: bar.window !== null
+            text: (bar.synced ? bar.sync.paused : bar.window !== null && bar.window.paused) ? qsTr("播放") : qsTr("暂停")
+            active: bar.window !== null || (bar.synced && bar.sync.clock !== null)
             onActivated: {
-                if (bar.window.paused)
+                if (bar.synced) {
+                    if (bar.sync.paused)
+                        bar.sync.resume()
+                    else
+                        bar.sync.pause()
+                } else if (bar.window.paused)
                     bar.window.resume()
                 else
                     bar.window.pause()
@@ -66,7 +76,8 @@ Rectangle {
         BarButton {
             id: speedButton
             objectName: "speedButton"
-            text: qsTr("倍速播放") + " " + (bar.window !== null ? bar.window.speedText : "1.0X")
+            text: qsTr("倍速播放") + " " + (bar.synced ? Pb.speedText(bar.sync.speedCode)
+                                                      : (bar.window !== null ? bar.window.speedText : "1.0X"))
             visible: bar.window !== null && bar.window.speedEnabled
             onActivated: speedMenu.open()
             Menu {
@@ -79,10 +90,28 @@ Rectangle {
                         objectName: "speed_" + modelData.code
                         text: modelData.text
                         checkable: true
-                        checked: bar.window !== null && bar.window.speedCode === modelData.code
-                        onTriggered: bar.window.setSpeed(modelData.code)
+                        checked: bar.synced ? bar.sync.speedCode === modelData.code
+                                            : bar.window !== null && bar.window.speedCode === modelData.code
+                        onTriggered: {
+                            if (bar.synced)
+                                bar.sync.setSpeed(modelData.code)
+                            else
+                                bar.window.setSpeed(modelData.code)
+                        }
                     }
                 }
+            }
+        }
+        BarButton {
+            objectName: "syncButton"
+            text: qsTr("同步回放")
+            on: bar.synced
+            active: bar.sync !== null
+            onActivated: {
+                if (bar.synced)
+                    bar.sync.stop()
+                else
+                    bar.sync.start(bar.window)
             }
         }
         BarButton {

@@ -7,6 +7,8 @@ Item {
     objectName: "playbackWall"
     property int layout: 1
     property int selectedIndex: -1
+    // The synchronised-playback controller while it is on, given to every window.
+    property var sync: null
     readonly property int count: 9
     readonly property int columns: layout === 9 ? 3 : (layout === 4 ? 2 : 1)
     readonly property int page: selectedIndex >= 0 ? Math.floor(selectedIndex / layout) : shownPage
@@ -49,6 +51,7 @@ Item {
         w.clicked.connect(function() { wall.windowClicked(index) })
         w.inUse.connect(function() { wall.windowInUse(index) })
         w.selected = Qt.binding(function() { return wall.selectedIndex === index })
+        w.sync = Qt.binding(function() { return wall.sync })
         var list = windows.slice()
         list[index] = w
         windows = list

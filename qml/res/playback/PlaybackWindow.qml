@@ -45,6 +45,19 @@ Rectangle {
     property bool rejoining: false
     property bool sawPicture: false
 
+    // The controller of synchronised playback while it is on (null otherwise), and this
+    // window's part in it (see PlaybackSync.qml): its state, where its recording resumes
+    // (ms, -1 not that day), when it was last placed (wall ms), and the gap's message.
+    property var sync: null
+    property string syncState: ""
+    property double syncNext: -1
+    property double syncPlacedAt: 0
+    property string gapText: ""
+    // The common time (seconds since 1970) shown while this window has no picture of it.
+    property double syncTime: 0
+    // The day's spans are being asked.
+    property bool indexPending: false
+
     readonly property int utcOffset: Pb.utcOffsetHours()
     readonly property int ifUtcTime: config.ifUtcTime
 
@@ -62,15 +75,17 @@ Rectangle {
         onStatusChanged: {
             if (status !== 2)
                 return
-            if (win.rejoining)
+            if (win.rejoining) {
                 win.rejoining = false
-            else
+                if (win.sync)
+                    win.sync.windowJoined(win)
+            } else
                 win.requestHourIndex()
         }
         onPlayTime: {
             win.sawPicture = true
             win.playTime = ts
-            if (!win.paused && win.statusText !== "")
+            if (!win.paused && win.statusText !== "" && win.syncState !== "gap" && win.syncState !== "held")
                 win.statusText = ""
             if (!holdTimer.running)
                 win.cursorMinute = Pb.minuteOfTime(ts)
@@ -92,6 +107,9 @@ Rectangle {
         source: player
         fillMode: VideoOutput.Stretch
         transform: zoom.transformation
+        objectName: "videoOutput"
+        // Dimmed while the recording has a gap at the common time.
+        opacity: win.syncState === "gap" ? 0.3 : 1.0
     }
 
     // Digital zoom of the picture: wheel, drag while zoomed, double click resets.
@@ -117,7 +135,8 @@ Rectangle {
             id: timeLabel
             objectName: "playTimeText"
             anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
-            text: win.playTime > 0 ? Pb.timeText(win.playTime) : ""
+            text: (win.syncState === "gap" || win.syncState === "held") && win.syncTime > 0 ? Pb.timeText(win.syncTime)
+                  : (win.playTime > 0 ? Pb.timeText(win.playTime) : "")
             color: "#cccccc"
             font.pixelSize: 12
         }
@@ -140,6 +159,22 @@ Rectangle {
         color: "#ffffff"
         font.pixelSize: 16
         visible: text !== ""
+    }
+    Text {
+        objectName: "gapText"
+        anchors { horizontalCenter: parent.horizontalCenter; top: statusLabel.bottom; topMargin: 10 }
+        text: win.gapText
+        color: "#dddddd"
+        font.pixelSize: 12
+        visible: text !== "" && statusLabel.visible
+        Rectangle {
+            z: -1
+            anchors.centerIn: parent
+            width: parent.implicitWidth + 16
+            height: parent.implicitHeight + 8
+            radius: 3
+            color: "#a0000000"
+        }
     }
 
     // Statistics of the stream (the window's menu, Ctrl+I for every window).
@@ -225,11 +260,17 @@ Rectangle {
         var req = { "chan_id": chnid, "from": 0, "utc": utc,
                     "time": Pb.hourIndexTime(year, month, day, utc, utcOffset) }
         var y = year, m = month, d = day
+        indexPending = true
         session.call("/sdk/v4/record/hourindex", JSON.stringify(req), win, function(ret, msg) {
             if (y !== win.year || m !== win.month || d !== win.day)
                 return
             var o = Common.parseObject(msg)
             win.spans = (ret === 0 && o !== null) ? Pb.spanMinutes(o.region, utc, win.utcOffset, y, m, d) : []
+            win.indexPending = false
+            if (win.sync) {
+                win.sync.placed(win)
+                return
+            }
             if (win.spans.length > 0) {
                 win.cursorMinute = win.spans[0].begin
                 win.paused = false
@@ -243,6 +284,10 @@ Rectangle {
         cursorMinute = minute
         if (fromDrag)
             holdTimer.restart()
+        if (sync) {
+            sync.seekMinute(win, minute)
+            return
+        }
         var pos = playTime > 0 ? Pb.positionOfMinute(playTime, minute, ifUtcTime, utcOffset)
                                : Pb.positionOfDay(year, month, day, minute * 60, ifUtcTime, utcOffset)
         paused = false
@@ -280,7 +325,8 @@ Rectangle {
             return
         }
         var t = Pb.endText(code)
-        if (t !== "")
+        // A replay that ended with its span while the others play on shows the gap.
+        if (t !== "" && !(code === -5 && syncState === "gap"))
             statusText = qsTranslate("playback", t)
         if (code === -12)
             inUse()

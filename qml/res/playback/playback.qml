@@ -19,6 +19,7 @@ Rectangle {
     property alias downloadDialog: downloadDialog
     property alias downloadProgress: downloadProgress
     property alias noticeBox: noticeBox
+    property alias sync: sync
     // Index of the selected container (-1 none).
     property int selectedIndex: -1
     readonly property var selectedWindow: selectedIndex >= 0 ? wall.windowAt(selectedIndex) : null
@@ -50,7 +51,10 @@ Rectangle {
         var index = wall.indexOfChannel(chnid)
         if (index >= 0) {
             select(index)
-            wall.windowAt(index).changeDay(year, month, day)
+            if (sync.active)
+                sync.changeDay(year, month, day, wall.windowAt(index))
+            else
+                wall.windowAt(index).changeDay(year, month, day)
             return
         }
         index = wall.firstEmpty()
@@ -59,6 +63,9 @@ Rectangle {
         var w = wall.createWindow(index, chnid, leftPanel.chnTitle)
         golbal.playBackNum = golbal.playBackNum + 1
         select(index)
+        // With synchronised playback another day moves every window to it.
+        if (sync.active && sync.clock !== null && (year !== sync.year || month !== sync.month || day !== sync.day))
+            sync.changeDay(year, month, day, w)
         w.open(year, month, day)
     }
 
@@ -99,6 +106,9 @@ Rectangle {
                 downloadQueue.addHttp(w.chnid, fileName, url, path)
                 return
             }
+            // The player replays the span into the file: the window leaves the common clock.
+            if (sync.active)
+                sync.stop()
             var offset = Pb.utcOffsetHours()
             downloadProgress.start(w, Pb.positionOfDay(w.year, w.month, w.day, startMin * 60, config.ifUtcTime, offset),
                                    Pb.positionOfDay(w.year, w.month, w.day, endMin * 60, config.ifUtcTime, offset),
@@ -134,10 +144,16 @@ Rectangle {
         }
     }
 
+    PlaybackSync {
+        id: sync
+        wall: wall
+    }
+
     PlaybackWall {
         id: wall
         anchors { left: hideButton.right; right: parent.right; top: parent.top; bottom: bars.top }
         layout: leftPanel.layout
+        sync: sync.active ? sync : null
         selectedIndex: page.selectedIndex
         onWindowClicked: page.select(index)
         onWindowInUse: {
@@ -163,6 +179,7 @@ Rectangle {
         id: bottomBar
         anchors { left: hideButton.right; right: parent.right; bottom: parent.bottom }
         window: page.selectedWindow
+        sync: sync
         fullScreen: page.fullScreen
         onStopClicked: page.closeWindow(page.selectedIndex)
         onDownloadClicked: page.askDownload()
