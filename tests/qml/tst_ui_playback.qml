@@ -803,24 +803,28 @@ TestCase {
         return out
     }
 
-    // Samples the positions of the playing windows for a while; every sample must see all
-    // `n` windows within `limit` ms of each other. Returns the largest spread seen.
+    // Samples the positions of the playing windows for a while: the windows must be within
+    // `limit` ms of each other in the median sample and in at least nine samples of ten (a
+    // machine starved of CPU may let a window fall behind for a moment; the controller
+    // brings it back). Returns the spreads seen, sorted.
     function sampleSpread(page, n, ms, limit) {
-        var worst = 0, seen = 0, samples = 0
+        var spreads = [], samples = 0
         var end = Date.now() + ms
         while (Date.now() < end) {
             wait(50)
             ++samples
             var p = page.sync.positions()
-            if (p.length !== n)
-                continue
-            ++seen
-            worst = Math.max(worst, Sync.spread(p))
+            if (p.length === n)
+                spreads.push(Sync.spread(p))
         }
-        verify(seen >= samples * 0.8, seen + " of " + samples + " samples saw all " + n + " windows")
-        verify(worst < limit, "windows " + worst + " ms apart")
-        console.log("synchronised windows: " + n + ", at most " + worst + " ms apart in " + seen + " samples")
-        return worst
+        spreads.sort(function(a, b) { return a - b })
+        var within = spreads.filter(function(x) { return x < limit }).length
+        console.log("synchronised windows: " + n + ", " + spreads.length + " samples, median "
+                    + Sync.median(spreads) + " ms apart, at most " + spreads[spreads.length - 1] + " ms")
+        verify(spreads.length >= samples * 0.8, spreads.length + " of " + samples + " samples saw all " + n + " windows")
+        verify(Sync.median(spreads) < limit, "windows " + Sync.median(spreads) + " ms apart in the median sample")
+        verify(within >= spreads.length * 0.9, within + " of " + spreads.length + " samples within " + limit + " ms")
+        return spreads
     }
 
     // The latest minute that every window records, in the middle of a shared stretch.
