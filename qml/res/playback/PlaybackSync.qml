@@ -74,7 +74,7 @@ Item {
         var list = openWindows()
         for (var i = 0; i < list.length; ++i) {
             var w = list[i]
-            if (w.syncState !== "play" || Date.now() - w.syncPlacedAt < settleMs)
+            if (w.syncState !== "play" || w.player.hidden || Date.now() - w.syncPlacedAt < settleMs)
                 continue
             var p = Sync.position(w.player.frameClock(), factor(), paused, frameMs)
             if (p >= 0)
@@ -334,8 +334,9 @@ Item {
                     join(w, w.syncNext)
                 continue
             }
-            // A window paused by itself (for a transfer) sits out until the next seek.
-            if (w.syncState !== "play" || w.paused)
+            // A window paused by itself (for a transfer) sits out until the next seek; a
+            // hidden one decodes nothing, so it has no position to compare.
+            if (w.syncState !== "play" || w.paused || w.player.hidden)
                 continue
             if (w.speedCode !== speedCode) {
                 hold(w)
