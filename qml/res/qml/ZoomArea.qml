@@ -85,6 +85,8 @@ Item {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.NoButton
+        // A hand over a zoomed picture: it can be dragged.
+        cursorShape: zoomArea.panning ? Qt.ClosedHandCursor : (zoomArea.zoomed ? Qt.OpenHandCursor : Qt.ArrowCursor)
         onWheel: {
             var f = Zoom.wheelFactor(wheel.angleDelta.y)
             if (f === 1) {
