@@ -3,10 +3,18 @@
 // surface) against plain libavcodec decoding the same access units, in the same run.
 //
 //   bench_media_streams [seconds per run, default 3] [CIF|720p|1080p: that size only]
+//   bench_media_streams --overload [seconds per run, default 8]
 //   bench_media_streams --soak [minutes, default 30] [streams, default 64] [warm-up minutes, default 3]
 //
 // Prints, per size and N: pictures per second, CPU ms per picture for both, their ratio,
 // and the lowest per-stream frame rate of the full path.
+// The overload cases (also at the end of the default run) play 64 streams of 720p and of
+// 1080p, more than the cores can decode, with the first stream the priority one (the
+// selected window): per-stream frame rates (lowest, median, the priority stream's), the
+// longest a stream went without a new picture, and the total pictures per second against
+// plain decoding of the same access units on one thread (ratio), and the CPU time per
+// picture against plain decoding's (CPU r; it does not depend on the share of a busy
+// machine the process gets).
 // The soak mode keeps N CIF streams playing and samples, each minute, the process's
 // resident memory and open descriptors with the pictures shown; at the end it prints
 // their growth from the end of the warm-up to the last sample and to the highest one.
@@ -29,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QThreadPool>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -109,6 +118,117 @@ Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
     media.clear();
     QThreadPool::globalInstance()->waitForDone(30000);
     return r;
+}
+
+// A counting surface that also keeps the longest time between two pictures.
+class GapSurface : public CountingSurface
+{
+public:
+    bool present(const QVideoFrame &frame) override
+    {
+        if (clock.isValid()) {
+            const qint64 at = clock.elapsed();
+            longestGap = qMax(longestGap, at - last);
+            last = at;
+        }
+        return CountingSurface::present(frame);
+    }
+    void startGaps()
+    {
+        clock.start();
+        last = 0;
+        longestGap = 0;
+    }
+    // Up to now, the time since the last picture included.
+    qint64 gapSoFar() const { return qMax(longestGap, clock.elapsed() - last); }
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+};
+
+struct OverloadResult
+{
+    double total = 0;
+    double lowest = 0;
+    double median = 0;
+    double priority = 0;
+    double longestGapS = 0;
+    double cpuPerPicture = 0; // ms
+};
+
+OverloadResult overloadPath(SimPeer &sim, const QString &room, int streams, int seconds)
+{
+    const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
+    std::vector<std::unique_ptr<MediaStream>> media;
+    std::vector<std::unique_ptr<VideoPresenter>> presenters;
+    std::vector<std::unique_ptr<GapSurface>> surfaces;
+    for (int i = 0; i < streams; ++i) {
+        media.push_back(std::make_unique<MediaStream>());
+        presenters.push_back(std::make_unique<VideoPresenter>());
+        surfaces.push_back(std::make_unique<GapSurface>());
+        presenters.back()->setSurface(surfaces.back().get());
+        QObject::connect(media.back()->video(), &PlayVideo::drawYUV, presenters.back().get(), &VideoPresenter::present);
+        if (i == 0)
+            media.back()->video()->setPriority(true);
+        media.back()->open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(sim.mediaPort()).arg(room, key));
+    }
+    // Warm up past the first key frames and into the steady state of the overload.
+    runEventsFor(4000);
+    std::vector<qint64> start;
+    for (auto &s : surfaces) {
+        start.push_back(s->count);
+        s->startGaps();
+    }
+    const double cpu0 = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    runEventsFor(seconds * 1000);
+    const double elapsed = wall.elapsed() / 1000.0;
+    const double cpu = cpuMs() - cpu0;
+    std::vector<double> fps;
+    qint64 total = 0, longestGap = 0;
+    for (int i = 0; i < streams; ++i) {
+        const qint64 n = surfaces[size_t(i)]->count - start[size_t(i)];
+        total += n;
+        fps.push_back(n / elapsed);
+        longestGap = qMax(longestGap, surfaces[size_t(i)]->gapSoFar());
+    }
+    for (auto &m : media)
+        m->close();
+    media.clear();
+    QThreadPool::globalInstance()->waitForDone(30000);
+    OverloadResult r;
+    r.total = total / elapsed;
+    r.priority = fps.front();
+    r.lowest = *std::min_element(fps.begin(), fps.end());
+    r.median = bench::percentile(fps, 0.5);
+    r.longestGapS = longestGap / 1000.0;
+    r.cpuPerPicture = cpu / qMax<qint64>(1, total);
+    return r;
+}
+
+int overload(SimPeer &sim, int seconds)
+{
+    std::printf("overload: 64 streams, the first one the priority one, %d s each\n", seconds);
+    std::printf("%-6s %4s | %9s %8s %8s %8s %8s %8s | %10s %8s | %6s %6s\n", "size", "N", "total/s", "lowest",
+                "median", "priority", "gap s", "ms/pic", "plain pic/s", "ms/pic", "ratio", "CPU r");
+    for (const char *room : {"pattern_h264_1280x720_25", "pattern_h264_1920x1080_25"}) {
+        const auto units = sim::encodedPattern(sim::StreamSpec::fromRoom(room));
+        if (!units)
+            return 1;
+        const int n = 64;
+        const OverloadResult r = overloadPath(sim, QString::fromLatin1(room), n, seconds);
+        // The reference: one thread decoding the same access units for as many streams.
+        const qint64 perStream = qMax<qint64>(10, qint64(r.total * 2) / n);
+        const bench::PlainDecoding plain = bench::plainDecode(*units, false, n, perStream);
+        const sim::StreamSpec spec = sim::StreamSpec::fromRoom(room);
+        std::printf("%-6s %4d | %9.1f %8.2f %8.2f %8.2f %8.2f %8.3f | %10.1f %8.3f | %6.3f %6.3f\n",
+                    spec.height == 720 ? "720p" : "1080p", n, r.total, r.lowest, r.median, r.priority, r.longestGapS,
+                    r.cpuPerPicture, plain.picturesPerSecond, plain.cpuPerPicture, r.total / plain.picturesPerSecond,
+                    r.cpuPerPicture / plain.cpuPerPicture);
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 // Resident memory of this process in KB.
@@ -207,7 +327,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(bench::warningsOnly);
     const bool soakMode = argc > 1 && QByteArray(argv[1]) == "--soak";
-    const int seconds = !soakMode && argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    const bool overloadMode = argc > 1 && QByteArray(argv[1]) == "--overload";
+    const int seconds = !soakMode && !overloadMode && argc > 1 ? qMax(1, atoi(argv[1])) : 3;
     startNetworkCore();
     // The core's per-object debug lines would drown the table.
     netsdk_log_set_sink([](int, const char *) {});
@@ -225,6 +346,8 @@ int main(int argc, char **argv)
         const int warmup = argc > 4 ? qMax(0, atoi(argv[4])) : 3;
         return soak(sim, minutes, streams, warmup);
     }
+    if (overloadMode)
+        return overload(sim, argc > 2 ? qMax(2, atoi(argv[2])) : 8);
     // What the process spends with no stream at all (network core, event loop).
     const double idle0 = cpuMs();
     runEventsFor(3000);
@@ -258,5 +381,5 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
-    return 0;
+    return onlySize.isEmpty() ? overload(sim, qMax(8, seconds)) : 0;
 }
