@@ -30,9 +30,11 @@ constexpr int kBurst = 64;
 
 // A replay ticks at an eighth of its frame interval (2 to 5 ms of wall time), so each frame
 // leaves within that of when it is due whatever the phase of the timer: replays started
-// together stay together.
+// together stay together. Record downloads (above 8x) go out in bursts every 5 ms.
 int replayTickMs(double frameMs, double factor)
 {
+    if (factor > 8)
+        return 5;
     return qBound(2, int(frameMs / factor / 8), 5);
 }
 

@@ -617,6 +617,10 @@ TestCase {
         verify(app().checkFileExist(folder + "/whole.mp4"))
 
         // Ten minutes, closed once the player writes: nothing stays.
+        // Where the window plays before the download (a picture of the download's start may
+        // still be shown before the recording takes over).
+        tryVerify(function() { return w.playTime > 0 && Pb.minuteOfTime(w.playTime) < startMin }, 10000)
+        var before = w.playTime
         dialog = openDownloadDialog(page)
         dialog.folderField.text = folder
         dialog.nameField.text = "cut"
@@ -633,6 +637,8 @@ TestCase {
         compare(queue.entries[1].type, 4)
         compare(queue.entries[1].fileName, "cut.mp4")
         // The window plays again where it was, and nothing writes the file any more.
+        tryVerify(function() { return w.playTime >= before && w.playTime < before + 30 }, 10000,
+                  "plays at " + Pb.timeText(w.playTime) + ", was at " + Pb.timeText(before))
         var t = w.playTime
         tryVerify(function() { return w.playTime > t }, 10000)
         verify(!app().checkFileExist(folder + "/cut.part.mp4"))
