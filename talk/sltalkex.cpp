@@ -4,7 +4,6 @@
 #include "audiocollectorex.h"
 #include "callbackregistry.h"
 #include "playaudioex.h"
-#include "slapplication.h"
 
 #include <QDebug>
 
@@ -79,8 +78,7 @@ void SLTalkEx::initUdp()
         qWarning() << "SLTalkEx: no datagram socket";
         return;
     }
-    SLApplication *app = SLApplication::current();
-    const QByteArray server = app ? app->load("server_ip").toUtf8() : QByteArray();
+    const QByteArray server = m_serverIp.toUtf8();
     if (!udp_link_set_dest(link, server.constData(), m_port))
         qWarning() << "SLTalkEx: server address is not IPv4:" << server;
     std::lock_guard<std::mutex> locker(m_linkLock);

@@ -18,6 +18,7 @@ class SendAudioEx;
 class SLTalkEx : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString serverIp READ serverIp WRITE setServerIp)
 public:
     static constexpr int kSourceBound = 64; // remote sources decoded at once
     static constexpr int kDecodeBytes = 8192;
@@ -25,7 +26,10 @@ public:
     explicit SLTalkEx(QObject *parent = nullptr);
     ~SLTalkEx() override;
 
-    // For tests and a server elsewhere than the usual port.
+    // The meeting server's address, given by the owner (the platform's "server_ip") before
+    // initUdp; and its port, for tests and a server elsewhere than the usual port.
+    void setServerIp(const QString &ip) { m_serverIp = ip; }
+    QString serverIp() const { return m_serverIp; }
     void setServerPort(int port) { m_port = port; }
     udp_link_ptr link() const;
     PlayAudioEx *player() const { return m_player; }
@@ -54,6 +58,7 @@ private:
 
     const int m_key;
     int m_port = kMeetingPort;
+    QString m_serverIp;
     mutable std::mutex m_linkLock; // guards m_link (slots on the GUI thread, readers elsewhere)
     udp_link_ptr m_link;
     PlayAudioEx *m_player;

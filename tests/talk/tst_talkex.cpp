@@ -297,6 +297,7 @@ private slots:
         SLTalkEx talk;
         Recorder rec(&talk);
         talk.setServerPort(server.localPort());
+        talk.setServerIp("127.0.0.1");
         talk.initUdp();
         talk.handshake(0, "127.0.0.1:39100");
         QByteArray first = waitDatagram(server);
@@ -351,6 +352,7 @@ private slots:
         SLTalkEx talk;
         Recorder rec(&talk);
         talk.setServerPort(server.localPort());
+        talk.setServerIp("127.0.0.1");
         talk.initUdp();
         QElapsedTimer clock;
         clock.start();
@@ -378,6 +380,7 @@ private:
     int join(SLTalkEx &talk, Recorder &rec, const QString &room)
     {
         talk.setServerPort(m_meetingPort);
+        talk.setServerIp("127.0.0.1");
         talk.initUdp();
         talk.handshake(0, "127.0.0.1:39100");
         if (!QTest::qWaitFor([&] { return !rec.with("handshake").isEmpty(); }, 10000))
