@@ -7,7 +7,8 @@
  *    frames are queued whole to it and it appends them to the connection's
  *    buffered output.
  *  - callback thread: every callback of a connection (connect results, pushed
- *    messages and requests, request completions, disconnections) and every
+ *    messages and requests, request completions, disconnections; but see
+ *    netsdk_sock_connect for the results of attempts that never start) and every
  *    task posted with netsdk_cb_post / netsdk_cb_post_after, one at a time;
  *    pushed messages and requests of a connection set to direct delivery go
  *    to their callbacks on the event thread instead (netsdk_sock_set_direct_delivery).
@@ -97,13 +98,17 @@ typedef void (*netsdk_request_cb)(int ret, const unsigned char *body, size_t len
 /* Returns the new id (> 0), or -1. cbs may be NULL; it is copied. */
 int netsdk_sock_new(const netsdk_callbacks *cbs, void *user);
 /* Removes the id at once. No callback of the connection starts afterwards (one
- * already running on the callback thread may finish), and a running connect
- * attempt never reports. Pending requests still time out. */
+ * already running may finish; with direct delivery a pushed frame's callback may
+ * still start just after), and a running connect attempt never reports. Pending
+ * requests still time out. */
 void netsdk_sock_destroy(int id);
 /* Starts a connect attempt; cb gets exactly one result (see the table above)
  * unless the connection is destroyed before the result is delivered (checked
- * on the callback thread when it is delivered). Returns the
- * result when it was reported before returning (-10, -13), else 0.
+ * on the callback thread when it is delivered). -10 and -13 are reported on the
+ * caller's thread before returning (and returned); an attempt that never starts
+ * (-2 destroyed first, -3 one already running, -4 no socket) is reported on the
+ * event thread; the attempt's outcome (0 or -4) on the callback thread. Returns
+ * the result when it was reported before returning (-10, -13), else 0.
  * Hosts longer than 127 characters are refused with -13. */
 int netsdk_sock_connect(int id, const char *host, int port, netsdk_connect_cb cb, void *user);
 /* Copies the host of the latest connect call (zero-terminated, cut to size).
