@@ -3,8 +3,8 @@
 // Each phase samples the process's heap in use, resident memory, open descriptors and
 // threads every tenth of its cycles, and prints the growth from the end of the first tenth
 // (warm-up) to the end; both of these samples are taken once the request time-outs of the
-// cycles before them have run (every request keeps its small record until its time-out,
-// answered or not). The counts should stay flat.
+// cycles before them have run (an unanswered request keeps its small record until its
+// time-out; an answered one lets it go with the answer). The counts should stay flat.
 //
 //   bench_engine_cycles [cycles per phase, default 1000]
 #include "measure.h"
@@ -62,19 +62,25 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
 
 struct Sample
 {
-    qint64 heap = 0; // KB allocated with malloc and not freed
+    qint64 heap = 0; // KB allocated with malloc and not freed, without the simulator's log
+    qint64 simLog = 0; // KB the harness holds of the simulator's log (SimPeer keeps it all)
     qint64 rss = 0;
     int fds = 0;
     int threads = 0;
 };
+
+SimPeer *g_sim = nullptr;
 
 Sample sample()
 {
     // Workers of closed players end on the global pool: let them finish first.
     QThreadPool::globalInstance()->waitForDone(10000);
     QCoreApplication::processEvents();
+    // The test peer keeps every line the simulator logs, in one growing buffer: that is the
+    // harness's memory, not the client's, and is taken off the heap figure.
+    const qint64 simLog = g_sim ? qint64(g_sim->output().capacity()) / 1024 : 0;
     const struct mallinfo2 m = mallinfo2();
-    return {qint64((m.uordblks + m.hblkhd) / 1024), residentKb(), countEntries("/proc/self/fd"),
+    return {qint64((m.uordblks + m.hblkhd) / 1024) - simLog, simLog, residentKb(), countEntries("/proc/self/fd"),
             countEntries("/proc/self/task")};
 }
 
@@ -89,8 +95,8 @@ double growth(double from, double to)
 bool phase(const char *name, int cycles, const std::function<bool(int)> &one)
 {
     const int step = qMax(1, cycles / 10);
-    std::printf("%s: %d cycles\n%8s %10s %10s %6s %8s %10s\n", name, cycles, "cycle", "heap KB", "RSS KB", "fds",
-                "threads", "ms/cycle");
+    std::printf("%s: %d cycles\n%8s %10s %11s %10s %6s %8s %10s\n", name, cycles, "cycle", "heap KB", "sim log KB",
+                "RSS KB", "fds", "threads", "ms/cycle");
     std::fflush(stdout);
     Sample warm, last;
     int failures = 0;
@@ -106,16 +112,17 @@ bool phase(const char *name, int cycles, const std::function<bool(int)> &one)
             last = sample();
             if (i == step)
                 warm = last;
-            std::printf("%8d %10lld %10lld %6d %8d %10.1f\n", i, static_cast<long long>(last.heap),
-                        static_cast<long long>(last.rss), last.fds, last.threads, double(timer.restart()) / step);
+            std::printf("%8d %10lld %11lld %10lld %6d %8d %10.1f\n", i, static_cast<long long>(last.heap),
+                        static_cast<long long>(last.simLog), static_cast<long long>(last.rss), last.fds, last.threads,
+                        double(timer.restart()) / step);
             std::fflush(stdout);
         }
     }
-    // Every request's record waits for its time-out (30 s by default), answered or not.
+    // An unanswered request's record waits for its time-out (30 s by default).
     waitFor([] { return false; }, 31000);
     last = sample();
-    std::printf("%8s %10lld %10lld %6d %8d\n", "settled", static_cast<long long>(last.heap),
-                static_cast<long long>(last.rss), last.fds, last.threads);
+    std::printf("%8s %10lld %11lld %10lld %6d %8d\n", "settled", static_cast<long long>(last.heap),
+                static_cast<long long>(last.simLog), static_cast<long long>(last.rss), last.fds, last.threads);
     const bool ok = failures == 0 && last.fds <= warm.fds && last.threads <= warm.threads
         && growth(warm.heap, last.heap) <= 1.0;
     std::printf("%s after warm-up: heap %lld -> %lld KB (%+.2f %%), RSS %lld -> %lld KB (%+.2f %%), descriptors "
@@ -149,6 +156,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "platform-sim: %s\n", qPrintable(sim.error()));
         return 1;
     }
+    g_sim = &sim;
 
     // Session: dial, login, close; the simulator sees the session go before the next one.
     const QString digest = md5(QStringLiteral("admin123"));
