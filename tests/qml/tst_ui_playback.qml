@@ -991,4 +991,47 @@ TestCase {
         tryVerify(function() { return sync.positions().length === playing }, 10000)
         sampleSpread(page, playing, 2000, 40)
     }
+
+    // A window whose channel has no speed control waits while the others play faster,
+    // saying so, and joins them again at 1.0X.
+    function test_syncHeldAtSpeed() {
+        var page = openPage()
+        if (keptChannel === null)
+            keptChannel = findChannel(false)
+        // A day both channels recorded on.
+        var first = new Date()
+        first.setDate(1)
+        first.setMonth(first.getMonth() - 1)
+        var y = first.getFullYear(), m = first.getMonth() + 1
+        var days = null
+        var pair = [channel, keptChannel]
+        for (var i = 0; i < pair.length; ++i) {
+            var r = call("/sdk/v4/record/dayindex", { "chan_id": pair[i].chan, "from": 0,
+                                                      "utc": Pb.dayIndexUtc(1, Pb.utcOffsetHours()), "year": y, "month": m })
+            var marked = JSON.parse(r.msg).dayes.map(function(e) { return e.day })
+            days = days === null ? marked : days.filter(function(x) { return marked.indexOf(x) >= 0 })
+        }
+        if (days.length === 0)
+            skip("the two channels share no recorded day last month")
+        var windows = openWindows(page, { "channels": pair, "year": y, "month": m, "day": days[0] })
+        tryVerify(function() { return windows[0].speedEnabled }, 5000)
+        verify(!windows[1].speedEnabled)
+        mouseClick(findChild(page.bottomBar, "syncButton"))
+        var sync = page.sync
+        sync.seekMinute(windows[0], sharedMinute(windows))
+        tryVerify(function() { return sync.positions().length === 2 }, 10000)
+
+        sync.setSpeed(2)
+        tryCompare(windows[1], "syncState", "held", 5000)
+        compare(windows[1].statusText, "设备不支持")
+        tryVerify(function() { return roomSpeed("rec_" + pair[0].chan) === 2 }, 10000)
+        tryVerify(function() { return !roomPlaying("rec_" + pair[1].chan) }, 10000)
+        tryCompare(windows[0], "syncState", "play", 5000)
+
+        sync.setSpeed(0)
+        tryCompare(windows[1], "syncState", "play", 5000)
+        compare(windows[1].statusText, "")
+        tryVerify(function() { return sync.positions().length === 2 }, 10000)
+        sampleSpread(page, 2, 2000, 40)
+    }
 }
