@@ -7,7 +7,7 @@
 //
 // Needs a display with OpenGL (Xvfb with Mesa is enough):
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_preview_wall
-// Per case (16 and 64 x CIF, 4 and 16 x 720p, 4 x 1080p) it prints pictures shown per second
+// Per case (16 and 64 x CIF, 4, 16 and 64 x 720p, 4 x 1080p) it prints pictures shown per second
 // per tile (lowest and median, counted when the scene graph takes a picture for drawing, not
 // when it is decoded), whole-process CPU per shown picture against plain decoding of the same
 // access units, the window's frame time (sync + render, median and 99th percentile) and the
@@ -306,6 +306,7 @@ int main(int argc, char **argv)
                           {"64xCIF", 64, 352, 288},
                           {"4x720p", 4, 1280, 720},
                           {"16x720p", 16, 1280, 720},
+                          {"64x720p", 64, 1280, 720},
                           {"4x1080p", 4, 1920, 1080}};
     for (const Case &c : cases) {
         if (!filter.isEmpty() && !QString(c.name).contains(filter, Qt::CaseInsensitive))
@@ -369,6 +370,11 @@ int main(int argc, char **argv)
         std::printf("%-10s   %.1f frames/s; CPU ms per picture:", "", m.frameMs.size() / m.seconds);
         for (auto it = m.threadMs.begin(); it != m.threadMs.end(); ++it)
             std::printf(" %s %.3f", qPrintable(it.key()), it.value() / qMax<qint64>(1, m.shown));
+        // The selected window's player decodes first under overload.
+        for (size_t i = 0; i < players.size() && i < m.tileFps.size(); ++i) {
+            if (players[i] && players[i]->priority())
+                std::printf("; selected tile %zu: %.1f pictures/s", i, m.tileFps[i]);
+        }
         std::printf("\n");
         std::fflush(stdout);
     }
