@@ -741,19 +741,19 @@ TestCase {
         compare(Sync.speedFactor(13), 0.125)
         compare(Sync.spread([5, 30, 12]), 25)
         compare(Sync.spread([7]), 0)
-        // A window off the median by more than the limit is placed again after three checks
-        // in a row; one back in line starts counting again.
-        var counts = {}
-        var off = [{ "key": "a", "offset": -20 }, { "key": "b", "offset": -25 }, { "key": "c", "offset": -90 }]
-        compare(Sync.offWindows(off, counts, 40, 3), [])
-        compare(Sync.offWindows(off, counts, 40, 3), [])
-        compare(Sync.offWindows(off, counts, 40, 3), ["c"])
-        var back = [{ "key": "a", "offset": -20 }, { "key": "b", "offset": -25 }, { "key": "c", "offset": -30 }]
-        compare(Sync.offWindows(back, counts, 40, 3), [])
-        compare(counts["c"], 0)
-        compare(Sync.offWindows(off, counts, 40, 3), [])
-        // Two windows: neither is off the other's median by more than half their distance.
-        compare(Sync.offWindows([{ "key": "a", "offset": 0 }, { "key": "b", "offset": -70 }], {}, 40, 1), [])
+        // Windows more than a picture interval apart count up the checks in a row; one check
+        // with them together starts again; no picture yet is far apart.
+        var n = 0
+        n = Sync.apartChecks([-20, -25, -90], 40, n)
+        compare(n, 1)
+        n = Sync.apartChecks([-20, -25, -61], 40, n)
+        compare(n, 2)
+        n = Sync.apartChecks([0, -40], 40, n)
+        compare(n, 0)
+        compare(Sync.apartChecks([0, -41], 40, 0), 1)
+        compare(Sync.apartChecks([5], 40, 2), 0)
+        compare(Sync.apartChecks([], 40, 2), 0)
+        compare(Sync.apartChecks([-10, -3600000], 40, 0), 1)
     }
 
     // Online channels recorded on one day of the previous month, with speed control when
@@ -1032,6 +1032,34 @@ TestCase {
         tryCompare(windows[1], "syncState", "play", 5000)
         compare(windows[1].statusText, "")
         tryVerify(function() { return sync.positions().length === 2 }, 10000)
+        sampleSpread(page, 2, 2000, 40)
+    }
+
+    // Switched on with windows on different days: all move to the selected window's day
+    // and time.
+    function test_syncMovesToOneDay() {
+        var page = openPage()
+        var set = channelsOfOneDay(2, true)
+        set.channels = set.channels.slice(0, 2)
+        var windows = openWindows(page, set)
+        // The second window on another day its channel recorded.
+        var r = call("/sdk/v4/record/dayindex", { "chan_id": set.channels[1].chan, "from": 0,
+                                                  "utc": Pb.dayIndexUtc(1, Pb.utcOffsetHours()), "year": set.year, "month": set.month })
+        var other = JSON.parse(r.msg).dayes.map(function(e) { return e.day }).filter(function(d) { return d !== set.day })
+        if (other.length === 0)
+            skip("the channel recorded on one day only")
+        pickChannel(page, set.channels[1])
+        page.openDay(set.year, set.month, other[0])
+        tryCompare(windows[1], "day", other[0], 5000)
+        tryVerify(function() { return windows[1].spans.length > 0 && !windows[1].indexPending }, 10000)
+        windows[1].setSpeed(2)
+        page.select(0)
+        mouseClick(findChild(page.bottomBar, "syncButton"))
+        compare(windows[1].day, set.day)
+        compare(windows[1].speedCode, 0)
+        tryVerify(function() { return !windows[1].indexPending }, 10000)
+        page.sync.seekMinute(windows[0], sharedMinute(windows))
+        tryVerify(function() { return page.sync.positions().length === 2 }, 10000)
         sampleSpread(page, 2, 2000, 40)
     }
 }

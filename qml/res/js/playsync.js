@@ -89,25 +89,10 @@ function spread(positions) {
     return Math.max.apply(null, positions) - Math.min.apply(null, positions)
 }
 
-// The windows to place again. `entries` are the windows playing, {key, offset} with the
-// offset of the position from the clock; a window counts as off when it is more than
-// `limitMs` from the median offset of all of them, and is placed again only once it has
-// been off `times` checks in a row (counted in `offCounts` by key, updated here) so a
-// single late picture moves nothing. Returns the keys.
-function offWindows(entries, offCounts, limitMs, times) {
-    var m = median(entries.map(function(e) { return e.offset }))
-    var out = []
-    for (var i = 0; i < entries.length; ++i) {
-        var key = entries[i].key
-        if (Math.abs(entries[i].offset - m) > limitMs) {
-            offCounts[key] = (offCounts[key] || 0) + 1
-            if (offCounts[key] >= times)
-                out.push(key)
-        } else {
-            offCounts[key] = 0
-        }
-    }
-    return out
+// The count of checks in a row that found the windows more than `limitMs` apart (the
+// spread of their offsets from the clock), after one more check.
+function apartChecks(offsets, limitMs, count) {
+    return spread(offsets) > limitMs ? count + 1 : 0
 }
 
 // "hh:mm:ss" of a time, local.

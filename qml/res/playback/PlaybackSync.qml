@@ -5,7 +5,7 @@ import "../js/playback.js" as Pb
 // Synchronised playback ("同步回放"): the wall's windows play at one common time. Seeks,
 // pause and speed go to every window; a window without recording at the common time
 // shows the gap and joins again where its recording resumes; a window that keeps off the
-// others by more than a picture interval brings them together again. Joining is a seek of
+// others by more than a picture interval for a few checks brings them together again. Joining is a seek of
 // every window to the whole second the clock reaches next, sent at that moment to all at
 // once, so the late firing of a timer moves the common time but never one window off the
 // others. Per window it keeps `syncState`: "play", "wait" (waiting for its day's spans or
@@ -26,14 +26,14 @@ Item {
     property int day: 0
     // The window whose first span starts the clock after a day change (null none).
     property var leadWindow: null
-    // Picture interval: the drift allowed before a window is placed again.
+    // Picture interval: the spread allowed before the windows are placed again.
     property int frameMs: 40
     // Wall ms between two checks, and checks in a row a window must be off.
     property int checkMs: 200
     property int offChecks: 3
     // A placed window's pictures count after this many wall ms.
     property int settleMs: 800
-    // Windows placed again because they drifted, since sync was switched on.
+    // Times the windows were placed again because they drifted apart, since switched on.
     property int corrections: 0
 
     // The second (ms) at which every window is placed again (-1 none).
@@ -41,7 +41,8 @@ Item {
     // Wall ms of the last regroup for drift; the next waits `correctionGapMs`.
     property double lastCorrection: 0
     property int correctionGapMs: 5000
-    property var offCounts: ({})
+    // Checks in a row that found the playing windows more than `frameMs` apart.
+    property int apartCount: 0
 
     function factor() {
         return Sync.speedFactor(speedCode)
@@ -50,10 +51,6 @@ Item {
     // The common time now (ms since 1970), -1 before the clock is placed.
     function time() {
         return clock !== null ? Sync.clockAt(clock, Date.now()) : -1
-    }
-
-    function keyOf(w) {
-        return String(wall.windows.indexOf(w))
     }
 
     function openWindows() {
@@ -90,7 +87,7 @@ Item {
             lead = list[0]
         active = true
         corrections = 0
-        offCounts = ({})
+        apartCount = 0
         regroupAt = -1
         clock = null
         if (!lead)
@@ -99,10 +96,11 @@ Item {
         speedCode = lead.speedCode
         for (var i = 0; i < list.length; ++i) {
             list[i].syncState = "wait"
-            if (list[i] !== lead && list[i].speedEnabled && list[i].speedCode !== speedCode)
-                list[i].setSpeed(speedCode)
+            // Another day first: it sets the window's speed back to 1.0X.
             if (list[i].year !== year || list[i].month !== month || list[i].day !== day)
                 list[i].changeDay(year, month, day)
+            if (list[i] !== lead && list[i].speedEnabled && list[i].speedCode !== speedCode)
+                list[i].setSpeed(speedCode)
         }
         var t = lead.playTime > 0 ? lead.playTime * 1000
                                   : (lead.spans.length > 0 ? Sync.msOfMinute(year, month, day, lead.spans[0].begin) : -1)
@@ -138,7 +136,7 @@ Item {
         var s = Math.floor(t / 1000) * 1000
         regroupAt = -1
         joinTimer.stop()
-        offCounts = ({})
+        apartCount = 0
         clock = Sync.clockFrom(s, Date.now(), factor(), false)
         var list = openWindows()
         for (var i = 0; i < list.length; ++i)
@@ -262,7 +260,9 @@ Item {
         w.syncState = "play"
         w.statusText = ""
         w.syncPlacedAt = Date.now()
-        offCounts[keyOf(w)] = 0
+        // The device plays at the common speed from the first picture on.
+        if (w.speedEnabled)
+            w.player.setCtrlReplaySpeed(speedCode)
         w.player.setPos(Pb.positionOfTime(s / 1000, w.ifUtcTime, w.utcOffset))
     }
 
@@ -320,8 +320,7 @@ Item {
             return
         var now = Date.now()
         var list = openWindows()
-        var entries = []
-        var keyed = ({})
+        var offsets = []
         for (var i = 0; i < list.length; ++i) {
             var w = list[i]
             if (w.syncState === "gap" || w.syncState === "held") {
@@ -350,20 +349,20 @@ Item {
             if (now - w.syncPlacedAt < settleMs)
                 continue
             var p = Sync.position(w.player.frameClock(), factor(), false, frameMs)
-            var key = keyOf(w)
-            keyed[key] = w
-            // No picture yet counts as far off: the window is placed again.
-            entries.push({ "key": key, "offset": p >= 0 ? p - t : -3600000 })
+            // No picture yet counts as far off.
+            offsets.push(p >= 0 ? p - t : -3600000)
         }
-        var off = Sync.offWindows(entries, offCounts, frameMs, offChecks)
-        if (off.length > 0 && now - lastCorrection >= correctionGapMs) {
-            corrections += off.length
+        // Windows apart for a few checks in a row are brought together at the next second.
+        apartCount = Sync.apartChecks(offsets, frameMs, apartCount)
+        if (apartCount >= offChecks && now - lastCorrection >= correctionGapMs) {
+            ++corrections
+            apartCount = 0
             lastCorrection = now
-            join(keyed[off[0]], -1)
+            join(null, -1)
         }
         // The clock follows the windows when all of them run off it alike (a stalled machine).
-        if (entries.length > 0 && off.length === 0) {
-            var m = Sync.median(entries.map(function(e) { return e.offset }))
+        if (offsets.length > 0 && apartCount === 0) {
+            var m = Sync.median(offsets)
             if (Math.abs(m) > 500 && Math.abs(m) < 3600000)
                 clock = Sync.clockFrom(t + m, now, factor(), false)
         }
