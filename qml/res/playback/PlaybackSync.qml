@@ -137,10 +137,21 @@ Item {
         regroupAt = -1
         joinTimer.stop()
         apartCount = 0
-        clock = Sync.clockFrom(s, Date.now(), factor(), false)
         var list = openWindows()
-        for (var i = 0; i < list.length; ++i)
-            place(list[i], s)
+        var playing = []
+        var positions = []
+        for (var i = 0; i < list.length; ++i) {
+            if (place(list[i], s)) {
+                playing.push(list[i])
+                positions.push(Pb.positionOfTime(s / 1000, list[i].ifUtcTime, list[i].utcOffset))
+            }
+        }
+        // The play requests leave together, after everything else.
+        clock = Sync.clockFrom(s, Date.now(), factor(), false)
+        for (var j = 0; j < playing.length; ++j) {
+            playing[j].syncPlacedAt = clock.wall
+            playing[j].player.setPos(positions[j])
+        }
     }
 
     // A minute of a window's bar, on the common day.
@@ -239,31 +250,31 @@ Item {
             gap(w, r.next)
     }
 
-    // Places a window at a whole second of the clock (playing, in a gap or held).
+    // Prepares a window for a whole second of the clock: in a gap, held, or (true) to be
+    // played from it, its speed request sent; the caller sends the play requests together.
     function place(w, s) {
         w.paused = false
         w.gapText = ""
         if (w.speedCode !== speedCode) {
             hold(w)
-            return
+            return false
         }
         var r = Sync.recordingAt(w.spans, w.year, w.month, w.day, s)
         if (!r.recorded) {
             gap(w, r.next)
-            return
+            return false
         }
         if (w.indexPending || w.player.status < 2) {
             // Its day's spans or its connection are still to come; their arrival places it.
             w.syncState = "wait"
-            return
+            return false
         }
         w.syncState = "play"
         w.statusText = ""
-        w.syncPlacedAt = Date.now()
         // The device plays at the common speed from the first picture on.
         if (w.speedEnabled)
             w.player.setCtrlReplaySpeed(speedCode)
-        w.player.setPos(Pb.positionOfTime(s / 1000, w.ifUtcTime, w.utcOffset))
+        return true
     }
 
     function gap(w, next) {
