@@ -93,9 +93,12 @@ int MediaStream::open(const QString &context)
     m_connection = connection;
     if (connection < 0)
         return -4;
-    // Pictures go straight from the event thread to the worker's queue: no hand-over to the
-    // callback thread that every connection shares.
-    netsdk_sock_set_direct_delivery(connection, 1);
+    // Live pictures go straight from the event thread to the worker's queue: no hand-over to
+    // the callback thread that every connection shares. Playback keeps the hand-over, so its
+    // frames stay in order with the answers to its play requests (a record download starts
+    // recording at the answer to its play request).
+    if (m_context.segment == "live")
+        netsdk_sock_set_direct_delivery(connection, 1);
     netsdk_sock_connect(
         connection, m_context.host.constData(), m_context.port,
         [](int code, void *user) {
