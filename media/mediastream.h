@@ -14,7 +14,8 @@ class PlayVideo;
 // One media connection of a player or a talk: opens the room a view context names,
 // dispatches what the media host pushes to the video and audio workers, and carries the
 // control requests. Dial, login and control results come back as signals from the network
-// core's callback thread; pushed pictures, sound and notices are handled on its event thread.
+// core's callback thread; a live stream's pushed pictures, sound and notices are handled on
+// its event thread (a playback stream's on the callback thread, in order with the answers).
 class MediaStream : public QObject
 {
     Q_OBJECT
@@ -45,8 +46,8 @@ public:
     qint64 lastVideoTimestamp() const { return m_lastVideoTimestamp.load(); }
     QSize pictureSize() const { return QSize(m_width.load(), m_height.load()); }
 
-    // What the message callback does with one pushed message. The connection delivers
-    // them on the network core's event thread, so nothing here may block: pictures go to the
+    // What the message callback does with one pushed message. A live stream's connection
+    // delivers them on the network core's event thread, so nothing here may block: pictures go to the
     // worker's queue, notices out as queued signals, and a face picture (decoded and
     // written to a file) on to the callback thread.
     void dispatch(int msgId, const unsigned char *body, size_t len);
@@ -76,7 +77,7 @@ private:
     PlayVideo *m_video;
     PlayAudio *m_audio;
     std::atomic<int> m_connection{-1};
-    // Written on the event thread (dispatch), read on the GUI thread.
+    // Written by dispatch (event or callback thread), read on the GUI thread.
     std::atomic<qint64> m_received{0};
     std::atomic<qint64> m_lastVideoTimestamp{0};
     std::atomic<int> m_width{0};
