@@ -39,6 +39,7 @@ namespace {
 using bench::percentile;
 using bench::runEventsFor;
 using bench::eval;
+using bench::loginClient;
 using bench::waitFor;
 
 constexpr int kDeviceRows = 497; // rows 3 to 499 of the sheet
@@ -159,21 +160,9 @@ int main(int argc, char **argv)
         return 1;
 
     QQmlApplicationEngine engine;
-    engine.load(QUrl("qrc:/main.qml"));
-    if (engine.rootObjects().isEmpty())
+    QObject *root = loginClient(engine, sim.entryPort(), "company", "company123");
+    if (!root)
         return 1;
-    QObject *root = engine.rootObjects().first();
-    eval(root, QStringLiteral("app.setTableUserName(''); app.store('server_ip', '127.0.0.1');"
-                              "app.store('server_port', '%1'); app.store('autoLogin', 'false');")
-                   .arg(sim.entryPort()));
-    if (!waitFor(root, "page && page.form !== undefined", 10000))
-        return 1;
-    eval(root, "page.form.accountField.text = 'company'; page.form.passwordField.text = 'company123';"
-               "page.form.startLogin(0)");
-    if (!waitFor(root, "sysStatus === 1", 20000)) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
     QObject *frame = root->property("page").value<QObject *>();
     auto *window = qobject_cast<QQuickWindow *>(frame);
     if (!window)

@@ -35,6 +35,7 @@
 namespace {
 
 using bench::eval;
+using bench::loginClient;
 using bench::percentile;
 using bench::runEventsFor;
 using bench::waitFor;
@@ -118,20 +119,9 @@ int main(int argc, char **argv)
         return 1;
     }
     QQmlApplicationEngine engine;
-    engine.load(QUrl("qrc:/main.qml"));
-    if (engine.rootObjects().isEmpty())
+    QObject *root = loginClient(engine, sim.entryPort(), "admin", "admin123");
+    if (!root)
         return 1;
-    QObject *root = engine.rootObjects().first();
-    eval(root, QStringLiteral("app.setTableUserName(''); app.store('server_ip', '127.0.0.1');"
-                              "app.store('server_port', '%1'); app.store('autoLogin', 'false');")
-                   .arg(sim.entryPort()));
-    if (!waitFor(root, "page && page.form !== undefined", 10000))
-        return 1;
-    eval(root, "page.form.accountField.text = 'admin'; page.form.passwordField.text = 'admin123'; page.form.startLogin(0)");
-    if (!waitFor(root, "sysStatus === 1 && page.openModule !== undefined", 20000)) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
     QObject *frame = root->property("page").value<QObject *>();
     if (auto *window = qobject_cast<QQuickWindow *>(frame))
         window->resize(1800, 1000);

@@ -52,6 +52,7 @@ using bench::cpuMs;
 using bench::percentile;
 using bench::runEventsFor;
 using bench::eval;
+using bench::loginClient;
 using bench::waitUntil;
 using bench::waitFor;
 
@@ -235,23 +236,11 @@ int main(int argc, char **argv)
     }
 
     QQmlApplicationEngine engine;
-    engine.load(QUrl("qrc:/main.qml"));
-    if (engine.rootObjects().isEmpty())
+    QObject *root = loginClient(engine, sim.entryPort(), "admin", "admin123",
+                                "app.store('autoView', 'false'); app.store('autoCache', 'false');"
+                                "app.store('ifOpenAlarmDialog', 'false'); app.store('autoQuality', 'false');");
+    if (!root)
         return 1;
-    QObject *root = engine.rootObjects().first();
-    eval(root, QStringLiteral("app.setTableUserName('admin'); app.store('autoView', 'false');"
-                              "app.store('autoCache', 'false'); app.store('ifOpenAlarmDialog', 'false');"
-                              "app.store('autoQuality', 'false');"
-                              "app.setTableUserName(''); app.store('server_ip', '127.0.0.1');"
-                              "app.store('server_port', '%1'); app.store('autoLogin', 'false');")
-                   .arg(sim.entryPort()));
-    if (!waitFor(root, "page && page.form !== undefined", 10000))
-        return 1;
-    eval(root, "page.form.accountField.text = 'admin'; page.form.passwordField.text = 'admin123'; page.form.startLogin(0)");
-    if (!waitFor(root, "sysStatus === 1 && page.openModule !== undefined", 20000)) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-    }
     QObject *frame = root->property("page").value<QObject *>();
     auto *window = qobject_cast<QQuickWindow *>(frame);
     if (!window)
