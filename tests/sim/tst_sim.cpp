@@ -801,7 +801,9 @@ void SimTest::badInputIsSurvived()
 void SimTest::paging()
 {
     SimPeer big({"--devices", "3000", "--seed", "3"});
-    QVERIFY2(big.start(), qPrintable(big.error()));
+    // A sanitizer build, which unwinds a full stack on every allocation, needs about a
+    // minute to build this data set.
+    QVERIFY2(big.start(180000), qPrintable(big.error()));
     Wire w;
     QVERIFY(w.open(big.gatewayPort()));
     QCOMPARE(w.login("admin", "admin123"), 0);
