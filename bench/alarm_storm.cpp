@@ -33,6 +33,7 @@ namespace {
 using bench::residentKb;
 using bench::percentile;
 using bench::runEventsFor;
+using bench::FrameProbe;
 using bench::eval;
 using bench::waitFor;
 
@@ -45,34 +46,9 @@ struct Phase
 // Frame times of `window` and lateness of a 10 ms timer while the loop runs for `ms`.
 Phase measure(QQuickWindow *window, int ms)
 {
-    Phase p;
-    QElapsedTimer frameClock;
-    bool inFrame = false;
-    auto c1 = QObject::connect(window, &QQuickWindow::beforeSynchronizing, [&] {
-        frameClock.start();
-        inFrame = true;
-    });
-    auto c2 = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (inFrame)
-            p.frameMs.push_back(frameClock.nsecsElapsed() / 1e6);
-        inFrame = false;
-    });
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(10);
-    QElapsedTimer probeClock;
-    probeClock.start();
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const double since = probeClock.nsecsElapsed() / 1e6;
-        probeClock.restart();
-        p.lateMs.push_back(std::max(0.0, since - 10.0));
-    });
-    probe.start();
+    FrameProbe probe(window);
     runEventsFor(ms);
-    probe.stop();
-    QObject::disconnect(c1);
-    QObject::disconnect(c2);
-    return p;
+    return {probe.frameMs, probe.lateMs};
 }
 
 void report(const char *what, const std::vector<double> &ref, const std::vector<double> &storm)

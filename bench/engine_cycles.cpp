@@ -33,20 +33,6 @@
 
 namespace {
 
-qint64 residentKb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-int countEntries(const char *path)
-{
-    return int(QDir(QString::fromLatin1(path)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
-}
-
 // Runs the event loop until done() holds or the time is up; false on time-out.
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
@@ -80,8 +66,8 @@ Sample sample()
     // harness's memory, not the client's, and is taken off the heap figure.
     const qint64 simLog = g_sim ? qint64(g_sim->output().capacity()) / 1024 : 0;
     const struct mallinfo2 m = mallinfo2();
-    return {qint64((m.uordblks + m.hblkhd) / 1024) - simLog, simLog, residentKb(), countEntries("/proc/self/fd"),
-            countEntries("/proc/self/task")};
+    return {qint64((m.uordblks + m.hblkhd) / 1024) - simLog, simLog, bench::residentKb(), bench::entriesIn("/proc/self/fd"),
+            bench::entriesIn("/proc/self/task")};
 }
 
 double growth(double from, double to)

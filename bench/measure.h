@@ -38,6 +38,12 @@ inline long residentKb()
     return -1;
 }
 
+// Entries of a /proc folder ("/proc/self/fd": open descriptors, "/proc/self/task": threads).
+inline int entriesIn(const char *path)
+{
+    return int(QDir(QString::fromLatin1(path)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
 // The p-th quantile (0..1) by nearest rank; 0 for no values.
 inline double percentile(std::vector<double> v, double p)
 {

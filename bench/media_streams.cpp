@@ -231,21 +231,6 @@ int overload(SimPeer &sim, int seconds)
     return 0;
 }
 
-// Resident memory of this process in KB.
-qint64 residentKb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
-}
-
 double growthPercent(double from, double to)
 {
     return from > 0 ? (to - from) * 100.0 / from : 0;
@@ -266,14 +251,14 @@ int soak(SimPeer &sim, int minutes, int streams, int warmup)
     std::printf("soak: %d x CIF for %d minutes, warm-up %d minutes\n", streams, minutes, warmup);
     std::printf("%6s %10s %6s %12s %8s %9s\n", "minute", "RSS KB", "fds", "pictures", "pic/s", "CPU %");
     std::fflush(stdout);
-    qint64 rssAtWarmup = residentKb(), fdsAtWarmup = openDescriptors(), rssMax = 0, fdsMax = 0, rssLast = 0, fdsLast = 0;
+    qint64 rssAtWarmup = bench::residentKb(), fdsAtWarmup = bench::entriesIn("/proc/self/fd"), rssMax = 0, fdsMax = 0, rssLast = 0, fdsLast = 0;
     qint64 lastShown = shown();
     double lastCpu = cpuMs();
     int stalled = 0;
     for (int minute = 1; minute <= minutes; ++minute) {
         runEventsFor(60000);
-        const qint64 rss = residentKb();
-        const qint64 fds = openDescriptors();
+        const qint64 rss = bench::residentKb();
+        const qint64 fds = bench::entriesIn("/proc/self/fd");
         const qint64 pictures = shown();
         const double cpu = cpuMs();
         std::printf("%6d %10lld %6lld %12lld %8.1f %9.1f\n", minute, static_cast<long long>(rss),

@@ -51,32 +51,24 @@ namespace {
 using bench::cpuMs;
 using bench::percentile;
 using bench::runEventsFor;
+using bench::FrameProbe;
 using bench::eval;
 using bench::loginClient;
 using bench::waitUntil;
 using bench::waitFor;
 
-// CPU ms of this process's threads so far, by thread name (workers of one kind summed).
+// CPU ms of this process's threads so far: the decoding and sound workers, the render
+// thread, the software rasteriser's threads, the GUI thread and the rest.
 QMap<QString, double> cpuByThread()
 {
     QMap<QString, double> out;
-    const long tick = sysconf(_SC_CLK_TCK);
-    for (const QString &tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm("/proc/self/task/" + tid + "/comm"), stat("/proc/self/task/" + tid + "/stat");
-        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
-            continue;
-        QString name = QString::fromUtf8(comm.readAll()).trimmed();
-        if (name.startsWith("llvmpipe"))
-            name = "llvmpipe";
-        else if (name.startsWith("bench_preview"))
-            name = tid == QString::number(getpid()) ? "GUI" : "other";
-        else if (name != "PlayVideo" && name != "PlayAudio" && name != "QSGRenderThread")
-            name = "other";
-        // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (f.size() > 12)
-            out[name] += (f[11].toDouble() + f[12].toDouble()) * 1000.0 / tick;
+    const QMap<QString, double> byName = bench::cpuByThreadName();
+    for (auto it = byName.begin(); it != byName.end(); ++it) {
+        static const QStringList kept{"GUI", "PlayVideo", "PlayAudio", "QSGRenderThread"};
+        const QString group = it.key().startsWith("llvmpipe") ? QStringLiteral("llvmpipe")
+                              : kept.contains(it.key())       ? it.key()
+                                                              : QStringLiteral("other");
+        out[group] += it.value();
     }
     return out;
 }
@@ -172,25 +164,6 @@ struct Measure
 Measure measure(QQuickWindow *window, const std::vector<SLPlayer *> &players, int ms)
 {
     Measure m;
-    QElapsedTimer frameClock;
-    bool inFrame = false;
-    auto c1 = QObject::connect(window, &QQuickWindow::beforeSynchronizing, [&] {
-        frameClock.start();
-        inFrame = true;
-    });
-    auto c2 = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (inFrame)
-            m.frameMs.push_back(frameClock.nsecsElapsed() / 1e6);
-        inFrame = false;
-    });
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(10);
-    QElapsedTimer probeClock;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        m.lateMs.push_back(std::max(0.0, probeClock.nsecsElapsed() / 1e6 - 10.0));
-        probeClock.restart();
-    });
     std::vector<qint64> start;
     for (SLPlayer *p : players)
         start.push_back(p->shownPictures());
@@ -198,17 +171,17 @@ Measure measure(QQuickWindow *window, const std::vector<SLPlayer *> &players, in
     const double cpu0 = cpuMs();
     QElapsedTimer wall;
     wall.start();
-    probeClock.start();
-    probe.start();
-    runEventsFor(ms);
-    probe.stop();
+    {
+        FrameProbe probe(window);
+        runEventsFor(ms);
+        m.frameMs = std::move(probe.frameMs);
+        m.lateMs = std::move(probe.lateMs);
+    }
     m.cpuMs = cpuMs() - cpu0;
     m.seconds = wall.nsecsElapsed() / 1e9;
     const QMap<QString, double> threads1 = cpuByThread();
     for (auto it = threads1.begin(); it != threads1.end(); ++it)
         m.threadMs[it.key()] = it.value() - threads0.value(it.key());
-    QObject::disconnect(c1);
-    QObject::disconnect(c2);
     for (size_t i = 0; i < players.size(); ++i) {
         const qint64 n = players[i]->shownPictures() - start[i];
         m.shown += n;

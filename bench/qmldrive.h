@@ -1,5 +1,6 @@
 // Driving the real client's QML from a benchmark: run the event loop, evaluate an
-// expression in an item's context, wait for a condition with a limit, log the client in.
+// expression in an item's context, wait for a condition with a limit, log the client in,
+// time a window's frames.
 #pragma once
 
 #include "measure.h"
@@ -9,6 +10,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QVariant>
 #include <cstdio>
 
@@ -41,6 +44,45 @@ inline bool waitFor(QObject *scope, const QString &js, int ms)
 {
     return waitUntil([&] { return eval(scope, js).toBool(); }, ms);
 }
+
+// While it lives: the time of each frame of `window` (synchronising and rendering, ms) and
+// how late a 10 ms timer on this thread fires (ms).
+class FrameProbe
+{
+public:
+    explicit FrameProbe(QQuickWindow *window)
+    {
+        QObject::connect(window, &QQuickWindow::beforeSynchronizing, &m_context, [this] {
+            m_frameClock.start();
+            m_inFrame = true;
+        }, Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::frameSwapped, &m_context, [this] {
+            if (m_inFrame)
+                frameMs.push_back(m_frameClock.nsecsElapsed() / 1e6);
+            m_inFrame = false;
+        }, Qt::DirectConnection);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            lateMs.push_back(std::max(0.0, m_timerClock.nsecsElapsed() / 1e6 - 10.0));
+            m_timerClock.restart();
+        });
+        m_timerClock.start();
+        m_timer.start();
+    }
+    FrameProbe(const FrameProbe &) = delete;
+    FrameProbe &operator=(const FrameProbe &) = delete;
+
+    std::vector<double> frameMs;
+    std::vector<double> lateMs;
+
+private:
+    QObject m_context; // the connections to the window end with it
+    QElapsedTimer m_frameClock;
+    bool m_inFrame = false;
+    QTimer m_timer;
+    QElapsedTimer m_timerClock;
+};
 
 // Loads the client's main window, runs `accountSettings` (a script storing the account's
 // own settings, may be empty), points the client at the simulator's entry port and logs
