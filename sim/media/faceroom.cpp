@@ -235,7 +235,7 @@ void FaceRoom::sendQueued()
     }
     const Queued next = queue_.takeFirst();
     // A broken picture: the start of a JPEG and then noise.
-    const QByteArray body = next.person < 0 ? QByteArray("\xff\xd8\xff\xe0 not a picture", 20)
+    const QByteArray body = next.person < 0 ? QByteArray("\xff\xd8\xff\xe0 not a picture")
                                             : cartoonFace(next.person, picturesSent_);
     media_.push(next.room, kFacePicture, body);
     ++picturesSent_;
