@@ -28,7 +28,6 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -65,8 +64,7 @@ Sample sample()
     // The test peer keeps every line the simulator logs, in one growing buffer: that is the
     // harness's memory, not the client's, and is taken off the heap figure.
     const qint64 simLog = g_sim ? qint64(g_sim->output().capacity()) / 1024 : 0;
-    const struct mallinfo2 m = mallinfo2();
-    return {qint64((m.uordblks + m.hblkhd) / 1024) - simLog, simLog, bench::residentKb(), bench::entriesIn("/proc/self/fd"),
+    return {qint64(bench::heapInUseKb()) - simLog, simLog, bench::residentKb(), bench::entriesIn("/proc/self/fd"),
             bench::entriesIn("/proc/self/task")};
 }
 

@@ -11,6 +11,9 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +39,18 @@ inline long residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Heap in use in KB: what malloc has handed out (all arenas and mapped blocks) and not
+// had back; -1 where the C library cannot tell.
+inline long heapInUseKb()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 m = mallinfo2();
+    return long((m.uordblks + m.hblkhd) / 1024);
+#else
+    return -1;
+#endif
 }
 
 // Entries of a /proc folder ("/proc/self/fd": open descriptors, "/proc/self/task": threads).

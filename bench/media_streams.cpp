@@ -249,7 +249,10 @@ int soak(SimPeer &sim, int minutes, int streams, int warmup)
         return total;
     };
     std::printf("soak: %d x CIF for %d minutes, warm-up %d minutes\n", streams, minutes, warmup);
-    std::printf("%6s %10s %6s %12s %8s %9s\n", "minute", "RSS KB", "fds", "pictures", "pic/s", "CPU %");
+    // Buffers: pictures the players' rings hold (they grow while the GUI thread is behind
+    // and are given back after); heap KB: what malloc has handed out and not had back.
+    std::printf("%6s %10s %10s %6s %8s %12s %8s %9s\n", "minute", "RSS KB", "heap KB", "fds", "buffers", "pictures",
+                "pic/s", "CPU %");
     std::fflush(stdout);
     qint64 rssAtWarmup = bench::residentKb(), fdsAtWarmup = bench::entriesIn("/proc/self/fd"), rssMax = 0, fdsMax = 0, rssLast = 0, fdsLast = 0;
     qint64 lastShown = shown();
@@ -261,9 +264,12 @@ int soak(SimPeer &sim, int minutes, int streams, int warmup)
         const qint64 fds = bench::entriesIn("/proc/self/fd");
         const qint64 pictures = shown();
         const double cpu = cpuMs();
-        std::printf("%6d %10lld %6lld %12lld %8.1f %9.1f\n", minute, static_cast<long long>(rss),
-                    static_cast<long long>(fds), static_cast<long long>(pictures), (pictures - lastShown) / 60.0,
-                    (cpu - lastCpu) / 600.0);
+        int buffers = 0;
+        for (const auto &m : media)
+            buffers += m->video()->counters().pictureBuffers;
+        std::printf("%6d %10lld %10lld %6lld %8d %12lld %8.1f %9.1f\n", minute, static_cast<long long>(rss),
+                    static_cast<long long>(bench::heapInUseKb()), static_cast<long long>(fds), buffers,
+                    static_cast<long long>(pictures), (pictures - lastShown) / 60.0, (cpu - lastCpu) / 600.0);
         std::fflush(stdout);
         if (pictures == lastShown)
             ++stalled;

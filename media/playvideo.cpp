@@ -215,6 +215,7 @@ PlayVideo::Counters PlayVideo::counters() const
         c.height = m_headerHeight.load(std::memory_order_relaxed);
     }
     c.codec = m_headerCodec.load(std::memory_order_relaxed);
+    c.pictureBuffers = m_pictureBuffers.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -338,24 +339,6 @@ void PlayVideo::noteLatency(int64_t ms)
     m_latencyMs.store(int(std::min<int64_t>(recent[n / 2], INT32_MAX)), std::memory_order_relaxed);
 }
 
-QByteArray *PlayVideo::freePictureBuffer(int bytes)
-{
-    for (QByteArray &buffer : m_ring) {
-        if (buffer.isDetached()) {
-            // Pairs with the release of the last other reference: whatever the GUI thread
-            // read from this buffer happened before the worker writes it again.
-            std::atomic_thread_fence(std::memory_order_acquire);
-            return &buffer;
-        }
-    }
-    const int limit = qBound(kMinRing, int(kRingBytes / qMax(1, bytes)), kMaxRing);
-    if (m_ring.size() < limit) {
-        m_ring.append(QByteArray());
-        return &m_ring.last();
-    }
-    return nullptr;
-}
-
 void PlayVideo::process(void *raw)
 {
     auto *item = static_cast<VideoItem *>(raw);
@@ -457,7 +440,8 @@ void PlayVideo::process(void *raw)
     // Every buffer of the ring still waiting for the GUI thread means it is behind: this
     // picture is decoded (later ones refer to it) but not handed over, so a slow GUI
     // thread shows the newest pictures instead of piling up old ones.
-    QByteArray *picture = freePictureBuffer(bytes);
+    QByteArray *picture = m_pictures.take(bytes);
+    m_pictureBuffers.store(m_pictures.size(), std::memory_order_relaxed);
     if (!picture)
         return;
     picture->resize(bytes);

@@ -2,6 +2,7 @@
 
 #include "cdecodeh264.h"
 #include "mediaframes.h"
+#include "picturering.h"
 #include "queuethread.h"
 
 #include <QByteArray>
@@ -104,6 +105,7 @@ public:
         int width = 0;            // of the last picture, else of the frame headers
         int height = 0;
         int codec = -1;           // 0 H.264, 1 H.265, -1 nothing seen
+        int pictureBuffers = 0;   // buffers the picture ring holds (see PictureRing)
     };
     Counters counters() const;
 
@@ -180,6 +182,7 @@ private:
     std::atomic<int> m_headerCodec{-1};
     std::atomic<int> m_pictureWidth{0};
     std::atomic<int> m_pictureHeight{0};
+    std::atomic<int> m_pictureBuffers{0};
 
     // Worker only.
     CDecodeH264 m_decoder;
@@ -193,12 +196,7 @@ private:
     int64_t m_handOvers[2] = {INT64_MIN / 2, INT64_MIN / 2}; // when the last two pictures came out
     int64_t m_latencies[15] = {};
     int m_latencyCount = 0;
-    // Pictures waiting for the GUI thread: at most about 24 MB, between 4 and 32 of them.
-    static constexpr qint64 kRingBytes = 24 * 1024 * 1024;
-    static constexpr int kMinRing = 4;
-    static constexpr int kMaxRing = 32;
-    QByteArray *freePictureBuffer(int bytes);
-    QVector<QByteArray> m_ring;
+    PictureRing m_pictures; // pictures on their way to the GUI thread
     int64_t m_lastTimestamp = 0;
     int64_t m_lastWall = 0;
     int64_t m_lastReportedSecond = -1;

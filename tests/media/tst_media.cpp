@@ -7,6 +7,7 @@
 #include "networkstart.h"
 #include "media/patternencoder.h"
 #include "playaudio.h"
+#include "picturering.h"
 #include "playvideo.h"
 #include "simpeer.h"
 #include "slapplication.h"
@@ -777,6 +778,70 @@ private slots:
         QVERIFY(push(9002, false));
         worker->clear();
         worker->release();
+    }
+
+    // The GUI thread holds shared copies of pictures until it has shown them. The ring
+    // never hands out a buffer still held (the picture shown would change under it),
+    // grows while the GUI thread is behind, and gives the extra buffers back once it has
+    // caught up, keeping those still held.
+    void pictureRingGrowsWhileBehindAndShrinksAfter()
+    {
+        const int cif = int(CDecodeH264::pictureBytes(352, 288));
+        PictureRing ring;
+        QList<QByteArray> shown; // copies the GUI thread still holds
+        char next = 0;
+        const auto handOver = [&] {
+            QByteArray *buffer = ring.take(cif);
+            if (!buffer)
+                return false;
+            buffer->resize(cif);
+            buffer->fill(++next);
+            shown.append(*buffer);
+            return true;
+        };
+        // A burst: the GUI thread holds ten pictures, each keeps what was written into it.
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(handOver());
+        QCOMPARE(ring.size(), 10);
+        for (int i = 0; i < shown.size(); ++i)
+            QVERIFY2(shown[i].count(char(i + 1)) == cif, qPrintable(QString::number(i)));
+        // Caught up, but six pictures are still held when the window ends: they stay.
+        while (shown.size() > 6)
+            shown.removeFirst();
+        for (int i = 0; i < PictureRing::kTrimWindow; ++i) {
+            QVERIFY(handOver());
+            shown.removeFirst();
+        }
+        QVERIFY2(ring.size() >= 7 && ring.size() <= 10, qPrintable(QString::number(ring.size())));
+        // One held at a time for a whole window: back to the smallest ring.
+        shown.clear();
+        for (int i = 0; i < 2 * PictureRing::kTrimWindow; ++i) {
+            QVERIFY(handOver());
+            shown.clear();
+        }
+        QCOMPARE(ring.size(), PictureRing::kMinBuffers);
+        QVERIFY(ring.trimmed() >= 10 - PictureRing::kMinBuffers);
+        QVERIFY(ring.bytes() >= qint64(PictureRing::kMinBuffers) * cif && ring.bytes() < qint64(PictureRing::kMinBuffers + 1) * cif);
+
+        // The limits: large pictures are bounded by bytes, small ones by count; when every
+        // buffer allowed is held, the picture is not handed over.
+        struct Case { int width, height, buffers; };
+        const int maxBytesBuffers = int(PictureRing::kMaxBytes / CDecodeH264::pictureBytes(1920, 1080));
+        for (const Case &c : {Case{3840, 2160, PictureRing::kMinBuffers}, Case{1920, 1080, maxBytesBuffers},
+                              Case{176, 144, PictureRing::kMaxBuffers}}) {
+            PictureRing bounded;
+            const int bytes = int(CDecodeH264::pictureBytes(c.width, c.height));
+            QList<QByteArray> held;
+            for (int i = 0; i < c.buffers; ++i) {
+                QByteArray *buffer = bounded.take(bytes);
+                QVERIFY2(buffer, qPrintable(QStringLiteral("%1x%2 #%3").arg(c.width).arg(c.height).arg(i)));
+                buffer->resize(bytes);
+                held.append(*buffer);
+            }
+            QVERIFY(!bounded.take(bytes));
+            held.removeFirst();
+            QVERIFY(bounded.take(bytes));
+        }
     }
 
     // Frames pushed with an owner are decoded from the owner's bytes, and every owner is
