@@ -5,6 +5,8 @@
 // (warm-up) to the end; both of these samples are taken once the request time-outs of the
 // cycles before them have run (an unanswered request keeps its small record until its
 // time-out; an answered one lets it go with the answer). The counts should stay flat.
+// The heap is counted without the C library's per-thread caches, and without the
+// simulator's log, which the test peer would otherwise keep.
 //
 //   bench_engine_cycles [cycles per phase, default 1000]
 #include "measure.h"
@@ -47,24 +49,18 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
 
 struct Sample
 {
-    qint64 heap = 0; // KB allocated with malloc and not freed, without the simulator's log
-    qint64 simLog = 0; // KB the harness holds of the simulator's log (SimPeer keeps it all)
+    qint64 heap = 0; // KB allocated with malloc and not freed
     qint64 rss = 0;
     int fds = 0;
     int threads = 0;
 };
-
-SimPeer *g_sim = nullptr;
 
 Sample sample()
 {
     // Workers of closed players end on the global pool: let them finish first.
     QThreadPool::globalInstance()->waitForDone(10000);
     QCoreApplication::processEvents();
-    // The test peer keeps every line the simulator logs, in one growing buffer: that is the
-    // harness's memory, not the client's, and is taken off the heap figure.
-    const qint64 simLog = g_sim ? qint64(g_sim->output().capacity()) / 1024 : 0;
-    return {qint64(bench::heapInUseKb()) - simLog, simLog, bench::residentKb(), bench::entriesIn("/proc/self/fd"),
+    return {qint64(bench::heapInUseKb()), bench::residentKb(), bench::entriesIn("/proc/self/fd"),
             bench::entriesIn("/proc/self/task")};
 }
 
@@ -79,8 +75,8 @@ double growth(double from, double to)
 bool phase(const char *name, int cycles, const std::function<bool(int)> &one)
 {
     const int step = qMax(1, cycles / 10);
-    std::printf("%s: %d cycles\n%8s %10s %11s %10s %6s %8s %10s\n", name, cycles, "cycle", "heap KB", "sim log KB",
-                "RSS KB", "fds", "threads", "ms/cycle");
+    std::printf("%s: %d cycles\n%8s %10s %10s %6s %8s %10s\n", name, cycles, "cycle", "heap KB", "RSS KB", "fds",
+                "threads", "ms/cycle");
     std::fflush(stdout);
     Sample warm, last;
     int failures = 0;
@@ -96,17 +92,16 @@ bool phase(const char *name, int cycles, const std::function<bool(int)> &one)
             last = sample();
             if (i == step)
                 warm = last;
-            std::printf("%8d %10lld %11lld %10lld %6d %8d %10.1f\n", i, static_cast<long long>(last.heap),
-                        static_cast<long long>(last.simLog), static_cast<long long>(last.rss), last.fds, last.threads,
-                        double(timer.restart()) / step);
+            std::printf("%8d %10lld %10lld %6d %8d %10.1f\n", i, static_cast<long long>(last.heap),
+                        static_cast<long long>(last.rss), last.fds, last.threads, double(timer.restart()) / step);
             std::fflush(stdout);
         }
     }
     // An unanswered request's record waits for its time-out (30 s by default).
     waitFor([] { return false; }, 31000);
     last = sample();
-    std::printf("%8s %10lld %11lld %10lld %6d %8d\n", "settled", static_cast<long long>(last.heap),
-                static_cast<long long>(last.simLog), static_cast<long long>(last.rss), last.fds, last.threads);
+    std::printf("%8s %10lld %10lld %6d %8d\n", "settled", static_cast<long long>(last.heap),
+                static_cast<long long>(last.rss), last.fds, last.threads);
     const bool ok = failures == 0 && last.fds <= warm.fds && last.threads <= warm.threads
         && growth(warm.heap, last.heap) <= 1.0;
     std::printf("%s after warm-up: heap %lld -> %lld KB (%+.2f %%), RSS %lld -> %lld KB (%+.2f %%), descriptors "
@@ -127,6 +122,7 @@ QString md5(const QString &text)
 
 int main(int argc, char **argv)
 {
+    bench::withoutAllocatorCaches(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(bench::warningsOnly);
@@ -140,7 +136,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "platform-sim: %s\n", qPrintable(sim.error()));
         return 1;
     }
-    g_sim = &sim;
+    // The test peer would keep every line the simulator logs: harness memory, not the client's.
+    sim.setKeepOutput(false);
 
     // Session: dial, login, close; the simulator sees the session go before the next one.
     const QString digest = md5(QStringLiteral("admin123"));

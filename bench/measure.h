@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtGlobal>
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -50,6 +51,23 @@ inline long heapInUseKb()
     return long((m.uordblks + m.hblkhd) / 1024);
 #else
     return -1;
+#endif
+}
+
+// Heap figures count what each thread's allocator cache keeps for reuse as in use, and
+// those caches fill over the first thousands of allocations: a benchmark that judges
+// growth of the heap restarts itself once with them off (glibc), so that a flat heap
+// reads flat. Returns only when no restart was needed or possible.
+inline void withoutAllocatorCaches(char **argv)
+{
+#ifdef __GLIBC__
+    if (qEnvironmentVariableIsSet("GLIBC_TUNABLES"))
+        return;
+    setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", 1);
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "could not restart without allocator caches; heap figures include them\n");
+#else
+    Q_UNUSED(argv)
 #endif
 }
 

@@ -54,7 +54,11 @@ bool SimPeer::start(int timeoutMs)
         return false;
     }
     // Keep collecting the log without blocking the test's event loop.
-    QObject::connect(&proc_, &QProcess::readyReadStandardOutput, [this] { output_ += proc_.readAllStandardOutput(); });
+    QObject::connect(&proc_, &QProcess::readyReadStandardOutput, [this] {
+        const QByteArray more = proc_.readAllStandardOutput();
+        if (keepOutput_)
+            output_ += more;
+    });
     return true;
 }
 
@@ -86,10 +90,19 @@ QJsonObject SimPeer::control(const QJsonObject &cmd, int timeoutMs) const
     return QJsonDocument::fromJson(s.readLine()).object();
 }
 
+void SimPeer::setKeepOutput(bool keep)
+{
+    keepOutput_ = keep;
+    if (!keep)
+        output_ = QByteArray();
+}
+
 QByteArray SimPeer::output()
 {
     proc_.waitForReadyRead(200);
-    output_ += proc_.readAllStandardOutput();
+    const QByteArray more = proc_.readAllStandardOutput();
+    if (keepOutput_)
+        output_ += more;
     return output_;
 }
 

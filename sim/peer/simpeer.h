@@ -38,6 +38,9 @@ public:
     QString error() const { return error_; }
     // The simulator's log so far (reads what is waiting in the pipe first).
     QByteArray output();
+    // Off: the log is read and thrown away from now on (long benchmarks, whose memory
+    // figures should not include it). On by default.
+    void setKeepOutput(bool keep);
     QProcess &process() { return proc_; }
 
     static QString program();
@@ -51,4 +54,5 @@ private:
     QJsonObject ports_;
     QString error_;
     QByteArray output_;
+    bool keepOutput_ = true;
 };
