@@ -103,11 +103,23 @@ inline QMap<QString, double> cpuByThreadName()
     const QString self = QString::number(getpid());
     for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
-        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+        if (!comm.open(QIODevice::ReadOnly))
             continue;
         const QString name = tid == self ? QStringLiteral("GUI") : QString::fromUtf8(comm.readAll()).trimmed();
-        // After the command's closing parenthesis, utime and stime are the 12th and 13th fields.
+        // The scheduler's figure is in nanoseconds; stat's utime and stime (the 12th and
+        // 13th fields after the command's closing parenthesis) only in clock ticks.
+        QFile schedstat(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            bool ok = false;
+            const double ns = schedstat.readAll().split(' ').value(0).toDouble(&ok);
+            if (ok) {
+                out[name] += ns / 1e6;
+                continue;
+            }
+        }
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
         const QByteArray line = stat.readAll();
         const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
         if (f.size() > 12)

@@ -343,8 +343,10 @@ int main(int argc, char **argv)
     const double idle0 = cpuMs();
     runEventsFor(3000);
     std::printf("idle: %.2f ms CPU per second without streams\n", (cpuMs() - idle0) / 3.0);
-    std::printf("%-10s %4s | %10s %9s %7s | %10s %9s | %6s\n", "size", "N", "full pic/s", "full ms", "min fps",
-                "plain pic/s", "plain ms", "ratio");
+    // paced: plain decoding at the streams' pace (see bench::plainDecodePaced), and the
+    // full path's ratio against it.
+    std::printf("%-10s %4s | %10s %9s %7s | %10s %9s | %6s | %9s %7s\n", "size", "N", "full pic/s", "full ms", "min fps",
+                "plain pic/s", "plain ms", "ratio", "paced ms", "ratio");
     const struct { const char *name; int w, h; } sizes[] = {{"CIF", 352, 288}, {"720p", 1280, 720}, {"1080p", 1920, 1080}};
     const QByteArray onlySize = !soakMode && argc > 2 ? QByteArray(argv[2]) : QByteArray();
     for (const auto &size : sizes) {
@@ -358,9 +360,11 @@ int main(int argc, char **argv)
             const Result full = fullPath(sim, room, n, seconds);
             const qint64 pictures = qMax<qint64>(qint64(full.picturesPerSecond * seconds), n * 25);
             const bench::PlainDecoding plain = bench::plainDecode(*units, false, n, qMax<qint64>(1, pictures / n));
-            std::printf("%-10s %4d | %10.1f %9.3f %7.1f | %10.1f %9.3f | %6.3f\n", size.name, n, full.picturesPerSecond,
-                        full.cpuPerPicture, full.slowestStreamFps, plain.picturesPerSecond, plain.cpuPerPicture,
-                        full.cpuPerPicture / plain.cpuPerPicture);
+            const bench::PlainDecoding paced = bench::plainDecodePaced(*units, false, n, qint64(seconds) * 25, 40);
+            std::printf("%-10s %4d | %10.1f %9.3f %7.1f | %10.1f %9.3f | %6.3f | %9.3f %7.3f\n", size.name, n,
+                        full.picturesPerSecond, full.cpuPerPicture, full.slowestStreamFps, plain.picturesPerSecond,
+                        plain.cpuPerPicture, full.cpuPerPicture / plain.cpuPerPicture, paced.cpuPerPicture,
+                        full.cpuPerPicture / paced.cpuPerPicture);
             // Where the full path's CPU per picture goes, by thread.
             const double shownPictures = qMax(1.0, full.picturesPerSecond * seconds);
             QString byThread;

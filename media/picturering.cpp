@@ -52,7 +52,7 @@ qint64 PictureRing::bytes() const
 
 void PictureRing::trim()
 {
-    const int keep = qMax(kMinBuffers, m_peakNeeded);
+    const int keep = qMax(kKeptBuffers, m_peakNeeded);
     int excess = m_buffers.size() - keep;
     qint64 released = 0;
     for (int i = m_buffers.size() - 1; i >= 0 && excess > 0; --i) {

@@ -9,15 +9,17 @@
 //
 // The ring grows while the GUI thread is behind, up to a byte and a count limit, and
 // shrinks again once it has caught up: every `kTrimWindow` pictures it keeps only as
-// many buffers as were needed at once in that window (at least `kMinBuffers`), so a
-// burst of slowness does not hold its memory for the rest of the run.
+// many buffers as were needed at once in that window (at least `kKeptBuffers`: one
+// shown, one being written), so a burst of slowness does not hold its memory for the
+// rest of the run.
 //
 // Worker thread only (the GUI thread only drops its copies).
 class PictureRing
 {
 public:
     static constexpr qint64 kMaxBytes = 24 * 1024 * 1024;
-    static constexpr int kMinBuffers = 4;
+    static constexpr int kMinBuffers = 4; // what the limits allow at least, however large the pictures
+    static constexpr int kKeptBuffers = 2;
     static constexpr int kMaxBuffers = 32;
     static constexpr int kTrimWindow = 250; // about ten seconds of pictures at 25 per second
 

@@ -819,9 +819,9 @@ private slots:
             QVERIFY(handOver());
             shown.clear();
         }
-        QCOMPARE(ring.size(), PictureRing::kMinBuffers);
-        QVERIFY(ring.trimmed() >= 10 - PictureRing::kMinBuffers);
-        QVERIFY(ring.bytes() >= qint64(PictureRing::kMinBuffers) * cif && ring.bytes() < qint64(PictureRing::kMinBuffers + 1) * cif);
+        QCOMPARE(ring.size(), PictureRing::kKeptBuffers);
+        QCOMPARE(ring.trimmed(), qint64(10 - PictureRing::kKeptBuffers));
+        QVERIFY(ring.bytes() >= qint64(PictureRing::kKeptBuffers) * cif && ring.bytes() < qint64(PictureRing::kKeptBuffers + 1) * cif);
 
         // The limits: large pictures are bounded by bytes, small ones by count; when every
         // buffer allowed is held, the picture is not handed over.
