@@ -5,6 +5,18 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+void SimProcess::setupChildProcess()
+{
+#ifdef Q_OS_LINUX
+    // Runs in the child between fork and exec.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+}
 
 SimPeer::SimPeer(const QStringList &extraArgs) : args_(extraArgs)
 {

@@ -7,6 +7,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// The simulator's process: on Linux it is stopped when the process that started it dies,
+// so a killed test or benchmark does not leave it serving until its idle limit.
+class SimProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override;
+};
+
 class SimPeer
 {
 public:
@@ -49,7 +57,7 @@ private:
     quint16 port(const char *name) const { return quint16(ports_.value(QLatin1String(name)).toInt()); }
 
     QStringList args_;
-    QProcess proc_;
+    SimProcess proc_;
     QTemporaryDir dir_;
     QJsonObject ports_;
     QString error_;
