@@ -331,6 +331,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "platform-sim: %s\n", qPrintable(sim.error()));
         return 1;
     }
+    // The test peer would keep the simulator's whole log: harness memory, not the client's.
+    sim.setKeepOutput(false);
     if (soakMode) {
         const int minutes = argc > 2 ? qMax(1, atoi(argv[2])) : 30;
         const int streams = argc > 3 ? qMax(1, atoi(argv[3])) : 64;
