@@ -154,6 +154,17 @@ bool PlayVideo::pushFrame(const mediaframes::VideoHeader &header, const uint8_t 
     return true;
 }
 
+void PlayVideo::pushEnd(int code)
+{
+    auto *item = static_cast<VideoItem *>(std::calloc(1, sizeof(VideoItem)));
+    if (!item)
+        return;
+    item->stream = m_stream.load();
+    item->keyFrame = code;
+    item->length = -1; // no frame: the end marker
+    push(item);
+}
+
 void PlayVideo::freeItem(void *raw)
 {
     auto *item = static_cast<VideoItem *>(raw);
@@ -342,6 +353,10 @@ void PlayVideo::noteLatency(int64_t ms)
 void PlayVideo::process(void *raw)
 {
     auto *item = static_cast<VideoItem *>(raw);
+    if (item->length < 0) {
+        emit streamEnded(item->keyFrame, item->stream);
+        return;
+    }
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
     const int64_t steadyNow = steadyMs();
     // A new stream, or another codec inside one, starts over from its next key frame.

@@ -113,6 +113,9 @@ public:
     // False when the frame was dropped (see admitFrame). The owner is released either way.
     bool pushFrame(const mediaframes::VideoHeader &header, const uint8_t *payload, int length,
                    PayloadOwner owner = {});
+    // The end of the stream (its code) behind what is queued: streamEnded comes from the
+    // worker after the pictures of every frame pushed before it.
+    void pushEnd(int code);
     void setPacing(bool pacing) { m_pacing = pacing; }
     bool pacing() const { return m_pacing.load(); }
 
@@ -144,6 +147,8 @@ public:
 signals:
     // `stream` is the number of the stream the picture belongs to (see beginStream).
     void drawYUV(qint64 ntime, int width, int height, QByteArray yuv, int stream);
+    // Emitted on the worker for pushEnd, with the number of the stream it ended.
+    void streamEnded(int code, int stream);
     void recordDownloadProcess(qint64 ntime);
     // The worker's decode level changed (emitted on the worker thread).
     void decodeLevelChanged(int level);

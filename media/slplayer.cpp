@@ -47,6 +47,11 @@ SLPlayer::SLPlayer(QObject *parent) : QObject(parent), m_stream(new MediaStream)
     connect(m_stream, &MediaStream::faceImgPath, this, &SLPlayer::faceImgPath, Qt::DirectConnection);
 
     connect(m_stream->video(), &PlayVideo::drawYUV, this, &SLPlayer::drawVideo);
+    // After the pictures of the stream's last frames, which the GUI thread gets before it.
+    connect(m_stream->video(), &PlayVideo::streamEnded, this, [this](int code, int stream) {
+        if (stream == m_streamNumber)
+            emit playEnd(code);
+    });
     connect(m_stream->video(), &PlayVideo::recordDownloadProcess, this, &SLPlayer::onRecordDownloadProcess);
     connect(m_presenter, &VideoPresenter::playSize, this, &SLPlayer::playSize);
     connect(m_presenter, &VideoPresenter::playStart, this, &SLPlayer::playStart);
@@ -198,7 +203,8 @@ void SLPlayer::onDisconnected()
     int playing = 3;
     if (m_status.compare_exchange_strong(joined, 0) || m_status.compare_exchange_strong(playing, 0)) {
         emit statusChanged();
-        emit playEnd(-5);
+        // The frames received before the connection closed are still shown; the end follows them.
+        m_stream->video()->pushEnd(-5);
     }
 }
 

@@ -504,6 +504,35 @@ private slots:
         worker->release();
     }
 
+    // The end of a stream comes after the pictures of every frame queued before it, while
+    // the worker still paces them (a device closes a replay right after its last frames).
+    void videoWorkerEndsAfterQueuedPictures()
+    {
+        const sim::StreamSpec spec = sim::StreamSpec::fromRoom("pattern_h264_352x288_25");
+        const auto units = sim::encodedPattern(spec);
+        QVERIFY(units && units->size() >= 10 && units->at(0).key);
+        auto *worker = new PlayVideo;
+        worker->setPacing(true);
+        QStringList events;
+        connect(worker, &PlayVideo::drawYUV, this, [&](qint64 t) { events << QStringLiteral("picture:%1").arg(t); });
+        connect(worker, &PlayVideo::streamEnded, this, [&](int code, int stream) {
+            events << QStringLiteral("end:%1:%2").arg(code).arg(stream == worker->streamNumber());
+        });
+        QStringList expected;
+        for (int i = 0; i < 10; ++i) {
+            const qint64 ts = 1000 + 40 * i;
+            const auto &unit = units->at(i);
+            worker->pushFrame(VideoHeader{ts, 0, unit.key, spec.width, spec.height},
+                              reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size());
+            expected << QStringLiteral("picture:%1").arg(ts);
+        }
+        worker->pushEnd(-5);
+        expected << "end:-5:1";
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), expected.size(), 10000);
+        QCOMPARE(events, expected);
+        worker->release();
+    }
+
     // The codec changes inside a stream and back: each part is shown from its key frame
     // with a decoder of its own codec.
     void videoWorkerFollowsACodecChange()
