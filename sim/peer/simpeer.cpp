@@ -1,6 +1,7 @@
 #include "simpeer.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -76,14 +77,27 @@ bool SimPeer::start(int timeoutMs)
 
 void SimPeer::stop()
 {
-    if (proc_.state() == QProcess::NotRunning)
-        return;
-    if (controlPort() != 0)
-        control(QJsonObject{{"cmd", "quit"}}, 2000);
-    if (!proc_.waitForFinished(5000)) {
-        proc_.kill();
-        proc_.waitForFinished(5000);
+    if (proc_.state() != QProcess::NotRunning) {
+        if (controlPort() != 0)
+            control(QJsonObject{{"cmd", "quit"}}, 2000);
+        if (!proc_.waitForFinished(5000)) {
+            proc_.kill();
+            proc_.waitForFinished(5000);
+            exitJudged_ = true;
+            return;
+        }
     }
+    if (exitJudged_ || ports_.isEmpty())
+        return;
+    exitJudged_ = true;
+    if (proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0)
+        return;
+    cleanExit_ = false;
+    output_ += proc_.readAllStandardOutput();
+    const QString how = proc_.exitStatus() == QProcess::CrashExit ? QStringLiteral("a crash")
+                                                                    : QStringLiteral("exit code %1").arg(proc_.exitCode());
+    qWarning().noquote() << QStringLiteral("platform-sim ended with %1; its log ends:\n%2")
+                                .arg(how, QString::fromUtf8(output_.right(64 * 1024)));
 }
 
 QJsonObject SimPeer::control(const QJsonObject &cmd, int timeoutMs) const

@@ -44,6 +44,10 @@ public:
     QJsonObject ports() const { return ports_; }
 
     QString error() const { return error_; }
+    // After stop(): false when the simulator had ended before (a crash) or exited with a code
+    // other than 0 (a sanitizer's report makes it 1 or 23); its log went to the warnings.
+    // A simulator stopped by force after it did not quit says nothing either way.
+    bool exitedCleanly() const { return cleanExit_; }
     // The simulator's log so far (reads what is waiting in the pipe first).
     QByteArray output();
     // Off: the log is read and thrown away from now on (long benchmarks, whose memory
@@ -63,4 +67,6 @@ private:
     QString error_;
     QByteArray output_;
     bool keepOutput_ = true;
+    bool cleanExit_ = true;
+    bool exitJudged_ = false;
 };

@@ -79,6 +79,13 @@ public:
     int entryPort() const { return m_peer.entryPort(); }
     int mediaPort() const { return m_peer.mediaPort(); }
     bool running() const { return m_running; }
+    // Stops the simulator: false when it crashed or exited with a code other than 0 (a
+    // sanitizer's report in a sanitizer build).
+    bool stopCleanly()
+    {
+        m_peer.stop();
+        return m_peer.exitedCleanly();
+    }
     Q_INVOKABLE QString mediaInfo(const QString &path) const
     {
         return QString::fromUtf8(QJsonDocument(readMediaFile(path)).toJson(QJsonDocument::Compact));
@@ -296,6 +303,7 @@ class Setup : public QObject
     Q_OBJECT
 public:
     TestPulse *pulse = nullptr;
+    bool simClean = true;
 public slots:
     void applicationAvailable()
     {
@@ -319,6 +327,8 @@ public slots:
     }
     void cleanupTestCase()
     {
+        if (m_sim)
+            simClean = m_sim->stopCleanly();
         m_sim.reset();
         DesktopShell::install(nullptr);
     }
@@ -348,7 +358,12 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     setup.pulse = pulse.get();
-    return quick_test_main_with_setup(argc, argv, "ruvo", nullptr, &setup);
+    const int failed = quick_test_main_with_setup(argc, argv, "ruvo", nullptr, &setup);
+    if (!setup.simClean) {
+        qWarning("the simulator did not end cleanly (its log is above)");
+        return failed ? failed : 1;
+    }
+    return failed;
 }
 
 #include "main.moc"
