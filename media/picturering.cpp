@@ -8,6 +8,10 @@
 
 QByteArray *PictureRing::take(int bytes)
 {
+    // A window ends at the take after its last one: trimming never drops a held buffer.
+    if (m_taken >= kTrimWindow)
+        trim();
+    ++m_taken;
     QByteArray *free = nullptr;
     int held = 0;
     for (QByteArray &buffer : m_buffers) {
@@ -17,17 +21,6 @@ QByteArray *PictureRing::take(int bytes)
             free = &buffer;
     }
     m_peakNeeded = qMax(m_peakNeeded, held + 1);
-    if (++m_taken >= kTrimWindow) {
-        trim();
-        // Trimming keeps every held buffer and at least one free one; find it again.
-        free = nullptr;
-        for (QByteArray &buffer : m_buffers) {
-            if (buffer.isDetached()) {
-                free = &buffer;
-                break;
-            }
-        }
-    }
     if (free) {
         // Pairs with the release of the last other reference: whatever the GUI thread
         // read from this buffer happened before the worker writes it again.

@@ -24,7 +24,8 @@ struct VideoItem
     int keyFrame;
     int64_t timestamp;
     int64_t arrival; // steadyMs() when it was pushed
-    int length;
+    int length;  // -1: no frame but the stream's end (see pushEnd)
+    int endCode; // of the end
     const uint8_t *payload;
     PlayVideo::PayloadOwner owner;
     uint8_t copy[1];
@@ -160,8 +161,8 @@ void PlayVideo::pushEnd(int code)
     if (!item)
         return;
     item->stream = m_stream.load();
-    item->keyFrame = code;
-    item->length = -1; // no frame: the end marker
+    item->endCode = code;
+    item->length = -1;
     push(item);
 }
 
@@ -354,7 +355,7 @@ void PlayVideo::process(void *raw)
 {
     auto *item = static_cast<VideoItem *>(raw);
     if (item->length < 0) {
-        emit streamEnded(item->keyFrame, item->stream);
+        emit streamEnded(item->endCode, item->stream);
         return;
     }
     const int64_t now = QDateTime::currentMSecsSinceEpoch();

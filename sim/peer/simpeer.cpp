@@ -54,7 +54,7 @@ bool SimPeer::start(int timeoutMs)
             return false;
         }
         proc_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-        output_ += proc_.readAllStandardOutput();
+        collectOutput();
     }
     QFile f(portsFile);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -67,11 +67,7 @@ bool SimPeer::start(int timeoutMs)
         return false;
     }
     // Keep collecting the log without blocking the test's event loop.
-    QObject::connect(&proc_, &QProcess::readyReadStandardOutput, [this] {
-        const QByteArray more = proc_.readAllStandardOutput();
-        if (keepOutput_)
-            output_ += more;
-    });
+    QObject::connect(&proc_, &QProcess::readyReadStandardOutput, [this] { collectOutput(); });
     return true;
 }
 
@@ -93,7 +89,7 @@ void SimPeer::stop()
     if (proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0)
         return;
     cleanExit_ = false;
-    output_ += proc_.readAllStandardOutput();
+    collectOutput();
     const QString how = proc_.exitStatus() == QProcess::CrashExit ? QStringLiteral("a crash")
                                                                     : QStringLiteral("exit code %1").arg(proc_.exitCode());
     qWarning().noquote() << QStringLiteral("platform-sim ended with %1; its log ends:\n%2")
@@ -116,6 +112,13 @@ QJsonObject SimPeer::control(const QJsonObject &cmd, int timeoutMs) const
     return QJsonDocument::fromJson(s.readLine()).object();
 }
 
+void SimPeer::collectOutput()
+{
+    const QByteArray more = proc_.readAllStandardOutput();
+    if (keepOutput_)
+        output_ += more;
+}
+
 void SimPeer::setKeepOutput(bool keep)
 {
     keepOutput_ = keep;
@@ -126,9 +129,7 @@ void SimPeer::setKeepOutput(bool keep)
 QByteArray SimPeer::output()
 {
     proc_.waitForReadyRead(200);
-    const QByteArray more = proc_.readAllStandardOutput();
-    if (keepOutput_)
-        output_ += more;
+    collectOutput();
     return output_;
 }
 

@@ -58,6 +58,8 @@ public:
     static QString program();
 
 private:
+    // Reads what the simulator wrote so far, keeping it unless setKeepOutput(false).
+    void collectOutput();
     quint16 port(const char *name) const { return quint16(ports_.value(QLatin1String(name)).toInt()); }
 
     QStringList args_;
