@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -103,8 +102,7 @@ int main(int argc, char **argv)
 
     // 16 live windows over the frame's pages.
     const QString ctx = sim.viewContext("live", "pattern_h264_352x288_25");
-    QQmlComponent wall(&engine);
-    wall.setData(QStringLiteral(
+    auto *grid = qobject_cast<QQuickItem *>(bench::createIn(frame, QStringLiteral(
                      "import QtQuick 2.12\nimport QtMultimedia 5.12\nimport Tavisen 3.2\n"
                      "Grid { id: wall; columns: 4; y: 80; property int playing: 0\n"
                      "  Repeater { model: 16\n"
@@ -113,13 +111,9 @@ int main(int argc, char **argv)
                      "      VideoOutput { anchors.fill: parent; source: p }\n"
                      "      Component.onCompleted: p.start() } } }\n")
                      .arg(ctx)
-                     .toUtf8(),
-                 QUrl("qrc:/bench/AlarmStormWall.qml"));
-    auto *grid = qobject_cast<QQuickItem *>(wall.create(qmlContext(frame)));
-    if (!grid) {
-        std::fprintf(stderr, "%s\n", qPrintable(wall.errorString()));
+                     .toUtf8(), "AlarmStormWall.qml"));
+    if (!grid)
         return 1;
-    }
     grid->setParentItem(window->contentItem());
     grid->setZ(10);
     if (!waitFor(grid, "playing === 16", 20000))

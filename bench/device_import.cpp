@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -178,8 +177,7 @@ int main(int argc, char **argv)
 
     // Keeps frames coming in every phase; the plain chain sends the same requests as the
     // import, one at a time, through the session alone.
-    QQmlComponent helper(&engine);
-    helper.setData(QByteArrayLiteral(
+    auto *probeItem = qobject_cast<QQuickItem *>(bench::createIn(manager, QByteArrayLiteral(
                        "import QtQuick 2.12\n"
                        "Item {\n"
                        "  id: h; property bool done: false; property int failed: 0\n"
@@ -200,13 +198,9 @@ int main(int argc, char **argv)
                        "                   function(ret, msg) { if (ret !== 0) failed += 1; query(i + 1) }) }\n"
                        "    query(0)\n"
                        "  }\n"
-                       "}\n"),
-                   QUrl("qrc:/bench/DeviceImportHelper.qml"));
-    auto *probeItem = qobject_cast<QQuickItem *>(helper.create(qmlContext(manager)));
-    if (!probeItem) {
-        std::fprintf(stderr, "%s\n", qPrintable(helper.errorString()));
+                       "}\n"), "DeviceImportHelper.qml"));
+    if (!probeItem)
         return 1;
-    }
     probeItem->setParentItem(window->contentItem());
     probeItem->setZ(100);
     runEventsFor(1000);

@@ -64,11 +64,6 @@ Sample sample()
             bench::entriesIn("/proc/self/task")};
 }
 
-double growth(double from, double to)
-{
-    return from > 0 ? (to - from) * 100.0 / from : 0;
-}
-
 // Runs `cycles` cycles of `one`, sampling every tenth; true when descriptors and threads
 // end where the warm-up left them and the heap in use grew by at most 1 % (resident memory
 // is printed too, but freed memory is not always given back to the system).
@@ -103,11 +98,11 @@ bool phase(const char *name, int cycles, const std::function<bool(int)> &one)
     std::printf("%8s %10lld %10lld %6d %8d\n", "settled", static_cast<long long>(last.heap),
                 static_cast<long long>(last.rss), last.fds, last.threads);
     const bool ok = failures == 0 && last.fds <= warm.fds && last.threads <= warm.threads
-        && growth(warm.heap, last.heap) <= 1.0;
+        && bench::growthPercent(warm.heap, last.heap) <= 1.0;
     std::printf("%s after warm-up: heap %lld -> %lld KB (%+.2f %%), RSS %lld -> %lld KB (%+.2f %%), descriptors "
                 "%d -> %d, threads %d -> %d, failed cycles %d: %s\n\n",
-                name, static_cast<long long>(warm.heap), static_cast<long long>(last.heap), growth(warm.heap, last.heap),
-                static_cast<long long>(warm.rss), static_cast<long long>(last.rss), growth(warm.rss, last.rss),
+                name, static_cast<long long>(warm.heap), static_cast<long long>(last.heap), bench::growthPercent(warm.heap, last.heap),
+                static_cast<long long>(warm.rss), static_cast<long long>(last.rss), bench::growthPercent(warm.rss, last.rss),
                 warm.fds, last.fds, warm.threads, last.threads, failures, ok ? "flat" : "GROWING or failing");
     std::fflush(stdout);
     return ok;

@@ -42,6 +42,12 @@ inline long residentKb()
     return -1;
 }
 
+// Growth from `from` to `to` in percent of `from` (0 when `from` is not positive).
+inline double growthPercent(double from, double to)
+{
+    return from > 0 ? (to - from) * 100.0 / from : 0;
+}
+
 // Heap in use in KB: what malloc has handed out (all arenas and mapped blocks) and not
 // had back; -1 where the C library cannot tell.
 inline long heapInUseKb()

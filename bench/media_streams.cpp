@@ -59,67 +59,6 @@ struct Result
     QMap<QString, double> threadMs; // CPU of the measured seconds by thread name
 };
 
-// `streams` live streams of `room` from the simulator, each through the worker, decoder and
-// presenter into a counting surface.
-struct Streams
-{
-    Streams(SimPeer &sim, const QString &room, int streams)
-    {
-        const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
-        for (int i = 0; i < streams; ++i) {
-            media.push_back(std::make_unique<MediaStream>());
-            presenters.push_back(std::make_unique<VideoPresenter>());
-            surfaces.push_back(std::make_unique<CountingSurface>());
-            presenters.back()->setSurface(surfaces.back().get());
-            QObject::connect(media.back()->video(), &PlayVideo::drawYUV, presenters.back().get(),
-                             &VideoPresenter::present);
-            media.back()->open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(sim.mediaPort()).arg(room, key));
-        }
-    }
-    std::vector<std::unique_ptr<MediaStream>> media;
-    std::vector<std::unique_ptr<VideoPresenter>> presenters;
-    std::vector<std::unique_ptr<CountingSurface>> surfaces;
-};
-
-Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
-{
-    Streams opened(sim, room, streams);
-    auto &media = opened.media;
-    auto &surfaces = opened.surfaces;
-    // Warm up: every stream past its first key frame.
-    runEventsFor(1500);
-    std::vector<qint64> start(static_cast<size_t>(streams), 0);
-    for (int i = 0; i < streams; ++i)
-        start[size_t(i)] = surfaces[size_t(i)]->count;
-    const double cpu0 = cpuMs();
-    const QMap<QString, double> threads0 = bench::cpuByThreadName();
-    QElapsedTimer wall;
-    wall.start();
-    runEventsFor(seconds * 1000);
-    const double cpu = cpuMs() - cpu0;
-    QMap<QString, double> threadMs = bench::cpuByThreadName();
-    for (auto it = threadMs.begin(); it != threadMs.end(); ++it)
-        it.value() -= threads0.value(it.key());
-    const double elapsed = wall.elapsed() / 1000.0;
-    qint64 total = 0;
-    double slowest = 1e9;
-    for (int i = 0; i < streams; ++i) {
-        const qint64 n = surfaces[size_t(i)]->count - start[size_t(i)];
-        total += n;
-        slowest = qMin(slowest, n / elapsed);
-    }
-    for (auto &m : media)
-        m->close();
-    Result r;
-    r.picturesPerSecond = total / elapsed;
-    r.cpuPerPicture = cpu / qMax<qint64>(1, total);
-    r.slowestStreamFps = slowest;
-    r.threadMs = threadMs;
-    media.clear();
-    QThreadPool::globalInstance()->waitForDone(30000);
-    return r;
-}
-
 // A counting surface that also keeps the longest time between two pictures.
 class GapSurface : public CountingSurface
 {
@@ -146,6 +85,75 @@ public:
     qint64 longestGap = 0;
 };
 
+// `streams` live streams of `room` from the simulator, each through the worker, decoder and
+// presenter into a counting surface; with `firstIsPriority` the first one is the priority
+// stream (the selected window).
+struct Streams
+{
+    Streams(SimPeer &sim, const QString &room, int streams, bool firstIsPriority = false)
+    {
+        const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
+        for (int i = 0; i < streams; ++i) {
+            media.push_back(std::make_unique<MediaStream>());
+            presenters.push_back(std::make_unique<VideoPresenter>());
+            surfaces.push_back(std::make_unique<GapSurface>());
+            presenters.back()->setSurface(surfaces.back().get());
+            QObject::connect(media.back()->video(), &PlayVideo::drawYUV, presenters.back().get(),
+                             &VideoPresenter::present);
+            if (i == 0 && firstIsPriority)
+                media.back()->video()->setPriority(true);
+            media.back()->open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(sim.mediaPort()).arg(room, key));
+        }
+    }
+    ~Streams() { close(); }
+    // Closes every stream and waits for their workers to end.
+    void close()
+    {
+        for (auto &m : media)
+            m->close();
+        media.clear();
+        QThreadPool::globalInstance()->waitForDone(30000);
+    }
+    std::vector<std::unique_ptr<MediaStream>> media;
+    std::vector<std::unique_ptr<VideoPresenter>> presenters;
+    std::vector<std::unique_ptr<GapSurface>> surfaces;
+};
+
+Result fullPath(SimPeer &sim, const QString &room, int streams, int seconds)
+{
+    Streams opened(sim, room, streams);
+    auto &surfaces = opened.surfaces;
+    // Warm up: every stream past its first key frame.
+    runEventsFor(1500);
+    std::vector<qint64> start(static_cast<size_t>(streams), 0);
+    for (int i = 0; i < streams; ++i)
+        start[size_t(i)] = surfaces[size_t(i)]->count;
+    const double cpu0 = cpuMs();
+    const QMap<QString, double> threads0 = bench::cpuByThreadName();
+    QElapsedTimer wall;
+    wall.start();
+    runEventsFor(seconds * 1000);
+    const double cpu = cpuMs() - cpu0;
+    QMap<QString, double> threadMs = bench::cpuByThreadName();
+    for (auto it = threadMs.begin(); it != threadMs.end(); ++it)
+        it.value() -= threads0.value(it.key());
+    const double elapsed = wall.elapsed() / 1000.0;
+    qint64 total = 0;
+    double slowest = 1e9;
+    for (int i = 0; i < streams; ++i) {
+        const qint64 n = surfaces[size_t(i)]->count - start[size_t(i)];
+        total += n;
+        slowest = qMin(slowest, n / elapsed);
+    }
+    opened.close();
+    Result r;
+    r.picturesPerSecond = total / elapsed;
+    r.cpuPerPicture = cpu / qMax<qint64>(1, total);
+    r.slowestStreamFps = slowest;
+    r.threadMs = threadMs;
+    return r;
+}
+
 struct OverloadResult
 {
     double total = 0;
@@ -158,20 +166,8 @@ struct OverloadResult
 
 OverloadResult overloadPath(SimPeer &sim, const QString &room, int streams, int seconds)
 {
-    const QString key = sim.control({{"cmd", "media_key"}, {"room", room}}).value("key").toString();
-    std::vector<std::unique_ptr<MediaStream>> media;
-    std::vector<std::unique_ptr<VideoPresenter>> presenters;
-    std::vector<std::unique_ptr<GapSurface>> surfaces;
-    for (int i = 0; i < streams; ++i) {
-        media.push_back(std::make_unique<MediaStream>());
-        presenters.push_back(std::make_unique<VideoPresenter>());
-        surfaces.push_back(std::make_unique<GapSurface>());
-        presenters.back()->setSurface(surfaces.back().get());
-        QObject::connect(media.back()->video(), &PlayVideo::drawYUV, presenters.back().get(), &VideoPresenter::present);
-        if (i == 0)
-            media.back()->video()->setPriority(true);
-        media.back()->open(QStringLiteral("view://127.0.0.1:%1/live/%2/%3").arg(sim.mediaPort()).arg(room, key));
-    }
+    Streams opened(sim, room, streams, true);
+    auto &surfaces = opened.surfaces;
     // Warm up past the first key frames and into the steady state of the overload.
     runEventsFor(4000);
     std::vector<qint64> start;
@@ -193,10 +189,7 @@ OverloadResult overloadPath(SimPeer &sim, const QString &room, int streams, int 
         fps.push_back(n / elapsed);
         longestGap = qMax(longestGap, surfaces[size_t(i)]->gapSoFar());
     }
-    for (auto &m : media)
-        m->close();
-    media.clear();
-    QThreadPool::globalInstance()->waitForDone(30000);
+    opened.close();
     OverloadResult r;
     r.total = total / elapsed;
     r.priority = fps.front();
@@ -229,11 +222,6 @@ int overload(SimPeer &sim, int seconds)
         std::fflush(stdout);
     }
     return 0;
-}
-
-double growthPercent(double from, double to)
-{
-    return from > 0 ? (to - from) * 100.0 / from : 0;
 }
 
 int soak(SimPeer &sim, int minutes, int streams, int warmup)
@@ -289,17 +277,14 @@ int soak(SimPeer &sim, int minutes, int streams, int warmup)
     int slowest = INT_MAX;
     for (const auto &s : surfaces)
         slowest = int(qMin<qint64>(slowest, s->count));
-    for (auto &m : media)
-        m->close();
-    media.clear();
-    QThreadPool::globalInstance()->waitForDone(30000);
+    opened.close();
     if (minutes <= warmup) {
         std::printf("soak: no sample after the warm-up\n");
         return 1;
     }
-    const double rssGrowth = growthPercent(rssAtWarmup, rssLast);
-    const double rssPeak = growthPercent(rssAtWarmup, rssMax);
-    const double fdGrowth = growthPercent(fdsAtWarmup, fdsLast);
+    const double rssGrowth = bench::growthPercent(rssAtWarmup, rssLast);
+    const double rssPeak = bench::growthPercent(rssAtWarmup, rssMax);
+    const double fdGrowth = bench::growthPercent(fdsAtWarmup, fdsLast);
     std::printf("after warm-up: RSS %lld -> %lld KB (%+.2f %%, highest %+.2f %%), descriptors %lld -> %lld "
                 "(%+.2f %%, highest %lld); fewest pictures of a stream %d; minutes without pictures %d\n",
                 static_cast<long long>(rssAtWarmup), static_cast<long long>(rssLast), rssGrowth, rssPeak,

@@ -25,7 +25,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <algorithm>
@@ -135,8 +134,7 @@ int main(int argc, char **argv)
     // Nine online channels recorded on one day of the month before, asked through the
     // client's own session.
     const QDate month = QDate::currentDate().addMonths(-1);
-    QQmlComponent helperComponent(&engine);
-    helperComponent.setData(
+    QObject *helper = bench::createIn(frame,
         "import QtQuick 2.12\n"
         "QtObject { id: helper; property var found: []; property var days: null; property bool done: false\n"
         "  function fetch(y, m) { session.call('/sdk/v4/device/alllist', JSON.stringify({ page_index: 1, page_size: 500,"
@@ -154,14 +152,9 @@ int main(int argc, char **argv)
         "      var marked = ret === 0 ? JSON.parse(msg).dayes.map(function(e) { return e.day }) : []\n"
         "      var shared = days === null ? marked : days.filter(function(x) { return marked.indexOf(x) >= 0 })\n"
         "      if (shared.length > 0) { days = shared; var f = found.slice(); f.push(list[i]); found = f }\n"
-        "      next(list, i + 1, y, m) }) } }",
-        QUrl("qrc:/bench/PlaybackSyncHelper.qml"));
-    QObject *helper = helperComponent.create(qmlContext(frame));
-    if (!helper) {
-        std::fprintf(stderr, "%s\n", qPrintable(helperComponent.errorString()));
+        "      next(list, i + 1, y, m) }) } }", "PlaybackSyncHelper.qml");
+    if (!helper)
         return 1;
-    }
-    helper->setParent(frame);
     QMetaObject::invokeMethod(helper, "fetch", Q_ARG(QVariant, month.year()), Q_ARG(QVariant, month.month()));
     if (!waitFor(helper, "done", 60000) || eval(helper, "found.length").toInt() < kWindows) {
         std::fprintf(stderr, "not nine channels recorded on one day\n");

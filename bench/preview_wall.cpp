@@ -33,7 +33,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -227,17 +226,11 @@ int main(int argc, char **argv)
     QObject *page = tab->property("page").value<QObject *>();
 
     // Online channels of the account, asked through the client's own session.
-    QQmlComponent helperComponent(&engine);
-    helperComponent.setData("import QtQuick 2.12\nQtObject { id: helper; property string answer: ''\n"
+    QObject *helper = bench::createIn(frame, "import QtQuick 2.12\nQtObject { id: helper; property string answer: ''\n"
                             "  function fetch() { session.call('/sdk/v4/channel/list2', JSON.stringify({ keyword: '' }),"
-                            " helper, function(ret, msg) { helper.answer = ret === 0 ? msg : 'failed' }) } }",
-                            QUrl("qrc:/bench/PreviewWallHelper.qml"));
-    QObject *helper = helperComponent.create(qmlContext(frame));
-    if (!helper) {
-        std::fprintf(stderr, "%s\n", qPrintable(helperComponent.errorString()));
+                            " helper, function(ret, msg) { helper.answer = ret === 0 ? msg : 'failed' }) } }", "PreviewWallHelper.qml");
+    if (!helper)
         return 1;
-    }
-    helper->setParent(frame);
     QMetaObject::invokeMethod(helper, "fetch");
     if (!waitUntil([&] { return !helper->property("answer").toString().isEmpty(); }, 10000))
         return 1;

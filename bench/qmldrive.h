@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -87,6 +88,22 @@ private:
 // Loads the client's main window, runs `accountSettings` (a script storing the account's
 // own settings, may be empty), points the client at the simulator's entry port and logs
 // in through the login page. The main window's root, or nullptr (the reason printed).
+// A benchmark's own QML object, made from `source` in the context of `scope` (so it sees
+// the client's context properties, e.g. `session`) and owned by it; nullptr, with the
+// error printed, when it does not build. `name` is the file name errors show.
+inline QObject *createIn(QObject *scope, const QByteArray &source, const char *name)
+{
+    auto *component = new QQmlComponent(qmlEngine(scope), scope);
+    component->setData(source, QUrl(QStringLiteral("qrc:/bench/%1").arg(QLatin1String(name))));
+    QObject *object = component->create(qmlContext(scope));
+    if (!object) {
+        std::fprintf(stderr, "%s\n", qPrintable(component->errorString()));
+        return nullptr;
+    }
+    object->setParent(scope);
+    return object;
+}
+
 inline QObject *loginClient(QQmlApplicationEngine &engine, int entryPort, const QString &account,
                             const QString &password, const QString &accountSettings = QString())
 {
