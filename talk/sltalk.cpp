@@ -169,6 +169,9 @@ void SLTalk::start()
         emit talkEnd(BadSource);
         return;
     }
+    // A missing microphone is reported once per start and once per mode asked for; the
+    // capture that the login starts again for a mode asked while connecting is no new ask.
+    m_captureFailureReported = false;
     netsdk_callbacks callbacks{onDisconnect, ::onMessage, onRequest};
     const int connection = netsdk_sock_new(&callbacks, toUser(m_key));
     if (connection < 0) {
@@ -210,10 +213,8 @@ void SLTalk::onLogin(int connection, int code)
     const int mode = m_mode.load();
     if (mode == 0 || mode == 1)
         m_player->enable();
-    if (mode == 0 || mode == 2) {
-        m_captureFailureReported = false;
+    if (mode == 0 || mode == 2)
         m_sender->startSending(connection);
-    }
 }
 
 void SLTalk::onDisconnected()
