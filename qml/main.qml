@@ -12,6 +12,8 @@ Item {
     App { id: app }
     Config { id: config }
     Session { id: session }
+    // Every platform call of the screens goes through this catalogue.
+    Catalogue { id: api; session: session }
     Golbal { id: golbal }
 
     Loader {

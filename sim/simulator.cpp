@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "calls/common.h"
 #include "cloudclip.h"
 #include "media/patternencoder.h"
 #include "simlog.h"
@@ -425,11 +426,25 @@ void Simulator::handleLogin(FrameLink *link, const Frame &f)
 
 void Simulator::handleCall(FrameLink *link, const Frame &f)
 {
-    if (!directives_.isEmpty()) {
-        const Directive d = directives_.takeFirst();
+    // The first directive for this call: one without a path, or one naming its path.
+    const QString path = platform_.pathOf(f.funcId);
+    int which = -1;
+    for (int i = 0; i < directives_.size() && which < 0; ++i) {
+        Directive &d = directives_[i];
+        if (!d.path.isEmpty() && d.path != path)
+            continue;
+        if (d.after > 0)
+            --d.after;
+        else
+            which = i;
+    }
+    if (which >= 0) {
+        const Directive d = directives_.takeAt(which);
         if (d.refuse) {
-            simLog(QStringLiteral("gateway: call %1 refused by control").arg(platform_.pathOf(f.funcId)));
-            if (d.useRet)
+            simLog(QStringLiteral("gateway: call %1 refused by control").arg(path));
+            if (d.useBody)
+                link->sendResponse(f, 0, d.body);
+            else if (d.useRet)
                 link->sendResponse(f, 0, toJson({{"ret", d.ret}, {"msg", "refused"}}));
             else
                 link->sendResponse(f, d.result, QByteArray());
@@ -681,6 +696,7 @@ QJsonObject Simulator::control(const QJsonObject &c)
     if (cmd == "delay_next") {
         Directive d;
         d.delayMs = c.value("ms").toInt(-1);
+        d.path = c.value("path").toString();
         directives_.append(d);
         return {{"ret", 0}};
     }
@@ -690,8 +706,25 @@ QJsonObject Simulator::control(const QJsonObject &c)
         d.useRet = c.contains("ret");
         d.ret = c.value("ret").toInt(-1);
         d.result = c.value("result").toInt(-1);
+        // "body": the answer's text as given (not JSON, or JSON missing members).
+        d.useBody = c.value("body").isString();
+        d.body = c.value("body").toString().toUtf8();
+        d.path = c.value("path").toString();
+        d.after = std::max(0, c.value("after").toInt(0));
         directives_.append(d);
         return {{"ret", 0}};
+    }
+    // Paged lists answer at most "rows" rows a page and say so in `page_size` (0: 5000).
+    if (cmd == "page_limit") {
+        const int rows = c.value("rows").toInt(0);
+        calls::pageLimit() = rows > 0 ? std::min(rows, 5000) : 5000;
+        return {{"ret", 0}, {"rows", calls::pageLimit()}};
+    }
+    // Drops the delays and refusals not used yet.
+    if (cmd == "forget_next") {
+        const int n = directives_.size();
+        directives_.clear();
+        return {{"ret", 0}, {"forgotten", n}};
     }
     if (cmd == "release") {
         const QList<Held> held = held_;

@@ -111,6 +111,10 @@ private:
         int result = 0;  // response result with an empty body
         bool useRet = false;
         int ret = 0;     // or a body {"ret": ret}
+        bool useBody = false;
+        QByteArray body; // or this body as it is, with result 0
+        QString path;    // only for calls of this path ("" any call)
+        int after = 0;   // matching calls let through before this one applies
     };
     QList<Directive> directives_;
     struct Held {

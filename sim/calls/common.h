@@ -64,13 +64,20 @@ inline QJsonObject bad(const char *field)
 }
 
 // Paging of a list of total rows. Fills page fields of out and the range.
+// The most rows a page holds, whatever the request asks (the control's "page_limit").
+inline int &pageLimit()
+{
+    static int rows = 5000;
+    return rows;
+}
+
 inline bool page(const QJsonObject &req, int total, int defSize, int &from, int &count, QJsonObject &out)
 {
     const qint64 pi = N(req.value("page_index"), 1);
     const qint64 ps = N(req.value("page_size"), defSize);
     if (pi < 1 || ps < 1)
         return false;
-    const qint64 size = std::min<qint64>(ps, 5000);
+    const qint64 size = std::min<qint64>(ps, pageLimit());
     const qint64 start = (pi - 1) * size;
     from = int(std::min<qint64>(start, total));
     count = int(std::max<qint64>(0, std::min<qint64>(size, total - start)));
