@@ -335,9 +335,13 @@ TestCase {
         tryVerify(function() { return !page.busy }, 10000)
         tryVerify(function() { return page.resultText === "获取报警配置失败" || page.resultText === "获取图片失败" }, 5000)
         compare(String(page.grid.source), "")
+        // Nothing was read: the save is off and no setconfig is sent.
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/alarm/setconfig" }).count || 0
         page.enableBox.checked = true
-        mouseClick(findChild(page, "saveConfig"))
-        tryCompare(page, "resultText", "布防失败", 10000)
+        verify(!findChild(page, "saveConfig").enabled)
+        page.save()
+        verify(!page.saving)
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/alarm/setconfig" }).count || 0, before)
         compare(sim({ "cmd": "set_device", "dev_id": target.dev.dev_id, "online": 1 }).ret, 0)
         // A malformed configuration from the platform leaves out what does not fit.
         compare(sim({ "cmd": "set_channel_config", "chan_id": target.chan.chan_id,
@@ -348,9 +352,67 @@ TestCase {
         page.select(target.chan.chan_id, target.chan.chan_name)
         tryVerify(function() { return !page.busy }, 10000)
         verify(page.enableBox.checked)
-        compare(page.templateBox.currentIndex, 2)
-        compare(page.sensitive, 3)
+        // Values that do not fit are left at the form's own defaults, never at what was shown.
+        compare(page.templateBox.currentIndex, -1)
+        compare(page.sensitive, 2)
         compare(page.intervalBox.value, 255)
         compare(WeekPlan.regionOf(page.grid.chosen), [{ "x": 3, "y": 2 }])
+    }
+
+    // Reading another channel's configuration fails: nothing of the channel shown before
+    // stays under the new id, the save is off and no setconfig reaches the platform; a good
+    // read of that channel then shows only its own values.
+    function test_refusedReadKeepsNothing() {
+        var first = onlineChannel(0)
+        var second = onlineChannel(1)
+        var plan = WeekPlan.templateToPlan(WeekPlan.defaultTemplate(0))
+        compare(callSim("/sdk/v4/alarm/setconfig", { "dp_id": first.chan.chan_id, "alarm_config": {
+            "region": [{ "x": 4, "y": 2 }], "sensitive": 0, "move_enable": 1, "interval": 77,
+            "alarm_plan": plan, "curindex": 3 } }).ret, 0)
+        compare(callSim("/sdk/v4/alarm/setconfig", { "dp_id": second.chan.chan_id, "alarm_config": {
+            "region": [{ "x": 1, "y": 1 }], "sensitive": 1, "move_enable": 0, "interval": 9,
+            "alarm_plan": plan, "curindex": 1 } }).ret, 0)
+        var m = openModule("")
+        var page = m.alarmPage
+        page.select(first.chan.chan_id, first.chan.chan_name)
+        tryVerify(function() { return !page.busy && page.readOk }, 10000)
+        compare(page.intervalBox.value, 77)
+        var save = findChild(page, "saveConfig")
+        verify(save.enabled)
+
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/alarm/setconfig" }).count || 0
+        var refusals = [{ "ret": -1 }, { "result": -8 }, { "body": "<html/>" }, { "body": "{\"ret\":0}" }]
+        for (var i = 0; i < refusals.length; ++i) {
+            var d = { "cmd": "refuse_next", "path": "/sdk/v4/alarm/getconfig" }
+            for (var k in refusals[i])
+                d[k] = refusals[i][k]
+            compare(sim(d).ret, 0)
+            page.select(second.chan.chan_id, second.chan.chan_name)
+            tryVerify(function() { return !page.busy }, 10000)
+            compare(page.readError, "获取报警配置失败", JSON.stringify(refusals[i]))
+            compare(findChild(page, "readError").text, "获取报警配置失败")
+            verify(!page.readOk)
+            verify(!save.enabled)
+            verify(!page.enableBox.checked)
+            compare(page.templateBox.currentIndex, -1)
+            compare(page.intervalBox.value, 1)
+            compare(page.sensitive, 2)
+            compare(WeekPlan.regionOf(page.grid.chosen).length, 240)
+            page.templateBox.currentIndex = 0
+            mouseClick(save)
+            page.save()
+            verify(!page.saving)
+        }
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/alarm/setconfig" }).count || 0, before)
+
+        page.select(second.chan.chan_id, second.chan.chan_name)
+        tryVerify(function() { return !page.busy && page.readOk }, 10000)
+        compare(page.readError, "")
+        compare(page.intervalBox.value, 9)
+        compare(page.templateBox.currentIndex, 1)
+        compare(page.sensitive, 1)
+        verify(!page.enableBox.checked)
+        compare(WeekPlan.regionOf(page.grid.chosen), [{ "x": 1, "y": 1 }])
+        verify(save.enabled)
     }
 }

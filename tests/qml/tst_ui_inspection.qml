@@ -189,14 +189,13 @@ TestCase {
         page.openDetail(row)
         var detail = page.detail
         var pictures = makePictures(1)
-        detail.addPictures([pictures[0], "file:///tmp/ruvo-no-such-picture.jpg"])
         var before = sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).count || 0
-
-        // A reply of spaces is refused first.
+        // A reply of spaces without a picture is refused first.
         detail.replyField.text = "    "
         detail.submit()
         compare(detail.message, "回复内容不能全为空格，请重新输入")
         compare(detail.replyField.text, "")
+        detail.addPictures([pictures[0], "file:///tmp/ruvo-no-such-picture.jpg"])
 
         detail.replyField.text = "有图"
         detail.submit()
@@ -205,6 +204,71 @@ TestCase {
         verify(detail.visible)
         compare(sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).count || 0, before)
         detail.close()
+    }
+
+    // The platform refuses the reply: the dialog stays open with the text and the pictures
+    // and says so; a reply of pictures alone then goes with an empty text.
+    function test_refusedReplyKeepsInput() {
+        var page = openModule("inspection")
+        var row = firstRow(page, function(r) { return !r.handled })
+        verify(row)
+        page.openDetail(row)
+        var detail = page.detail
+        var pictures = makePictures(2)
+        detail.addPictures(pictures)
+        detail.replyField.text = "已整改"
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).count || 0
+        var refusals = [{ "ret": -30003 }, { "result": -8 }, { "body": "oops" }]
+        for (var i = 0; i < refusals.length; ++i) {
+            var d = { "cmd": "refuse_next", "path": "/sdk/v4/inspection/message" }
+            for (var k in refusals[i])
+                d[k] = refusals[i][k]
+            compare(sim(d).ret, 0)
+            detail.submit()
+            tryVerify(function() { return !detail.sending }, 15000)
+            verify(detail.visible, JSON.stringify(refusals[i]))
+            compare(detail.message, "提交失败")
+            compare(findChild(detail.contentItem, "detailMessage").text, "提交失败")
+            compare(detail.replyField.text, "已整改")
+            compare(detail.replyPictures, pictures)
+        }
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" }).count || 0, before)
+
+        // Pictures without a text are a reply too.
+        detail.replyField.text = "  "
+        detail.submit()
+        tryVerify(function() { return !detail.visible }, 15000)
+        var sent = sim({ "cmd": "last_request", "path": "/sdk/v4/inspection/message" })
+        compare(sent.count, before + 1)
+        compare(sent.request.content, "")
+        compare(sent.request.key_list.length, 2)
+    }
+
+    // A refused verdict leaves the dialog open with the choice and the error.
+    function test_refusedVerdictStaysOpen() {
+        var page = openModule("spotcheckmsg")
+        var row = firstRow(page, function(r) { return r.state === -1 })
+        verify(row)
+        page.openDetail(row)
+        var detail = page.detail
+        findChild(detail.contentItem, "failButton").checked = true
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/spotcheck/post" }).count || 0
+        var refusals = [{ "ret": -30003 }, { "result": -8 }, { "body": "" }]
+        for (var i = 0; i < refusals.length; ++i) {
+            var d = { "cmd": "refuse_next", "path": "/sdk/v4/spotcheck/post" }
+            for (var k in refusals[i])
+                d[k] = refusals[i][k]
+            compare(sim(d).ret, 0)
+            detail.submit()
+            tryVerify(function() { return !detail.sending }, 10000)
+            verify(detail.visible, JSON.stringify(refusals[i]))
+            compare(detail.message, "提交失败")
+            compare(detail.verdict, 0)
+        }
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/spotcheck/post" }).count || 0, before)
+        detail.submit()
+        tryVerify(function() { return !detail.visible }, 10000)
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/spotcheck/post" }).request.state, 0)
     }
 
     function test_spotCheckVerdict() {

@@ -256,4 +256,88 @@ TestCase {
         tryVerify(function() { return !tab.searching && lastRequest("setzigbeeaddmode").zig_switch === 0 }, 5000)
         verify(!tab.searchBox.checked)
     }
+
+    // One of the reads behind the dialog fails: the form is empty, says so and cannot be saved
+    // (not even to rename); nothing is written. A refused save keeps the dialog and the input.
+    function test_refusedReadNeverWrites_data() {
+        return [
+            { tag: "thresholds", path: "/sdk/v4/sensor/getzigbeethreshold", how: { "ret": -3 } },
+            { tag: "data channels", path: "/sdk/v4/sensor/getzigbeechan", how: { "result": -8 } },
+            { tag: "linked channels", path: "/sdk/v4/sensor/getzigbeelinkchan", how: { "body": "{\"ret\":0}" } },
+            { tag: "pushes", path: "/sdk/v4/sensor/getzigbeelinkpush", how: { "body": "garbage" } },
+            { tag: "outputs", path: "/sdk/v4/sensor/getinputbind", how: { "ret": -1 } },
+            { tag: "channel list", path: "/sdk/v4/channel/list", how: { "ret": -1 } }
+        ]
+    }
+
+    function test_refusedReadNeverWrites(data) {
+        var tab = openSensors()
+        var s = tab.inputs[1].sensor
+        var dlg = tab.configDialog
+        // A good read first, so the form has something of its own to lose.
+        dlg.configure(s)
+        tryVerify(function() { return dlg.opened && !dlg.busy && dlg.readOk }, 5000)
+        compare(dlg.tUpper.text, "40")
+        dlg.close()
+
+        var ops = ["setzigbeethreshold", "setzigbeechan", "setzigbeelinkchan", "setinputbind", "setzigbeelinkpush", "setzigbeename"]
+        var before = ops.map(requestCount)
+        var d = { "cmd": "refuse_next", "path": data.path }
+        for (var k in data.how)
+            d[k] = data.how[k]
+        compare(sim(d).ret, 0)
+        dlg.configure(s)
+        tryVerify(function() { return dlg.readError !== "" }, 5000)
+        tryVerify(function() { return !dlg.busy }, 5000)
+        compare(dlg.readError, "读取传感器配置失败")
+        compare(findChild(dlg.contentItem, "cfgReadError").text, "读取传感器配置失败")
+        verify(!dlg.readOk)
+        var save = findChild(dlg.contentItem, "cfgSave")
+        verify(!save.enabled)
+        compare(dlg.tUpper.text, "")
+        compare(dlg.hLower.text, "")
+        compare(dlg.dataChans, [])
+        compare(dlg.links, [])
+        dlg.nameField.text = "改名传感器"
+        mouseClick(save)
+        dlg.save()
+        verify(dlg.opened)
+        wait(50)
+        for (var i = 0; i < ops.length; ++i)
+            compare(requestCount(ops[i]), before[i], ops[i])
+        dlg.close()
+        sim({ "cmd": "forget_next" })
+    }
+
+    function test_refusedSaveKeepsInput() {
+        var tab = openSensors()
+        var s = tab.inputs[1].sensor
+        var dlg = tab.configDialog
+        dlg.configure(s)
+        tryVerify(function() { return dlg.opened && !dlg.busy && dlg.readOk }, 5000)
+        dlg.tUpper.text = "33"
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/sensor/setzigbeechan", "ret": -1 }).ret, 0)
+        mouseClick(findChild(dlg.contentItem, "cfgSave"))
+        tryCompare(tab.manager, "lastMessage", "保存失败", 5000)
+        verify(dlg.opened)
+        compare(dlg.tUpper.text, "33")
+        dlg.close()
+    }
+
+    // Copying from a sensor whose settings cannot be read writes nothing anywhere.
+    function test_copyFromUnreadSensorWritesNothing() {
+        var tab = openSensors()
+        var dlg = tab.syncDialog
+        dlg.start(tab.inputs[0].sensor)
+        tryVerify(function() { return dlg.opened })
+        dlg.choose(String(tab.inputs[2].sensor.addr), true)
+        var ops = ["setzigbeethreshold", "setzigbeechan", "setzigbeelinkchan", "setinputbind", "setzigbeelinkpush"]
+        var before = ops.map(requestCount)
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/sensor/getzigbeelinkpush", "ret": -1 }).ret, 0)
+        mouseClick(findChild(dlg.contentItem, "syncOk"))
+        tryCompare(tab.manager, "lastMessage", "读取传感器配置失败", 10000)
+        for (var i = 0; i < ops.length; ++i)
+            compare(requestCount(ops[i]), before[i], ops[i])
+        dlg.close()
+    }
 }

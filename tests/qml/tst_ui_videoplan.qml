@@ -457,10 +457,14 @@ TestCase {
         compare(page.resultText, "获取录像计划失败")
         compare(page.templateBox.currentIndex, -1)
         compare(page.rows.days(), [[], [], [], [], [], [], []])
+        // Nothing was read, so nothing can be written.
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/record/setplan" }).count || 0
+        verify(!findChild(page, "savePlan").enabled)
         mouseClick(findChild(page, "savePlan"))
-        tryVerify(function() { return !page.saving }, 10000)
-        compare(page.resultText, "设置录像计划失败")
-        compare(page.results, [{ "dp_id": dev.chan_list[0].chan_id, "name": "c", "ok": false }])
+        page.save()
+        verify(!page.saving)
+        compare(page.results, [])
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/record/setplan" }).count || 0, before)
         compare(sim({ "cmd": "set_device", "dev_id": dev.dev_id, "online": 1 }).ret, 0)
         // A channel shared by another account is refused as well.
         var list = callSim("/sdk/v4/device/alllist", { "page_index": 1, "page_size": 500, "condition": "" }).dev_list
@@ -488,5 +492,62 @@ TestCase {
         compare(page.rows.days()[1], [p("02:00", "03:00")])
         compare(page.templateBox.currentIndex, -1)
         compare(page.noticeText, "平台返回的录像计划有误,已忽略无效的时间段")
+    }
+
+    // A refused read empties the page of everything the previous channel showed and keeps the
+    // save off; no setplan reaches the platform. A good read of the next channel shows only it.
+    function test_refusedReadNeverWrites() {
+        var dev = deviceWithChannels(2)
+        var first = dev.chan_list[0].chan_id
+        var second = dev.chan_list[1].chan_id
+        var plan = WeekPlan.daysToPlan(dayList(6, [p("00:30", "01:30")]))
+        compare(callSim("/sdk/v4/record/setplan", { "dp_id": first, "record_enable": 1, "record_type": 0,
+                                                     "cur_index": 5, "plan": plan }).ret, 0)
+        compare(callSim("/sdk/v4/record/setplan", { "dp_id": second, "record_enable": 0, "record_type": 0,
+                                                     "cur_index": 2, "plan": WeekPlan.daysToPlan(dayList(0, [])) }).ret, 0)
+        var m = openModule("")
+        var page = m.planPage
+        page.select("channel", first, "a")
+        tryVerify(function() { return !page.busy }, 10000)
+        verify(page.readOk)
+        compare(page.templateBox.currentIndex, 5)
+        verify(page.enableBox.checked)
+        var save = findChild(page, "savePlan")
+        verify(save.enabled)
+
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/record/setplan" }).count || 0
+        var refusals = [{ "ret": -1 }, { "result": -8 }, { "body": "not json" }, { "body": "{\"ret\":0,\"cur_index\":1}" }]
+        for (var i = 0; i < refusals.length; ++i) {
+            var d = { "cmd": "refuse_next", "path": "/sdk/v4/record/getplan" }
+            for (var k in refusals[i])
+                d[k] = refusals[i][k]
+            compare(sim(d).ret, 0)
+            page.select("channel", second, "b")
+            tryVerify(function() { return !page.busy }, 10000)
+            compare(page.readError, "获取录像计划失败", JSON.stringify(refusals[i]))
+            verify(!page.readOk)
+            verify(!save.enabled)
+            compare(page.rows.days(), [[], [], [], [], [], [], []])
+            compare(page.templateBox.currentIndex, -1)
+            verify(!page.enableBox.checked)
+            // A template chosen by hand does not make the unread plan savable.
+            page.templateBox.currentIndex = 0
+            page.chooseTemplate(0)
+            verify(!save.enabled)
+            mouseClick(save)
+            page.save()
+            verify(!page.saving)
+        }
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/record/setplan" }).count || 0, before)
+        compare(findChild(page, "readError").text, "获取录像计划失败")
+
+        page.select("channel", second, "b")
+        tryVerify(function() { return !page.busy }, 10000)
+        verify(page.readOk)
+        compare(page.readError, "")
+        compare(page.templateBox.currentIndex, 2)
+        verify(!page.enableBox.checked)
+        compare(page.rows.days()[6], [])
+        verify(save.enabled)
     }
 }

@@ -21,6 +21,11 @@ Popup {
     property var pushes: []
     property var outputs: []
     property bool popup: false
+    // Why the sensor's settings could not be read ("" when they were).
+    property string readError: ""
+    property bool chansRead: false
+    // Everything the form shows was read; only then can it be saved.
+    readonly property bool readOk: settings !== null && chansRead && readError === ""
     readonly property alias pages: pages
     readonly property alias bar: bar
     readonly property alias nameField: nameField
@@ -40,25 +45,61 @@ Popup {
 
     function popupKey() { return "sensorPopup_" + sensors.manager.devId + "_" + String(sensor.addr) }
 
+    // Empties every field: nothing of another sensor, or of a failed read, stays in the form.
+    function clearForm() {
+        var fields = [tUpper, tLower, hUpper, hLower, iUpper, iLower]
+        for (var i = 0; i < fields.length; ++i)
+            fields[i].text = ""
+        var boxes = [smoke, gas, air, magOpen, magClose, water]
+        for (var k = 0; k < boxes.length; ++k)
+            boxes[k].checked = false
+        gasSen.currentIndex = 0
+        chanNos = []
+        dataChans = []
+        links = []
+        pushes = []
+        outputs = []
+    }
+
+    // Opens the dialog for sensor s. Saving stays off until the channel list and all five
+    // settings have been read; a failed read says so and never turns into a write.
     function configure(s) {
         sensor = s
         settings = null
+        readError = ""
+        chansRead = false
+        clearForm()
         nameField.text = String(s.name || "")
         bar.currentIndex = 0
         busy = true
         popup = app.load(popupKey()) !== "false"
         open()
-        session.call("/sdk/v4/channel/list", JSON.stringify({ "dev_id": sensors.manager.devId }), dlg, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            var list = ret === 0 && o && Array.isArray(o.chan_list) ? o.chan_list : []
+        var asked = s
+        api.channel.list(sensors.manager.devId, dlg, function(o, failure) {
+            if (sensor !== asked)
+                return
+            if (failure) {
+                readError = qsTr("读取传感器配置失败")
+                settings = null
+                clearForm()
+                return
+            }
             var nos = []
-            for (var i = 0; i < list.length; ++i)
-                nos.push(Number(list[i].chan_no) || (i + 1))
+            for (var i = 0; i < o.chan_list.length; ++i)
+                nos.push(Number(o.chan_list[i] && o.chan_list[i].chan_no) || (i + 1))
             chanNos = nos
+            chansRead = true
         })
-        sensors.readSettings(s, function(st) {
+        sensors.readSettings(s, function(st, failure) {
+            if (sensor !== asked)
+                return
+            busy = false
+            if (failure || readError !== "") {
+                readError = qsTr("读取传感器配置失败")
+                return
+            }
             settings = st
-            var t = st.threshold || {}
+            var t = st.threshold
             var b = function(v, k, scale) { return v && v[k] !== undefined ? String(Number(v[k]) / scale) : "" }
             tUpper.text = b(t.temperature, "upper", 100); tLower.text = b(t.temperature, "lower", 100)
             hUpper.text = b(t.humidity, "upper", 100); hLower.text = b(t.humidity, "lower", 100)
@@ -71,11 +112,10 @@ Popup {
             magOpen.checked = (mag & 1) !== 0
             magClose.checked = (mag & 2) !== 0
             water.checked = Number(t.water_onoff) === 1
-            dataChans = (st.chn_list || []).map(Number)
-            links = JSON.parse(JSON.stringify(st.chan_list || []))
-            pushes = JSON.parse(JSON.stringify(st.push_list || []))
-            outputs = JSON.parse(JSON.stringify(st.info_list || []))
-            busy = false
+            dataChans = st.chn_list.map(Number)
+            links = JSON.parse(JSON.stringify(st.chan_list))
+            pushes = JSON.parse(JSON.stringify(st.push_list))
+            outputs = JSON.parse(JSON.stringify(st.info_list))
         })
     }
 
@@ -112,6 +152,8 @@ Popup {
     }
 
     function save() {
+        if (!readOk)
+            return
         var name = nameField.text.trim()
         var hint = name === "" ? "请输入设备名" : Dev.nameHint(name)
         if (hint !== "") {
@@ -365,10 +407,17 @@ Popup {
                 }
             }
         }
+        Text {
+            objectName: "cfgReadError"
+            visible: text !== ""
+            text: dlg.readError
+            color: "#e64340"
+            font.pixelSize: 13
+        }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 20
-            FlatButton { objectName: "cfgSave"; primary: true; text: qsTr("保存"); enabled: !dlg.busy; onClicked: dlg.save() }
+            FlatButton { objectName: "cfgSave"; primary: true; text: qsTr("保存"); enabled: !dlg.busy && dlg.readOk; onClicked: dlg.save() }
             FlatButton { objectName: "cfgCancel"; text: qsTr("取消"); onClicked: dlg.close() }
         }
     }

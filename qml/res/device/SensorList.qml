@@ -26,18 +26,11 @@ Item {
 
     function tr(t) { return qsTranslate("device", t) }
 
-    function request(path, body, fn) {
-        session.call("/sdk/v4/sensor/" + path, JSON.stringify(body), tab, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            fn(ret === 0 && o ? Number(o.ret) : undefined, o || {})
-        })
-    }
-
     function load() {
         loading = true
-        request("getzigbeelist", { "dev_id": manager.devId }, function(ret, o) {
+        api.sensor.getzigbeelist(manager.devId, tab, function(o, failure) {
             loading = false
-            var list = ret === 0 && Array.isArray(o.zig_list) ? o.zig_list : []
+            var list = !failure && Array.isArray(o.zig_list) ? o.zig_list : []
             var parts = Dev.splitSensors(list)
             all = list
             inputs = parts.inputs
@@ -47,16 +40,16 @@ Item {
     }
 
     function readArm() {
-        request("getdisarmstatu", { "dev_id": manager.devId }, function(ret, o) {
-            if (ret === 0)
+        api.sensor.getdisarmstatu(manager.devId, tab, function(o, failure) {
+            if (!failure)
                 armed = Number(o.statu) !== 0
             armBox.checked = armed
         })
     }
 
     function setArm(on) {
-        request("setdisarmstatu", { "dev_id": manager.devId, "statu": on ? 1 : 0 }, function(ret) {
-            if (ret === 0)
+        api.sensor.setdisarmstatu(manager.devId, on ? 1 : 0, tab, function(o, failure) {
+            if (!failure)
                 armed = on
             armBox.checked = armed
         })
@@ -78,7 +71,7 @@ Item {
     function setSearch(on) {
         searching = on
         searchBox.checked = on
-        request("setzigbeeaddmode", { "dev_id": manager.devId, "zig_switch": on ? 1 : 0 }, function() {})
+        api.sensor.setzigbeeaddmode(manager.devId, on ? 1 : 0, tab, function() {})
         if (on) {
             searchTimer.restart()
             if (app.load("defSearchSensorTip") === "true")
@@ -91,46 +84,52 @@ Item {
     }
 
     function rename(s, name, done) {
-        request("setzigbeename", { "dev_id": manager.devId, "zig_name": name, "zig_addr": String(s.addr),
-                                   "zig_type": Number(s.type) }, function(ret) {
-            manager.notify(ret === 0 ? qsTr("修改成功") : qsTr("修改失败"))
-            if (ret !== -3)
+        api.sensor.setzigbeename(manager.devId, name, String(s.addr), Number(s.type), tab, function(o, failure) {
+            manager.notify(!failure ? qsTr("修改成功") : qsTr("修改失败"))
+            if (!failure || failure.code !== -3)
                 load()
             if (typeof done === "function")
-                done(ret === 0)
+                done(!failure)
         })
     }
 
     function remove(s) {
         manager.confirm.ask(qsTr("提示"), qsTr("确定删除该设备?"), function() {
-            request("delete", { "dev_id": manager.devId, "type": Number(s.type), "addr": String(s.addr) }, function() {
+            api.sensor["delete"](manager.devId, Number(s.type), String(s.addr), tab, function() {
                 load()
             })
         })
     }
 
     // Reads a sensor's thresholds, data channels, linked channels, pushes and outputs, one
-    // request after the other; done(settings) gets what was read (null for a failed read).
+    // request after the other; done(settings, failure): settings holds all five parts, or is
+    // null when any read failed (a part never stands in for a setting not read).
     function readSettings(s, done) {
-        var key = { "dev_id": manager.devId, "zig_addr": String(s.addr), "zig_type": Number(s.type) }
-        var out = { "threshold": null, "chn_list": null, "chan_list": null, "push_list": null, "info_list": null }
-        request("getzigbeethreshold", key, function(ret, o) {
-            if (ret === 0)
-                out.threshold = o
-            request("getzigbeechan", key, function(ret2, o2) {
-                if (ret2 === 0)
-                    out.chn_list = Array.isArray(o2.chn_list) ? o2.chn_list : []
-                request("getzigbeelinkchan", key, function(ret3, o3) {
-                    if (ret3 === 0)
-                        out.chan_list = Array.isArray(o3.chan_list) ? o3.chan_list : []
-                    request("getzigbeelinkpush", key, function(ret4, o4) {
-                        if (ret4 === 0)
-                            out.push_list = Array.isArray(o4.push_list) ? o4.push_list : []
-                        request("getinputbind", { "dev_id": manager.devId, "addr": String(s.addr), "type": Number(s.type) },
-                                function(ret5, o5) {
-                            if (ret5 === 0)
-                                out.info_list = Array.isArray(o5.info_list) ? o5.info_list : []
-                            done(out)
+        var dev = manager.devId
+        var addr = String(s.addr)
+        var type = Number(s.type)
+        var out = {}
+        api.sensor.getzigbeethreshold(dev, addr, type, tab, function(o, f) {
+            if (f)
+                return done(null, f)
+            out.threshold = o
+            api.sensor.getzigbeechan(dev, addr, type, tab, function(o2, f2) {
+                if (f2)
+                    return done(null, f2)
+                out.chn_list = o2.chn_list
+                api.sensor.getzigbeelinkchan(dev, addr, type, tab, function(o3, f3) {
+                    if (f3)
+                        return done(null, f3)
+                    out.chan_list = o3.chan_list
+                    api.sensor.getzigbeelinkpush(dev, addr, type, tab, function(o4, f4) {
+                        if (f4)
+                            return done(null, f4)
+                        out.push_list = o4.push_list
+                        api.sensor.getinputbind(dev, addr, type, tab, function(o5, f5) {
+                            if (f5)
+                                return done(null, f5)
+                            out.info_list = o5.info_list
+                            done(out, null)
                         })
                     })
                 })
@@ -138,37 +137,33 @@ Item {
         })
     }
 
-    // Writes the settings that were read to sensor s with the set operations, one at a time;
-    // done(ok) is true when every write succeeded.
+    // Writes settings read in full (readSettings) to sensor s with the set operations, one at a
+    // time; done(ok) is true when every write succeeded.
     function writeSettings(s, st, done) {
+        var dev = manager.devId
         var addr = String(s.addr)
         var type = Number(s.type)
-        var steps = []
-        if (st.threshold) {
-            var t = { "dev_id": manager.devId, "zig_addr": addr, "zig_type": type }
-            var keys = ["mag_onoff", "water_onoff", "smoke_onoff", "gas_onoff", "air_onoff", "gas_sen",
-                        "temperature", "humidity", "intensity"]
-            for (var k = 0; k < keys.length; ++k)
-                if (st.threshold[keys[k]] !== undefined)
-                    t[keys[k]] = st.threshold[keys[k]]
-            steps.push(["setzigbeethreshold", t])
-        }
-        if (st.chn_list)
-            steps.push(["setzigbeechan", { "dev_id": manager.devId, "zig_addr": addr, "zig_type": type, "chn_list": st.chn_list }])
-        if (st.chan_list)
-            steps.push(["setzigbeelinkchan", { "dev_id": manager.devId, "zig_addr": addr, "zig_type": type, "chan_list": st.chan_list }])
-        if (st.info_list)
-            steps.push(["setinputbind", { "dev_id": manager.devId, "type": type, "addr": addr, "info_list": st.info_list }])
-        if (st.push_list)
-            steps.push(["setzigbeelinkpush", { "dev_id": manager.devId, "zig_addr": addr, "zig_type": type, "push_list": st.push_list }])
+        var t = { "dev_id": dev, "zig_addr": addr, "zig_type": type }
+        var keys = ["mag_onoff", "water_onoff", "smoke_onoff", "gas_onoff", "air_onoff", "gas_sen",
+                    "temperature", "humidity", "intensity"]
+        for (var k = 0; k < keys.length; ++k)
+            if (st.threshold[keys[k]] !== undefined)
+                t[keys[k]] = st.threshold[keys[k]]
+        var steps = [
+            function(fn) { api.sensor.setzigbeethreshold(t, tab, fn) },
+            function(fn) { api.sensor.setzigbeechan(dev, addr, type, st.chn_list, tab, fn) },
+            function(fn) { api.sensor.setzigbeelinkchan(dev, addr, type, st.chan_list, tab, fn) },
+            function(fn) { api.sensor.setinputbind(dev, type, addr, st.info_list, tab, fn) },
+            function(fn) { api.sensor.setzigbeelinkpush(dev, addr, type, st.push_list, tab, fn) }
+        ]
         var ok = true
         var next = function(i) {
             if (i >= steps.length) {
                 done(ok)
                 return
             }
-            request(steps[i][0], steps[i][1], function(ret) {
-                if (ret !== 0)
+            steps[i](function(o, failure) {
+                if (failure)
                     ok = false
                 next(i + 1)
             })
@@ -182,8 +177,7 @@ Item {
     }
     Component.onDestruction: {
         if (searching && manager)
-            session.call("/sdk/v4/sensor/setzigbeeaddmode",
-                         JSON.stringify({ "dev_id": manager.devId, "zig_switch": 0 }), manager, function() {})
+            api.sensor.setzigbeeaddmode(manager.devId, 0, manager, function() {})
     }
 
     Timer {

@@ -49,7 +49,13 @@ Popup {
         }
         var targets = others().filter(function(s) { return chosen.indexOf(String(s.addr)) >= 0 })
         busy = true
-        sensors.readSettings(sensor, function(st) {
+        sensors.readSettings(sensor, function(st, failure) {
+            if (failure) {
+                // Nothing is copied from settings that could not be read in full.
+                busy = false
+                sensors.manager.notify(qsTr("读取传感器配置失败"))
+                return
+            }
             var ok = true
             var next = function(i) {
                 if (i >= targets.length) {

@@ -21,6 +21,10 @@ Rectangle {
     property bool saving: false
     // The last request sent with setconfig (for the operator's log and the tests).
     property var lastSent: null
+    // The configuration of the selected channel was read; only then can it be saved.
+    property bool readOk: false
+    // Why the configuration could not be read ("" when it was, or nothing is selected).
+    property string readError: ""
 
     readonly property alias grid: detectionGrid
     readonly property alias enableBox: enableCheck
@@ -36,34 +40,37 @@ Rectangle {
         resultTimer.restart()
     }
 
-    function parse(ret, msg) {
-        if (ret !== 0)
-            return null
-        try {
-            var o = JSON.parse(msg)
-            return o !== null && typeof o === "object" && !Array.isArray(o) ? o : null
-        } catch (e) {
-            return null
-        }
-    }
-
     function isIndex(v, count) {
         return typeof v === "number" && v === Math.floor(v) && v >= 0 && v < count
     }
 
-    // An online channel was chosen in the tree.
+    // Puts the form back to what no channel has: nothing of a previous channel stays.
+    function clearForm() {
+        enableCheck.checked = false
+        templateChoice.currentIndex = -1
+        sensitive = 2
+        intervalSpin.value = intervalSpin.from
+        detectionGrid.chosen = WeekPlan.chosenOf([])
+        detectionGrid.source = ""
+    }
+
+    // An online channel was chosen in the tree. The form shows only what was read for it;
+    // until a read succeeds it cannot be saved.
     function select(id, name) {
         chanId = id
         chanName = name
         result.text = ""
+        readError = ""
+        readOk = false
+        clearForm()
         busy = true
-        session.call("/sdk/v4/alarm/getconfig", JSON.stringify({ "dp_id": id }), page, function(ret, msg) {
+        api.alarm.getconfig(id, page, function(body, failure) {
             if (id !== chanId)
                 return
             busy = false
-            var body = parse(ret, msg)
-            if (!body || Number(body.ret) !== 0 || body.config === null || typeof body.config !== "object") {
-                showResult(qsTr("获取报警配置失败"))
+            if (failure || body.config === null || typeof body.config !== "object") {
+                readError = failure && failure.message !== "" ? failure.message : qsTr("获取报警配置失败")
+                showResult(readError)
                 return
             }
             var c = body.config
@@ -75,16 +82,15 @@ Rectangle {
             if (typeof c.interval === "number")
                 intervalSpin.value = Math.max(1, Math.min(255, Math.round(c.interval)))
             detectionGrid.chosen = WeekPlan.chosenOf(c.region)
+            readOk = true
         })
-        detectionGrid.source = ""
-        session.call("/sdk/v4/preview/capture", JSON.stringify({ "chan_id": id }), page, function(ret, msg) {
+        api.preview.capture(id, page, function(body, failure) {
             if (id !== chanId)
                 return
-            var body = parse(ret, msg)
-            if (body && Number(body.ret) === 0 && typeof body.img_url === "string" && body.img_url !== "")
-                detectionGrid.source = body.img_url
+            if (failure)
+                showResult(failure.message)
             else
-                showResult(qsTr("获取图片失败"))
+                detectionGrid.source = body.img_url
         })
     }
 
@@ -111,6 +117,8 @@ Rectangle {
             showResult(qsTr("请先双击选择在线通道"))
             return
         }
+        if (!readOk)
+            return
         if (templateChoice.currentIndex < 0) {
             showResult(qsTr("请选择布防时间模板"))
             return
@@ -119,10 +127,9 @@ Rectangle {
         var req = { "dp_id": chanId, "alarm_config": config() }
         lastSent = req
         saving = true
-        session.call("/sdk/v4/alarm/setconfig", JSON.stringify(req), page, function(ret, msg) {
+        api.alarm.setconfig(chanId, req.alarm_config, page, function(body, failure) {
             saving = false
-            var body = parse(ret, msg)
-            if (body && Number(body.ret) === 0)
+            if (!failure)
                 showResult(armed ? qsTr("布防成功") : qsTr("撤防成功"))
             else
                 showResult(armed ? qsTr("布防失败") : qsTr("撤防失败"))
@@ -286,7 +293,7 @@ Rectangle {
                     objectName: "saveConfig"
                     text: qsTr("保  存")
                     primary: true
-                    enabled: !page.saving && !page.busy
+                    enabled: !page.saving && !page.busy && page.readOk
                     onClicked: page.save()
                 }
                 BusyIndicator {
@@ -302,6 +309,14 @@ Rectangle {
                     color: "#2d8cf0"
                     font.pixelSize: 13
                 }
+            }
+
+            Text {
+                objectName: "readError"
+                visible: text !== ""
+                text: page.readError
+                color: "#e64340"
+                font.pixelSize: 13
             }
         }
     }

@@ -35,8 +35,10 @@ Window {
         message = out.refused ? qsTr("最多只能添加9张图片") : ""
     }
 
+    // A reply needs a text or a picture; the text may be left empty when pictures go.
     function submit() {
-        if (replyField.text.trim() === "" ) {
+        var text = replyField.text.trim() === "" ? "" : replyField.text
+        if (text === "" && replyPictures.length === 0) {
             message = qsTr("回复内容不能全为空格，请重新输入")
             replyField.text = ""
             return
@@ -46,10 +48,16 @@ Window {
         uploader.start(replyPictures)
     }
 
+    // Closes only when the platform took the reply; otherwise the text and the pictures stay.
     function send(keys) {
-        var req = { "chan_id": row.chanId, "inspect_id": row.id, "key_list": keys, "content": replyField.text }
-        session.call("/sdk/v4/inspection/message", JSON.stringify(req), detail, function(ret, msg) {
+        var text = replyField.text.trim() === "" ? "" : replyField.text
+        var req = { "chan_id": row.chanId, "inspect_id": row.id, "key_list": keys, "content": text }
+        api.inspection.message(req, detail, function(body, failure) {
             sending = false
+            if (failure) {
+                message = qsTr("提交失败")
+                return
+            }
             close()
             answered()
         })

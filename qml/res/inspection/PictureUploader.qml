@@ -33,9 +33,8 @@ QtObject {
         }
         var path = Inspection.localPath(rest.shift())
         var key = givenKeys.length > 0 ? givenKeys.shift() : app.getGuid()
-        session.call("/sdk/v4/icloud/upfileurl", JSON.stringify({ "key": key, "minute": 43200 }), uploader, function(ret, msg) {
-            var r = Common.parseObject(msg)
-            if (ret !== 0 || r === null || r.ret !== 0 || typeof r.url !== "string" || r.url === "") {
+        api.icloud.upfileurl(key, uploader, function(r, failure) {
+            if (failure) {
                 fail(done)
                 return
             }

@@ -9,6 +9,8 @@ Window {
     id: detail
     property var row: ({})
     property bool sending: false
+    // Why the verdict was not taken ("" when nothing went wrong).
+    property string message: ""
     signal answered()
 
     width: 560
@@ -21,11 +23,16 @@ Window {
     // 1 "合格", 0 "不合格".
     readonly property int verdict: passButton.checked ? 1 : 0
 
+    // Closes only when the platform took the verdict; otherwise it says so and stays open.
     function submit() {
         sending = true
-        var req = { "chan_id": row.chanId, "spot_check_id": row.id, "state": verdict, "content": "" }
-        session.call("/sdk/v4/spotcheck/post", JSON.stringify(req), detail, function(ret, msg) {
+        message = ""
+        api.spotcheck.post(row.chanId, row.id, verdict, detail, function(body, failure) {
             sending = false
+            if (failure) {
+                message = qsTr("提交失败")
+                return
+            }
             close()
             answered()
         })
@@ -47,6 +54,7 @@ Window {
                 RadioButton { id: passButton; objectName: "passButton"; text: qsTr("合格"); checked: true }
                 RadioButton { id: failButton; objectName: "failButton"; text: qsTr("不合格") }
             }
+            Text { objectName: "detailMessage"; text: detail.message; color: "#ed4014"; font.pixelSize: 13 }
         }
         Row {
             anchors { bottom: parent.bottom; bottomMargin: 14; horizontalCenter: parent.horizontalCenter }

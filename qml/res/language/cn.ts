@@ -354,10 +354,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>获取图片失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请先双击选择在线通道</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1542,6 +1538,10 @@
         <source>关闭</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>提交失败</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>IpConfig</name>
@@ -2377,6 +2377,10 @@
         <source>*保存后该设备下所有通道将同步更新</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>获取通道列表失败</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PlanTemplateEditor</name>
@@ -3096,6 +3100,10 @@
         <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>读取传感器配置失败</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SensorList</name>
@@ -3297,6 +3305,10 @@
         <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>读取传感器配置失败</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SpotChannelPicker</name>
@@ -3420,6 +3432,10 @@
     </message>
     <message>
         <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提交失败</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4331,6 +4347,157 @@
     </message>
     <message>
         <source>光强</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>calls</name>
+    <message>
+        <source>获取该员工账号授权目录失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出组织架构失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取平台信息失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加设备失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该设备已存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前设备不支持网络测试功能！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该分享码不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该分享设备已存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该分享码已失效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有权限操作分享通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组织结构ID不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观看失败...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备不在线...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对讲失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取图片失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取录像计划失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置录像计划失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取报警配置失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绑定失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户名或密码错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ipc服务端错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编码通道建立失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知错误,绑定失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道被占用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取设备信息失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取设备存储信息失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取设备网络信息失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>搜索失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据获取失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提交失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改点检失败</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -354,10 +354,6 @@
         <translation>Failed to get the alarm configuration</translation>
     </message>
     <message>
-        <source>获取图片失败</source>
-        <translation>Failed to get the picture</translation>
-    </message>
-    <message>
         <source>请先双击选择在线通道</source>
         <translation>Double-click an online channel first</translation>
     </message>
@@ -1558,6 +1554,10 @@ groups</translation>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>提交失败</source>
+        <translation>Submission failed</translation>
+    </message>
 </context>
 <context>
     <name>IpConfig</name>
@@ -2393,6 +2393,10 @@ groups</translation>
         <source>*保存后该设备下所有通道将同步更新</source>
         <translation>*Saving updates every channel of this device</translation>
     </message>
+    <message>
+        <source>获取通道列表失败</source>
+        <translation>Failed to get the channel list</translation>
+    </message>
 </context>
 <context>
     <name>PlanTemplateEditor</name>
@@ -3117,6 +3121,10 @@ groups</translation>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>读取传感器配置失败</source>
+        <translation>Failed to read the sensor settings</translation>
+    </message>
 </context>
 <context>
     <name>SensorList</name>
@@ -3318,6 +3326,10 @@ groups</translation>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>读取传感器配置失败</source>
+        <translation>Failed to read the sensor settings</translation>
+    </message>
 </context>
 <context>
     <name>SpotChannelPicker</name>
@@ -3446,6 +3458,10 @@ It cannot be restored</translation>
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>提交失败</source>
+        <translation>Submission failed</translation>
     </message>
 </context>
 <context>
@@ -4357,6 +4373,157 @@ It cannot be restored</translation>
     <message>
         <source>光强</source>
         <translation>Light </translation>
+    </message>
+</context>
+<context>
+    <name>calls</name>
+    <message>
+        <source>获取该员工账号授权目录失败</source>
+        <translation>Failed to get the authorised catalogue of this account</translation>
+    </message>
+    <message>
+        <source>修改失败</source>
+        <translation>Change failed</translation>
+    </message>
+    <message>
+        <source>导出组织架构失败</source>
+        <translation>Failed to export the organization</translation>
+    </message>
+    <message>
+        <source>获取平台信息失败</source>
+        <translation>Failed to get the platform information</translation>
+    </message>
+    <message>
+        <source>添加设备失败</source>
+        <translation>Failed to add the device</translation>
+    </message>
+    <message>
+        <source>该设备已存在</source>
+        <translation>This device exists already</translation>
+    </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation>Network connection failed</translation>
+    </message>
+    <message>
+        <source>当前设备不支持网络测试功能！</source>
+        <translation>This device does not support the network test!</translation>
+    </message>
+    <message>
+        <source>该分享码不存在</source>
+        <translation>This share code does not exist</translation>
+    </message>
+    <message>
+        <source>该分享设备已存在</source>
+        <translation>This shared device exists already</translation>
+    </message>
+    <message>
+        <source>该分享码已失效</source>
+        <translation>This share code has expired</translation>
+    </message>
+    <message>
+        <source>没有权限操作分享通道</source>
+        <translation>No permission for the shared channel</translation>
+    </message>
+    <message>
+        <source>组织结构ID不存在</source>
+        <translation>The organization ID does not exist</translation>
+    </message>
+    <message>
+        <source>观看失败...</source>
+        <translation>Failed to watch...</translation>
+    </message>
+    <message>
+        <source>设备不在线...</source>
+        <translation>Device offline...</translation>
+    </message>
+    <message>
+        <source>对讲失败</source>
+        <translation>Talk failed</translation>
+    </message>
+    <message>
+        <source>获取图片失败</source>
+        <translation>Failed to get the picture</translation>
+    </message>
+    <message>
+        <source>获取录像计划失败</source>
+        <translation>Failed to get the recording plan</translation>
+    </message>
+    <message>
+        <source>设置录像计划失败</source>
+        <translation>Failed to set the recording plan</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>No records</translation>
+    </message>
+    <message>
+        <source>获取报警配置失败</source>
+        <translation>Failed to get the alarm configuration</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Saving failed</translation>
+    </message>
+    <message>
+        <source>触发设备失败！</source>
+        <translation>Triggering failed!</translation>
+    </message>
+    <message>
+        <source>绑定失败</source>
+        <translation>Binding failed</translation>
+    </message>
+    <message>
+        <source>用户名或密码错误</source>
+        <translation>Wrong user name or password</translation>
+    </message>
+    <message>
+        <source>ipc服务端错误</source>
+        <translation>Camera server error</translation>
+    </message>
+    <message>
+        <source>编码通道建立失败</source>
+        <translation>Encoder channel could not be set up</translation>
+    </message>
+    <message>
+        <source>未知错误,绑定失败</source>
+        <translation>Unknown error, binding failed</translation>
+    </message>
+    <message>
+        <source>通道被占用</source>
+        <translation>Channel in use</translation>
+    </message>
+    <message>
+        <source>获取设备信息失败</source>
+        <translation>Failed to get the device information</translation>
+    </message>
+    <message>
+        <source>获取设备存储信息失败</source>
+        <translation>Failed to get the storage information</translation>
+    </message>
+    <message>
+        <source>获取设备网络信息失败</source>
+        <translation>Failed to get the network information</translation>
+    </message>
+    <message>
+        <source>搜索失败</source>
+        <translation>Search failed</translation>
+    </message>
+    <message>
+        <source>添加失败</source>
+        <translation>Failed to add</translation>
+    </message>
+    <message>
+        <source>数据获取失败</source>
+        <translation>Failed to get data</translation>
+    </message>
+    <message>
+        <source>提交失败</source>
+        <translation>Submission failed</translation>
+    </message>
+    <message>
+        <source>修改点检失败</source>
+        <translation>Failed to modify the spot check</translation>
     </message>
 </context>
 <context>

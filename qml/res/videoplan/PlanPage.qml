@@ -28,6 +28,10 @@ Rectangle {
     property bool saving: false
     // Answers of the last save: list of {dp_id, name, ok}.
     property var results: []
+    // The plan of the selected node was read; only then can it be saved.
+    property bool readOk: false
+    // Why the plan could not be read ("" when it was).
+    property string readError: ""
 
     readonly property alias rows: weekRows
     readonly property alias templateBox: templateChoice
@@ -43,43 +47,49 @@ Rectangle {
         resultTimer.restart()
     }
 
-    function parse(ret, msg) {
-        if (ret !== 0)
-            return null
-        try {
-            var o = JSON.parse(msg)
-            return o !== null && typeof o === "object" && !Array.isArray(o) ? o : null
-        } catch (e) {
-            return null
-        }
-    }
-
-    // A node of the tree was chosen.
+    // A node of the tree was chosen. The rows show only what was read for it; until the plan
+    // (and, for a device, its channel list) has been read, nothing can be saved.
     function select(kind, id, name) {
         dpId = id
         dpType = kind === "device" ? 2 : 1
         dpName = name
         channels = []
         channelsReady = dpType !== 2
+        readOk = false
+        readError = ""
         notice.text = ""
         result.text = ""
+        weekRows.clear()
+        templateChoice.currentIndex = -1
+        enableCheck.checked = false
+        recordType = 0
         if (dpType === 2)
             readChannels(id)
         readPlan()
     }
 
+    function readFailed(text) {
+        readOk = false
+        readError = text
+        weekRows.clear()
+        templateChoice.currentIndex = -1
+        enableCheck.checked = false
+        showResult(text)
+    }
+
     function readChannels(devId) {
-        session.call("/sdk/v4/channel/list", JSON.stringify({ "dev_id": devId }), page, function(ret, msg) {
+        api.channel.list(devId, page, function(body, failure) {
             if (devId !== dpId)
                 return
-            var body = parse(ret, msg)
+            if (failure) {
+                readFailed(qsTr("获取通道列表失败"))
+                return
+            }
             var list = []
-            if (body && Number(body.ret) === 0 && Array.isArray(body.chan_list)) {
-                for (var i = 0; i < body.chan_list.length; ++i) {
-                    var c = body.chan_list[i]
-                    if (c && c.chan_id !== undefined && String(c.chan_id) !== "")
-                        list.push({ "chan_id": String(c.chan_id), "chan_name": String(c.chan_name || c.chan_id) })
-                }
+            for (var i = 0; i < body.chan_list.length; ++i) {
+                var c = body.chan_list[i]
+                if (c && c.chan_id !== undefined && String(c.chan_id) !== "")
+                    list.push({ "chan_id": String(c.chan_id), "chan_name": String(c.chan_name || c.chan_id) })
             }
             channels = list
             channelsReady = true
@@ -89,24 +99,23 @@ Rectangle {
     function readPlan() {
         busy = true
         var asked = dpId
-        var req = { "dp_id": asked, "record_type": 0 }
-        session.call("/sdk/v4/record/getplan", JSON.stringify(req), page, function(ret, msg) {
+        api.record.getplan(asked, 0, page, function(body, failure) {
             if (asked !== dpId)
                 return
             busy = false
-            var body = parse(ret, msg)
-            if (!body || Number(body.ret) !== 0) {
-                weekRows.clear()
-                templateChoice.currentIndex = -1
-                showResult(qsTr("获取录像计划失败"))
+            if (failure) {
+                readFailed(failure.message !== "" ? failure.message : qsTr("获取录像计划失败"))
                 return
             }
+            if (readError !== "")
+                return
             enableCheck.checked = Number(body.record_enable) !== 0
             var index = Number(body.cur_index)
             templateChoice.currentIndex = index >= 0 && index < WeekPlan.templateCount && index === Math.floor(index) ? index : -1
             recordType = Number(body.record_type) === 1 ? 1 : 0
             var read = WeekPlan.planToDays(body.plan)
             weekRows.show(read.days)
+            readOk = true
             if (read.problems.length > 0) {
                 console.log("plan of " + asked + " mended:", read.problems.join(", "))
                 notice.text = qsTr("平台返回的录像计划有误,已忽略无效的时间段")
@@ -142,6 +151,8 @@ Rectangle {
             showResult(qsTr("请先双击选择设备或通道"))
             return
         }
+        if (!readOk)
+            return
         var targets = []
         if (dpType === 2) {
             for (var i = 0; i < channels.length; ++i)
@@ -170,9 +181,9 @@ Rectangle {
             return
         }
         var t = targets[i]
-        session.call("/sdk/v4/record/setplan", JSON.stringify(request(t.dp_id)), page, function(ret, msg) {
-            var body = parse(ret, msg)
-            var ok = body !== null && Number(body.ret) === 0
+        var r = request(t.dp_id)
+        api.record.setplan(r.dp_id, r.record_enable, r.record_type, r.cur_index, r.plan, page, function(body, failure) {
+            var ok = !failure
             done.push({ "dp_id": t.dp_id, "name": t.name, "ok": ok })
             var text = ok ? qsTr("设置录像配置成功") : qsTr("设置录像计划失败")
             showResult(targets.length > 1 ? text + " (" + (i + 1) + "/" + targets.length + ")" : text)
@@ -283,7 +294,7 @@ Rectangle {
                     objectName: "savePlan"
                     text: qsTr("保存配置")
                     primary: true
-                    enabled: !page.saving && !page.busy && page.channelsReady
+                    enabled: !page.saving && !page.busy && page.channelsReady && page.readOk
                     onClicked: page.save()
                 }
                 BusyIndicator {
@@ -307,6 +318,14 @@ Rectangle {
                 text: qsTr("*保存后该设备下所有通道将同步更新")
                 color: "#e64340"
                 font.pixelSize: 12
+            }
+
+            Text {
+                objectName: "readError"
+                visible: text !== ""
+                text: page.readError
+                color: "#e64340"
+                font.pixelSize: 13
             }
 
             Text {
