@@ -232,13 +232,21 @@ TestCase {
     function test_onlyAdministratorsAndEmployeesChange() {
         var page = openManager("admin", "admin123")
         compare(page.typeCode, 1)
-        var names = ["btnAdd", "btnImport", "btnRemove"]
+        var names = ["btnAdd", "btnImport"]
         for (var i = 0; i < names.length; ++i) {
             page.lastMessage = ""
             mouseClick(findChild(page, names[i]))
             compare(page.lastMessage, "没有权限进行此操作!")
         }
         verify(!page.addDialog.opened)
+        // "删除设备" asks for a selection first, whoever presses it; then for the right.
+        page.lastMessage = ""
+        mouseClick(findChild(page, "btnRemove"))
+        compare(page.lastMessage, "请先选择设备!")
+        page.devId = "3000005"
+        mouseClick(findChild(page, "btnRemove"))
+        compare(page.lastMessage, "没有权限进行此操作!")
+        verify(!page.confirm.opened)
     }
 
     function test_addResults_data() {
@@ -388,6 +396,53 @@ TestCase {
         // Nothing more goes out after the stop.
         wait(200)
         compare(requestCount("/sdk/v4/device/querytype") - types, asked)
+    }
+
+    // A new serial never keeps the channel maximum of the one typed before: not while its
+    // type is asked, not when the question fails.
+    function test_newSerialForgetsTheOldMaximum() {
+        var page = openManager("company", "company123")
+        var dlg = page.addDialog
+        mouseClick(findChild(page, "btnAdd"))
+        tryVerify(function() { return dlg.opened })
+        var eight = serial("KBXN8", 771)
+        typeText(dlg.idField, eight)
+        tryVerify(function() { return dlg.answeredFor === eight }, 5000)
+        compare(dlg.maxChan, 8)
+        compare(dlg.activeField.text, "8")
+        // Pending: the question for the next serial is held by the platform.
+        compare(sim({ "cmd": "delay_next", "path": "/sdk/v4/device/querytype", "ms": -1 }).ret, 0)
+        var other = serial("KBXC1", 772)
+        dlg.idField.text = other
+        dlg.idEdited()
+        compare(dlg.maxChan, 0)
+        compare(dlg.activeField.text, "")
+        compare(dlg.devType, "")
+        var released = 0
+        tryVerify(function() {
+            if (released === 0)
+                released += sim({ "cmd": "release" }).released
+            return released === 1
+        }, 5000)
+        tryVerify(function() { return dlg.answeredFor === other }, 5000)
+        compare(dlg.maxChan, 1)
+        // Failed: the question for a third serial is refused.
+        dlg.idField.text = eight
+        dlg.idEdited()
+        tryVerify(function() { return dlg.answeredFor === eight }, 5000)
+        compare(dlg.maxChan, 8)
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/device/querytype", "result": -8 }).ret, 0)
+        var third = serial("KBXC2", 773)
+        dlg.idField.text = third
+        dlg.idEdited()
+        tryVerify(function() { return dlg.answeredFor === third }, 5000)
+        compare(dlg.maxChan, 0)
+        compare(dlg.activeField.text, "0")
+        dlg.nameField.text = "第三台设备"
+        dlg.activeField.text = "4"
+        mouseClick(findChild(dlg.contentItem, "addOk"))
+        compare(page.lastMessage, "请输入正确的激活通道数")
+        dlg.close()
     }
 
     function test_removeDeviceAndShare() {
@@ -699,6 +754,37 @@ TestCase {
             compare(sent.dev_id, dev)
             compare(sent.force_update, 0)
         }
+    }
+
+    // A camera search that fails leaves the binding unknown: bound channels are not offered
+    // "绑定", and "一键绑定" binds nothing.
+    function test_failedSearchBindsNothing() {
+        var page = openManager("company", "company123")
+        var rootId = page.tree.rootId
+        compare(addThroughDialog(page, serial("KBXN4", 811), "搜索失败录像机", rootId), "")
+        var dev = childOfGroup(page, rootId, "搜索失败录像机")
+        page.selectDevice(dev)
+        tryCompare(page, "devFamily", 0)
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/config/searchipc", "result": -8 }).ret, 0)
+        openTab(page, 5)
+        var chans
+        tryVerify(function() { chans = page.tabLoader.item; return chans && chans.objectName === "channelConfig" && chans.rows.length === 4 && !chans.loading }, 5000)
+        verify(!chans.bindingKnown)
+        compare(chans.emptyText, "获取绑定信息失败")
+        verify(!freshChild(chans, "bind0").visible)
+        var binds = requestCount("/sdk/v4/config/bindipc")
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/config/searchipc", "ret": -1 }).ret, 0)
+        mouseClick(findChild(chans, "bindAll"))
+        tryVerify(function() { return page.confirm.opened })
+        answerYes(page.confirm)
+        tryVerify(function() { return !chans.loading && page.lastMessage === "绑定失败" }, 5000)
+        compare(requestCount("/sdk/v4/config/bindipc"), binds)
+        // "刷新" with a good search shows the bound channels again.
+        mouseClick(findChild(chans, "refreshChannels"))
+        tryVerify(function() { return !chans.loading && chans.bindingKnown && chans.rows.length === 4 }, 5000)
+        compare(chans.emptyText, "")
+        verify(chans.rows[0].addr !== "")
+        compare(freshChild(chans, "bind0").text, "解绑")
     }
 
     // "一键绑定" searches the recorder's network and binds the cameras found to the free

@@ -271,6 +271,33 @@ TestCase {
         compare(sim({ "cmd": "last_request", "path": "/sdk/v4/spotcheck/post" }).request.state, 0)
     }
 
+    // "消息状态" of the spot-check list filters by the verdict: the request carries eva_state.
+    function test_spotCheckStateFilter_data() {
+        return [
+            { tag: "not judged", index: 3, eva: -2, state: -1 },
+            { tag: "passed", index: 1, eva: 1, state: 1 },
+            { tag: "failed", index: 2, eva: 0, state: 0 },
+            { tag: "all", index: 0, eva: -1, state: null }
+        ]
+    }
+
+    function test_spotCheckStateFilter(data) {
+        var page = openModule("spotcheckmsg")
+        var box = findChild(page, "stateBox")
+        box.currentIndex = data.index
+        page.advancedSearch()
+        tryVerify(function() { return !page.busy }, 10000)
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/spotcheck/history" }).request.eva_state, data.eva)
+        if (data.state !== null) {
+            verify(page.rows.length > 0 || page.emptyText !== "")
+            for (var i = 0; i < page.rows.length; ++i)
+                compare(page.rows[i].state, data.state)
+        } else {
+            var states = page.rows.map(function(r) { return r.state })
+            verify(states.indexOf(-1) >= 0 && (states.indexOf(0) >= 0 || states.indexOf(1) >= 0), JSON.stringify(states))
+        }
+    }
+
     function test_spotCheckVerdict() {
         var page = openModule("spotcheckmsg")
         var row = firstRow(page, function(r) { return r.state === -1 })

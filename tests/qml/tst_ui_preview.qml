@@ -897,4 +897,89 @@ TestCase {
         compare(JSON.parse(store.load("CollectID")).length, 0)
         store.setTableUserName("")
     }
+
+    // A failed online-state query marks nothing offline: the favourites keep their marks and
+    // can still be opened.
+    function test_favouritesKeepMarksWithoutAnAnswer() {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        store.setTableUserName("admin")
+        store.store("CollectID", "[]")
+        store.setTableUserName("")
+        page.treePanel.addFavourite(rows[0].id)
+        var fav = "_" + rows[0].id + "_收藏夹"
+        var model = page.treePanel.model
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/device/getonlinestate", "ret": -1 }).ret, 0)
+        var before = sim({ "cmd": "last_request", "path": "/sdk/v4/device/getonlinestate" }).count || 0
+        var checks = page.treePanel.favouriteChecks
+        page.treePanel.loadChildren("002", "")
+        tryVerify(function() { return page.treePanel.favouriteChecks === checks + 1 }, 10000)
+        compare(model.getItemIcon(fav), 4)
+        store.setTableUserName("admin")
+        compare(JSON.parse(store.load("CollectID"))[0].collect_icon, 4)
+        store.store("CollectID", "[]")
+        store.setTableUserName("")
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/device/getonlinestate" }).count || 0, before)
+    }
+
+    // A text search takes every page of the answer, not only the first.
+    function test_searchTakesEveryPage() {
+        var page = openPreview("admin", "admin123")
+        rootOf(page)
+        var all = []
+        var api = null
+        for (var i = 0; i < root.data.length; ++i)
+            if (root.data[i].device && root.data[i].device.alllist)
+                api = root.data[i]
+        verify(api !== null)
+        api.device.alllist(1, 5000, "", testCase, function(r) { all = r.dev_list })
+        tryVerify(function() { return all.length > 0 }, 10000)
+        // A text shared by at least five devices of this account.
+        var counts = {}
+        var cond = ""
+        for (var k = 0; k < all.length && cond === ""; ++k) {
+            var key = String(all[k].dev_name).substring(0, 2)
+            counts[key] = (counts[key] || 0) + 1
+            if (counts[key] >= 7)
+                cond = key
+        }
+        verify(cond !== "", "a common name start")
+        var want = all.filter(function(d) {
+            return String(d.dev_name).toLowerCase().indexOf(cond.toLowerCase()) >= 0
+                   || String(d.dev_serial).toLowerCase().indexOf(cond.toLowerCase()) >= 0 || String(d.dev_id) === cond
+        })
+        verify(want.length >= 7)
+        sim({ "cmd": "page_limit", "rows": 2 })
+        page.treePanel.search(cond)
+        tryVerify(function() { return !page.treePanel.searching }, 20000)
+        sim({ "cmd": "page_limit", "rows": 0 })
+        var model = page.treePanel.model
+        var missing = want.filter(function(d) {
+            if (Number(d.is_share) !== 0)
+                return false
+            return model.getItemname(String(d.dev_id)) === ""
+        })
+        compare(missing.map(function(d) { return d.dev_name }), [])
+    }
+
+    // "观看所有频道" on a folder that was never opened opens the online channels under it.
+    function test_watchAllOnAFolderNeverOpened() {
+        var page = openPreview("admin", "admin123")
+        var top = rootOf(page)
+        var model = page.treePanel.model
+        var kids = childrenOf(page, top)
+        // The smallest folder with devices below it.
+        var groups = []
+        page.treePanel.loader.children(top, function(nodes) { groups = groups.concat(nodes) }, function() {})
+        tryVerify(function() { return !page.treePanel.loader.busy && groups.length > 0 }, 10000)
+        var folders = groups.filter(function(n) { return Number(n.gtype) !== 3 && Number(n.dev_num) > 0 && Number(n.is_sub_platform) !== 1 })
+        folders.sort(function(a, b) { return Number(a.dev_num) - Number(b.dev_num) })
+        verify(folders.length > 0)
+        var folder = String(folders[0].gid)
+        compare(model.getAllItemInfoByParentID(folder).length, 0)
+        page.treePanel.openAllUnder(folder, model.getItemContext(folder))
+        tryVerify(function() { return page.wall.openCount() > 0 }, 20000)
+        // The folder itself was not opened for it.
+        compare(model.getAllItemInfoByParentID(folder).length, 0)
+    }
 }

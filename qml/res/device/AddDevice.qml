@@ -60,7 +60,10 @@ Popup {
             devType = ""
             return
         }
+        // Nothing of the previous serial's answer stays: no family, no channel maximum.
         devType = ""
+        maxChan = 0
+        activeField.text = ""
         queried = ""
         answeredFor = ""
         // Asked once the operator pauses, not on every key.
@@ -75,20 +78,20 @@ Popup {
         if (Dev.isShareCode(id) || id === "" || id.length < 2)
             return
         queried = id
-        session.call("/sdk/v4/device/querytype", JSON.stringify({ "dev_serial": id }), dlg, function(ret, msg) {
+        api.device.querytype(id, dlg, function(o, failure) {
             if (queried !== id || Dev.isShareCode(idField.text))
                 return
             answeredFor = id
-            var o = Common.parseObject(msg)
-            if (ret === 0 && o && o.ret === 0) {
-                devType = String(o.dev_type || "")
+            if (!failure) {
+                devType = String(o.dev_type)
                 maxChan = Math.max(0, Number(o.chan_count) || 0)
                 activeField.text = String(maxChan)
             } else {
                 devType = ""
+                maxChan = 0
                 activeField.text = "0"
-                if (o && typeof o.msg === "string" && o.msg !== "")
-                    manager.notify(o.msg)
+                if (failure.said)
+                    manager.notify(failure.said)
             }
         })
     }
@@ -113,30 +116,28 @@ Popup {
         var gid = org.orgId
         if (share) {
             var req = { "share_code": idField.text, "group_id": gid, "chan_name": nameField.text }
-            session.call("/sdk/v4/channel/add_share_channel", JSON.stringify(req), dlg, function(ret, msg) {
+            api.channel.add_share_channel(req.share_code, req.group_id, req.chan_name, dlg, function(o, failure) {
                 busy = false
-                var o = Common.parseObject(msg)
-                if (ret === 0 && o && o.ret === 0) {
+                if (!failure) {
                     close()
                     manager.tree.reloadGroup(gid)
                     return
                 }
-                manager.notify(tr(Dev.shareMessage(o && ret === 0 ? o.ret : undefined)))
+                manager.notify(failure.message)
             })
             return
         }
         var add = { "dev_serial": idField.text, "active_chan": Number(activeField.text), "dev_name": nameField.text,
                     "dev_location": "", "dev_type": devType, "dev_addr": addrField.text, "org_id": gid,
                     "disable": 0, "language": golbal.languagetype === 1 ? 2 : 0 }
-        session.call("/sdk/v4/device/add", JSON.stringify(add), dlg, function(ret, msg) {
+        api.device.add(add, dlg, function(o, failure) {
             busy = false
-            var o = Common.parseObject(msg)
-            if (ret === 0 && o && o.ret === 0) {
+            if (!failure) {
                 close()
                 manager.tree.reloadGroup(gid)
                 return
             }
-            manager.notify(tr(Dev.addMessage(o && ret === 0 ? o.ret : undefined)))
+            manager.notify(failure.message)
         })
     }
 

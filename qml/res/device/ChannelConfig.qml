@@ -15,6 +15,8 @@ Item {
     property var cameras: []
     property bool loading: false
     property string emptyText: ""
+    // The recorder's search answered, so the rows' addresses tell bound from free.
+    property bool bindingKnown: false
     readonly property alias bindDialog: bindDialog
     readonly property alias editDialog: editDialog
 
@@ -23,9 +25,8 @@ Item {
     function load() {
         loading = true
         emptyText = ""
-        session.call("/sdk/v4/channel/list", JSON.stringify({ "dev_id": manager.devId }), tab, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            var list = ret === 0 && o && o.ret === 0 && Array.isArray(o.chan_list) ? o.chan_list : []
+        api.channel.list(manager.devId, tab, function(o, failure) {
+            var list = !failure ? o.chan_list : []
             var out = []
             for (var i = 0; i < list.length; ++i) {
                 var c = list[i] || {}
@@ -44,11 +45,23 @@ Item {
         })
     }
 
-    // Cameras the recorder finds; their bound channel fills the rows' address columns.
+    // Cameras the recorder finds; their bound channel fills the rows' address columns. When
+    // the search fails nobody knows what is bound: the rows offer neither "绑定" nor "解绑"
+    // and done(false) is called.
     function search(done) {
-        session.call("/sdk/v4/config/searchipc", JSON.stringify({ "dev_id": manager.devId, "time": 1 }), tab, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            cameras = ret === 0 && o && o.ret === 0 && Array.isArray(o.ipc_info) ? o.ipc_info : []
+        api.config.searchipc(manager.devId, tab, function(o, failure) {
+            if (failure) {
+                cameras = []
+                bindingKnown = false
+                emptyText = rows.length > 0 ? qsTr("获取绑定信息失败") : emptyText
+                if (typeof done === "function")
+                    done(false)
+                return
+            }
+            bindingKnown = true
+            if (emptyText === qsTr("获取绑定信息失败"))
+                emptyText = ""
+            cameras = o.ipc_info
             var out = rows.slice()
             for (var i = 0; i < out.length; ++i) {
                 out[i].addr = ""
@@ -65,33 +78,19 @@ Item {
             }
             rows = out
             if (typeof done === "function")
-                done()
+                done(true)
         })
     }
 
-    function bindMessage(ret) {
-        switch (ret) {
-        case 204101: return qsTr("用户名或密码错误")
-        case 204102: return qsTr("ipc服务端错误")
-        case 204103: return qsTr("编码通道建立失败")
-        case 204104: return qsTr("未知错误,绑定失败")
-        case 204105: return qsTr("通道被占用")
-        }
-        return qsTr("绑定失败")
-    }
-
     function bind(row, info, done) {
-        session.call("/sdk/v4/config/bindipc", JSON.stringify({ "chan_id": row.chan_id, "ipc_info": info }), tab, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            var ok = ret === 0 && o && o.ret === 0
+        api.config.bindipc(row.chan_id, info, tab, function(o, failure) {
             if (typeof done === "function")
-                done(ok, ok ? "" : bindMessage(ret === 0 && o ? o.ret : undefined))
+                done(!failure, failure ? failure.message : "")
         })
     }
 
     function unbind(list) {
-        var req = { "dev_id": manager.devId, "unbind_list": list, "mode": 0 }
-        session.call("/sdk/v4/config/unbindipc", JSON.stringify(req), tab, function(ret, msg) {
+        api.config.unbindipc(manager.devId, list, tab, function() {
             load()
         })
     }
@@ -119,7 +118,12 @@ Item {
     function bindAll() {
         manager.confirm.ask(qsTr("提示"), qsTr("是否一键绑定?"), function() {
             loading = true
-            search(function() {
+            search(function(known) {
+                if (!known) {
+                    loading = false
+                    manager.notify(qsTr("绑定失败"))
+                    return
+                }
                 var free = []
                 for (var i = 0; i < rows.length; ++i)
                     if (rows[i].addr === "")
@@ -156,16 +160,13 @@ Item {
             return false
         }
         var r = rows[i]
-        session.call("/sdk/v4/device/name", JSON.stringify({ "dp_id": r.chan_id, "dp_name": name }), tab, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0) {
+        api.device.name(r.chan_id, name, tab, function(o, failure) {
+            if (failure) {
                 manager.notify(qsTr("修改失败"))
                 return
             }
-            session.call("/sdk/v4/channel/setlabelname", JSON.stringify({ "chan_id": r.chan_id, "label_name": label }), tab,
-                         function(ret2, msg2) {
-                var o2 = Common.parseObject(msg2)
-                manager.notify(ret2 === 0 && o2 && o2.ret === 0 ? qsTr("修改成功") : qsTr("修改失败"))
+            api.channel.setlabelname(r.chan_id, label, tab, function(o2, failure2) {
+                manager.notify(!failure2 ? qsTr("修改成功") : qsTr("修改失败"))
                 load()
             })
         })
@@ -239,9 +240,11 @@ Item {
                             }
                             Text {
                                 objectName: "bind" + index
+                                visible: tab.bindingKnown
                                 text: modelData.addr === "" ? qsTr("绑定") : qsTr("解绑"); color: "#2d8cf0"; font.pixelSize: 12
                                 MouseArea {
                                     anchors.fill: parent
+                                    enabled: tab.bindingKnown
                                     onClicked: modelData.addr === "" ? bindDialog.bindRow(index) : tab.unbindRow(index)
                                 }
                             }

@@ -95,9 +95,8 @@ Rectangle {
                 notify(qsTr("原设备已删除"))
             return
         }
-        session.call("/sdk/v4/device/detail", JSON.stringify({ "dev_id": id }), page, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0 || page.devId !== id)
+        api.device.detail(id, page, function(o, failure) {
+            if (failure || page.devId !== id)
                 return
             devFamily = Dev.family(o.dev_type)
             devOnline = String(o.dev_onlie) === "1" ? 1 : 0
@@ -113,28 +112,30 @@ Rectangle {
         return true
     }
 
+    // Without a selection every account hears that first; the right to remove comes next.
     function removeSelected() {
-        if (denied())
-            return
         if (devId === "") {
             notify(qsTr("请先选择设备!"))
             return
         }
+        if (denied())
+            return
         var id = devId
         var shared = devShared
         var chan = shareChanId
         var serial = devSerial
         confirm.ask(qsTr("确认删除"), qsTr("确实要删除设备吗?"), function() {
-            var path = shared ? "/sdk/v4/channel/delete_share_channel" : "/sdk/v4/device/remove"
-            var req = shared ? { "chan_id": chan } : { "dev_id": id, "dev_serial": serial }
-            session.call(path, JSON.stringify(req), page, function(ret, msg) {
-                var o = Common.parseObject(msg)
-                if (ret !== 0 || !o || o.ret !== 0)
+            var removed = function(o, failure) {
+                if (failure)
                     return
                 tree.removeNode(id)
                 if (page.devId === id)
                     resetTabs()
-            })
+            }
+            if (shared)
+                api.channel.delete_share_channel(chan, page, removed)
+            else
+                api.device.remove(id, serial, page, removed)
         })
     }
 
@@ -143,10 +144,9 @@ Rectangle {
             return
         exporting = true
         var req = { "flag": 0, "language": golbal.languagetype === 1 ? 1 : 0 }
-        session.call("/sdk/v4/group/export", JSON.stringify(req), page, function(ret, msg) {
+        api.group["export"](req.language, page, function(o, failure) {
             exporting = false
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0 || typeof o.uri !== "string") {
+            if (failure) {
                 notify(qsTr("导出组织架构失败"))
                 return
             }
@@ -174,9 +174,8 @@ Rectangle {
 
     Component.onCompleted: {
         app.setTableUserName(app.load("user"))
-        session.call("/sdk/v4/user/info", JSON.stringify({ "flag": 0 }), page, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0)
+        api.user.info(page, function(o, failure) {
+            if (failure)
                 return
             typeCode = Number(o.type_code) || 0
             groupType = Number(o.group_type) || 0

@@ -40,14 +40,13 @@ Rectangle {
     function loadPage(index) {
         var f = JSON.parse(JSON.stringify(filter))
         f.orgId = orgTree.chosenId
-        var path = inspection ? "/sdk/v4/inspection/history" : "/sdk/v4/spotcheck/history"
         busy = true
         rows = []
         emptyText = ""
-        session.call(path, JSON.stringify(Inspection.historyRequest(kind, f, index)), msgPage, function(ret, msg) {
+        var history = inspection ? api.inspection.history : api.spotcheck.history
+        history(Inspection.historyRequest(kind, f, index), msgPage, function(r, failure) {
             busy = false
-            var r = Common.parseObject(msg)
-            if (ret !== 0 || r === null || r.ret !== 0) {
+            if (failure) {
                 emptyText = qsTr("数据获取失败")
                 return
             }
@@ -82,7 +81,7 @@ Rectangle {
             f.replyMust = [-1, 1, 0][Math.max(0, mustBox.currentIndex)]
             f.label = labelBox.currentIndex > 0 ? labels[labelBox.currentIndex - 1] : "全部"
         } else {
-            f.dispState = f.replyState
+            f.evaState = [-1, 1, 0, -2][Math.max(0, stateBox.currentIndex)]
         }
         filter = f
         searched = true
@@ -164,7 +163,9 @@ Rectangle {
                 id: stateBox
                 objectName: "stateBox"
                 width: 100; height: 30
-                model: [qsTr("全部"), qsTr("已处理"), qsTr("未处理")]
+                // Inspections: handled or not; spot checks: the verdict, or none yet.
+                model: msgPage.inspection ? [qsTr("全部"), qsTr("已处理"), qsTr("未处理")]
+                                          : [qsTr("全部"), qsTr("合格"), qsTr("不合格"), qsTr("未处理")]
             }
             Text { visible: msgPage.inspection; text: qsTr("是否必须回复："); height: 30; verticalAlignment: Text.AlignVCenter }
             ComboBox {

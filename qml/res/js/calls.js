@@ -192,6 +192,7 @@ function request(name, args) {
 }
 
 // A reply of operation `name`: { result: the parsed body } or { failure: {code, kind, message} }
+// (a refusal also carries `said`, the platform's `msg`)
 // where kind is "transport" (no usable answer), "body" (not a JSON object with `ret`), "ret"
 // (the platform refused) or "member" (a member the screens need is missing). Never both.
 function answer(name, transport, text) {
@@ -207,8 +208,12 @@ function answer(name, transport, text) {
     if (o === null || typeof o !== "object" || Array.isArray(o) || !isKind(o.ret, "number"))
         return { "failure": failure(op, NotAnObject, "body") }
     var ret = Number(o.ret)
-    if (ret !== 0)
-        return { "failure": failure(op, ret, "ret") }
+    if (ret !== 0) {
+        var f = failure(op, ret, "ret")
+        // The platform's own words, for the few screens that show them (plain text, capped).
+        f.said = typeof o.msg === "string" ? o.msg.substring(0, 200) : ""
+        return { "failure": f }
+    }
     var need = (op && op.need) || {}
     for (var m in need)
         if (!isKind(o[m], need[m]))

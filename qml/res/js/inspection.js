@@ -117,6 +117,8 @@ function historyRequest(kind, filter, page) {
         req.label_name = !filter.label || filter.label === "全部" ? "" : filter.label
     } else {
         req.disp_state = filter.dispState === undefined ? -1 : filter.dispState
+        // -1 every message, 1 "合格", 0 "不合格", -2 not judged yet.
+        req.eva_state = filter.evaState === undefined ? -1 : filter.evaState
         req.org_id_list = filter.orgId ? [filter.orgId] : []
     }
     return req

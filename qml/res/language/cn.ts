@@ -657,26 +657,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>用户名或密码错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ipc服务端错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编码通道建立失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未知错误,绑定失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通道被占用</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>绑定失败</source>
         <translation type="unfinished"></translation>
     </message>
@@ -770,6 +750,10 @@
     </message>
     <message>
         <source>解绑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取绑定信息失败</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2105,6 +2089,14 @@
         <source>保存</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>合格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MoreConditionsDialog</name>
@@ -2591,14 +2583,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备不在线...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>观看失败...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>暂停中...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2758,6 +2742,10 @@
     </message>
     <message>
         <source>重新加载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部分设备加载失败</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

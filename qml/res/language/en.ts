@@ -657,26 +657,6 @@
         <translation>This device has no channels</translation>
     </message>
     <message>
-        <source>用户名或密码错误</source>
-        <translation>Wrong user name or password</translation>
-    </message>
-    <message>
-        <source>ipc服务端错误</source>
-        <translation>Camera server error</translation>
-    </message>
-    <message>
-        <source>编码通道建立失败</source>
-        <translation>Encoder channel could not be set up</translation>
-    </message>
-    <message>
-        <source>未知错误,绑定失败</source>
-        <translation>Unknown error, binding failed</translation>
-    </message>
-    <message>
-        <source>通道被占用</source>
-        <translation>Channel in use</translation>
-    </message>
-    <message>
         <source>绑定失败</source>
         <translation>Binding failed</translation>
     </message>
@@ -771,6 +751,10 @@
     <message>
         <source>解绑</source>
         <translation>Unbind</translation>
+    </message>
+    <message>
+        <source>获取绑定信息失败</source>
+        <translation>Failed to get the binding information</translation>
     </message>
 </context>
 <context>
@@ -2121,6 +2105,14 @@ groups</translation>
         <source>保存</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>合格</source>
+        <translation>Qualified</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Unqualified</translation>
+    </message>
 </context>
 <context>
     <name>MoreConditionsDialog</name>
@@ -2607,14 +2599,6 @@ groups</translation>
         <translation>Not supported by the device</translation>
     </message>
     <message>
-        <source>设备不在线...</source>
-        <translation>Device offline...</translation>
-    </message>
-    <message>
-        <source>观看失败...</source>
-        <translation>Failed to watch...</translation>
-    </message>
-    <message>
         <source>暂停中...</source>
         <translation>Paused...</translation>
     </message>
@@ -2775,6 +2759,10 @@ groups</translation>
     <message>
         <source>重新加载</source>
         <translation>Reload</translation>
+    </message>
+    <message>
+        <source>部分设备加载失败</source>
+        <translation>Some devices could not be loaded</translation>
     </message>
 </context>
 <context>

@@ -223,26 +223,21 @@ Rectangle {
         year = y; month = m; day = d
         speedCode = 0
         previousSpeedCode = 0
-        session.call("/sdk/v4/channel/ability", JSON.stringify({ "chan_id": chnid }), win, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            win.speedEnabled = ret === 0 && o !== null && o.ability !== undefined && Number(o.ability.rep_speed) === 1
+        api.channel.ability(chnid, win, function(o, failure) {
+            win.speedEnabled = !failure && Number(o.ability.rep_speed) === 1
         })
         requestPlayback(false)
     }
 
     function requestPlayback(again) {
-        session.call("/sdk/v4/record/playback", JSON.stringify({ "chan_id": chnid, "form": 0 }), win, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret === 0 && o !== null && Common.str(o.playback_context) !== "") {
+        // An offline device answers `ret` -20005: "设备不在线..."; any other failure "观看失败...".
+        api.record.playback(chnid, win, function(o, failure) {
+            if (!failure) {
                 win.rejoining = again
                 player.source = o.playback_context
                 player.start()
-            } else if (again) {
-                return // the end's message stays
-            } else if (ret === -20005) {
-                win.statusText = qsTr("设备不在线...")
-            } else {
-                win.statusText = qsTr("观看失败...")
+            } else if (!again) {
+                win.statusText = failure.message
             }
         })
     }
@@ -257,15 +252,12 @@ Rectangle {
 
     function requestHourIndex() {
         var utc = ifUtcTime
-        var req = { "chan_id": chnid, "from": 0, "utc": utc,
-                    "time": Pb.hourIndexTime(year, month, day, utc, utcOffset) }
         var y = year, m = month, d = day
         indexPending = true
-        session.call("/sdk/v4/record/hourindex", JSON.stringify(req), win, function(ret, msg) {
+        api.record.hourindex(chnid, utc, Pb.hourIndexTime(year, month, day, utc, utcOffset), win, function(o, failure) {
             if (y !== win.year || m !== win.month || d !== win.day)
                 return
-            var o = Common.parseObject(msg)
-            win.spans = (ret === 0 && o !== null) ? Pb.spanMinutes(o.region, utc, win.utcOffset, y, m, d) : []
+            win.spans = !failure ? Pb.spanMinutes(o.region, utc, win.utcOffset, y, m, d) : []
             win.indexPending = false
             if (win.sync) {
                 win.sync.placed(win)

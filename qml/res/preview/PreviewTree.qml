@@ -4,6 +4,7 @@ import QtQuick.Controls 2.12
 import "../control"
 import "../js/common.js" as Common
 import "../js/preview.js" as Preview
+import "../js/orgtree.js" as OrgTree
 
 // The monitoring-point tree of the preview: favourites ("收藏夹", id "002") on top, then
 // the organisation loaded page by page, devices with their channels, search by text.
@@ -18,6 +19,7 @@ Item {
     signal notice(string text)
 
     property alias tree: treeView
+    readonly property alias loader: loader
     readonly property alias model: treeView.item
     readonly property string favouritesId: "002"
     // Channel id -> tree ids showing it (for online pushes and playing marks).
@@ -62,37 +64,43 @@ Item {
         nodesOfChannel = {}
         model.addItem("", favouritesId, qsTr("收藏夹"), "", 0, 1, 0, 0)
         model.toUpdate()
-        loadGroup("", "", 1)
+        loadGroup("", "")
     }
 
-    // Children of an organisation node (gid "" for the top), page after page.
-    function loadGroup(gid, parentId, pageIndex) {
+    OrgTreeLoader {
+        id: loader
+        catalogue: api
+        flag: 0
+        pageSize: 500
+    }
+
+    // Children of an organisation node (gid "" for the top), page after page. A page that
+    // fails keeps the nodes already added; a node that got nothing can be opened again.
+    function loadGroup(gid, parentId) {
         ++panel.pendingLoads
-        session.call("/sdk/v4/group/list", JSON.stringify({ "page_index": pageIndex, "page_size": 500,
-                                                           "gid": gid, "flag": 0 }), panel, function(ret, msg) {
-            panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (!o || !Array.isArray(o.group_list)) {
-                if (gid !== "")
-                    model.setItemContext(gid, Common.str(model.getItemContext(gid)))
-                panel.loadFailed = true
-                return
-            }
-            panel.loadFailed = false
-            var list = o.group_list
+        var added = 0
+        var top = ""
+        loader.children(gid, function(nodes) {
             if (gid === "") {
-                if (list.length > 0) {
-                    addNode("", list[0])
-                    model.toUpdate()
-                    loadGroup(Common.str(list[0].gid), Common.str(list[0].gid), 1)
+                if (top === "" && nodes.length > 0) {
+                    addNode("", nodes[0])
+                    top = Common.str(nodes[0].gid)
                 }
                 return
             }
-            for (var i = 0; i < list.length; ++i)
-                addNode(parentId, list[i])
-            if (Common.num(o.all_size) > pageIndex * Common.num(o.page_size || 500))
-                loadGroup(gid, parentId, pageIndex + 1)
-            else
+            for (var i = 0; i < nodes.length; ++i)
+                if (addNode(parentId, nodes[i]))
+                    ++added
+        }, function(ok) {
+            panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
+            panel.loadFailed = !ok
+            if (gid === "") {
+                model.toUpdate()
+                if (top !== "")
+                    loadGroup(top, top)
+                return
+            }
+            if (ok || added > 0)
                 model.setItemExpand(parentId, 3)
         })
     }
@@ -102,11 +110,9 @@ Item {
     function addNode(parentId, n) {
         var gid = Common.str(n.gid)
         var name = Common.str(n.gname)
-        if (Common.num(n.gtype) !== 3) {
-            model.addItem(parentId, gid, name, "", 0, Common.num(n.has_sub_node) ? 1 : 0, 0, 1)
-            return
-        }
-        var online = Common.num(n.status) === 1
+        if (Common.num(n.gtype) !== 3)
+            return model.addItem(parentId, gid, name, "", 0, Common.num(n.has_sub_node) ? 1 : 0, 0, 1)
+        var online = OrgTree.isOnline(n.status)
         var sub = Common.num(n.is_sub_platform) === 1
         var share = Common.num(n.is_share) !== 0
         var shareState = Common.num(n.share_state)
@@ -116,40 +122,42 @@ Item {
         if (share) {
             // A shared camera is one channel shown as a leaf.
             var chans = Array.isArray(n.dev_chanes) ? n.dev_chanes : []
-            if (chans.length === 0)
-                return
+            if (chans.length === 0 || !chans[0])
+                return false
             var chanId = Common.str(chans[0].chan_id)
             var usable = online && shareState === 0
             var prefix = shareState === 1 || shareState === 2 ? qsTr("(已失效)") : shareState === 3 ? qsTr("(已删除)") : ""
             ctx.isChan = 1
             ctx.parentID = gid
             var id = "_" + chanId + "_" + ancestorsSuffix(parentId)
-            model.addItem(parentId, id, prefix + name, contextText(ctx), usable ? 10 : 12, 0, 0, usable ? 1 : 0)
+            if (!model.addItem(parentId, id, prefix + name, contextText(ctx), usable ? 10 : 12, 0, 0, usable ? 1 : 0))
+                return false
             rememberChannel(chanId, id)
-            return
+            return true
         }
-        var icon = sub ? 14 : sjcj ? (online ? 16 : 18) : (online ? 6 : 8)
-        model.addItem(parentId, gid, name, contextText(ctx), icon, Common.num(n.has_sub_node) ? 1 : 0, 0, online ? 1 : 0)
+        return model.addItem(parentId, gid, name, contextText(ctx), OrgTree.deviceIcon(n),
+                             Common.num(n.has_sub_node) ? 1 : 0, 0, online ? 1 : 0)
     }
 
     // Channels of a device node.
     function loadChannels(nodeId, info) {
         ++panel.pendingLoads
         var devId = Common.str(info.devId)
-        session.call("/sdk/v4/channel/list", JSON.stringify({ "dev_id": devId }), panel, function(ret, msg) {
+        api.channel.list(devId, panel, function(o, failure) {
             panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (!o || o.ret !== 0 || !Array.isArray(o.chan_list))
+            if (failure)
                 return
             var suffix = ancestorsSuffix(nodeId)
             for (var i = 0; i < o.chan_list.length; ++i) {
                 var c = o.chan_list[i]
+                if (!c || typeof c !== "object")
+                    continue
                 var chanId = Common.str(c.chan_id)
-                var online = Common.num(c.status) === 1
+                var online = OrgTree.isOnline(c.status)
                 var ctx = { "isChan": 1, "isShare": 0, "shareState": 0, "isSubPlatform": Common.num(info.isSubPlatform),
                             "nodeName": Common.str(c.chan_name), "parentID": devId, "isSJCJ": Common.num(info.isSJCJ) }
                 var id = "_" + chanId + "_" + suffix
-                model.addItem(nodeId, id, Common.str(c.chan_name), contextText(ctx), online ? 4 : 2, 0, 0, online ? 1 : 0)
+                model.addItem(nodeId, id, Common.str(c.chan_name), contextText(ctx), OrgTree.channelIcon(c.status), 0, 0, online ? 1 : 0)
                 rememberChannel(chanId, id)
             }
             model.setItemExpand(nodeId, 3)
@@ -169,7 +177,7 @@ Item {
         if (info && Number(info.isChan) !== 1)
             loadChannels(id, info)
         else
-            loadGroup(id, id, 1)
+            loadGroup(id, id)
     }
 
     // ---- favourites ("CollectID" in the user table)
@@ -222,7 +230,7 @@ Item {
                 model.delItem(rows[r].id)
         for (var i = 0; i < list.length; ++i) {
             var e = list[i]
-            var online = [4, 5, 6, 7, 10, 11, 16, 17].indexOf(Number(e.collect_icon)) >= 0
+            var online = OrgTree.isOnlineIcon(e.collect_icon)
             model.addItem(favouritesId, e.ID, Common.str(e.Name), Common.str(e.collect_conText),
                           Number(e.collect_icon), Number(e.collect_Eexpand) ? 1 : 0, 0, online ? 1 : 0)
             var info = Preview.nodeInfo(e.collect_conText)
@@ -231,6 +239,9 @@ Item {
         }
         model.setItemExpand(favouritesId, 3)
     }
+
+    // Online-state answers taken for the favourites (good or not).
+    property int favouriteChecks: 0
 
     // Opens the favourites with fresh online marks.
     function refreshFavourites() {
@@ -241,9 +252,14 @@ Item {
             if (d !== "" && devs.indexOf(d) < 0)
                 devs.push(d)
         }
-        session.call("/sdk/v4/device/getonlinestate", JSON.stringify({ "dev_id_list": devs }), panel, function(ret, msg) {
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            var online = o && Array.isArray(o.list) ? o.list.map(String) : []
+        api.device.getonlinestate(devs, panel, function(o, failure) {
+            panel.favouriteChecks += 1
+            // Without an answer the stored marks stay as they are: nothing is marked offline.
+            if (failure) {
+                panel.showFavourites(mine)
+                return
+            }
+            var online = o.list.map(String)
             var marked = Preview.markFavourites(mine, online)
             var me = panel.account()
             var others = panel.favourites().filter(function(e) { return e.User !== me })
@@ -314,11 +330,9 @@ Item {
             return
         }
         ++panel.pendingLoads
-        session.call("/sdk/v4/channel/list2", JSON.stringify({ "dev_id": "", "keyword": searchField.text.trim(),
-                                                              "label_name_list": labels }), panel, function(ret, msg) {
+        api.channel.list2("", searchField.text.trim(), labels, panel, function(o, failure) {
             panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (!o || !Array.isArray(o.list))
+            if (failure)
                 return
             model.delAllItem()
             model.toUpdate()
@@ -326,8 +340,10 @@ Item {
             model.addItem("", panel.favouritesId, qsTr("收藏夹"), "", 0, 1, 0, 0)
             for (var i = 0; i < o.list.length; ++i) {
                 var c = o.list[i]
+                if (!c || typeof c !== "object" || Common.str(c.dev_id) === "")
+                    continue
                 var devId = Common.str(c.dev_id)
-                var devOn = Common.str(c.dev_state) === "1"
+                var devOn = OrgTree.isOnline(c.dev_state)
                 var sub = Common.num(c.is_sub_platform) === 1
                 if (model.getItemname(devId) === "") {
                     var dctx = { "isChan": 0, "isShare": 0, "shareState": 0, "isSubPlatform": sub ? 1 : 0,
@@ -335,7 +351,7 @@ Item {
                     model.addItem("", devId, Common.str(c.dev_name), panel.contextText(dctx), sub ? 14 : (devOn ? 6 : 8), 3, 0, devOn ? 1 : 0)
                 }
                 var chanId = Common.str(c.chan_id)
-                var on = Common.str(c.chan_state) === "1"
+                var on = OrgTree.isOnline(c.chan_state)
                 var ctx = { "isChan": 1, "isShare": 0, "shareState": 0, "isSubPlatform": sub ? 1 : 0,
                             "nodeName": Common.str(c.chan_name), "parentID": devId, "isSJCJ": 0 }
                 var id = "_" + chanId + "_" + Common.str(c.dev_name)
@@ -364,9 +380,8 @@ Item {
         MouseArea {
             anchors.fill: parent
             onClicked: {
-                session.call("/sdk/v4/user/labelname", JSON.stringify({ "flag": 0 }), panel, function(ret, msg) {
-                    var o = ret === 0 ? Common.parseObject(msg) : null
-                    panel.labelNames = o && Array.isArray(o.name_list) ? o.name_list.map(String) : []
+                api.user.labelname(0, panel, function(o, failure) {
+                    panel.labelNames = failure ? [] : o.name_list.map(String)
                     labelMenu.popup(labelButton, 0, labelButton.height)
                 })
             }
@@ -414,28 +429,27 @@ Item {
             return
         }
         ++panel.pendingLoads
-        session.call("/sdk/v4/device/alllist", JSON.stringify({ "page_index": 1, "page_size": 500, "condition": text.trim() }),
-                     panel, function(ret, msg) {
+        var found = []
+        searching = true
+        loader.search(text.trim(), function(nodes) {
+            found = found.concat(nodes)
+        }, function(ok) {
             panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (!o || !Array.isArray(o.dev_list))
+            searching = false
+            // A failed search with nothing found leaves the tree as it was.
+            if (!ok && found.length === 0)
                 return
             model.delAllItem()
             model.toUpdate()
             panel.nodesOfChannel = {}
             model.addItem("", panel.favouritesId, qsTr("收藏夹"), "", 0, 1, 0, 0)
-            for (var i = 0; i < o.dev_list.length; ++i) {
-                var d = o.dev_list[i]
-                var chans = Array.isArray(d.chan_list) ? d.chan_list : []
-                var n = { "gid": d.dev_id, "gname": d.dev_name, "gtype": 3, "status": Common.str(d.dev_onlie) === "1" ? 1 : 0,
-                          "is_sub_platform": d.is_sub_platform, "is_share": d.is_share, "share_state": d.share_state,
-                          "dev_type": d.dev_type, "has_sub_node": chans.length > 0 ? 1 : 0,
-                          "dev_chanes": chans.map(function(c) { return { "chan_id": c.chan_id, "name": c.chan_name, "status": c.status } }) }
-                panel.addNode("", n)
-            }
+            for (var i = 0; i < found.length; ++i)
+                panel.addNode("", found[i])
             model.toUpdate()
         })
     }
+
+    property bool searching: false
 
     XTreeView {
         id: treeView
@@ -461,7 +475,7 @@ Item {
             selectId = id
             if (icon !== 0 && typeof golbal !== "undefined") {
                 golbal.titleBarname = "  " + name
-                golbal.titleBarStatus = [4, 5, 6, 7, 10, 11, 16, 17].indexOf(icon) >= 0 ? qsTr(" [已在线]") : qsTr(" [未在线]")
+                golbal.titleBarStatus = OrgTree.isOnlineIcon(icon) ? qsTr(" [已在线]") : qsTr(" [未在线]")
             }
         }
         onContextMenu: panel.showMenu(pos, id, context, expand)
@@ -501,9 +515,14 @@ Item {
         return out
     }
 
-    // Opens every online channel under a node; a device not loaded yet is loaded first.
+    // Opens every online channel under a node; a device not loaded yet is loaded first, a
+    // folder is asked for all the devices under it, opened or not.
     function openAllUnder(id, context) {
         var info = Preview.nodeInfo(context)
+        if (!info && id !== favouritesId) {
+            openAllInFolder(id)
+            return
+        }
         var rows = channelsUnder(id)
         if (rows.length === 0 && info && Number(info.isChan) !== 1) {
             pendingOpenAll = id
@@ -519,6 +538,41 @@ Item {
             var name = Number(ci.isShare) === 1 ? rows[i].text : parentName + "-" + rows[i].text
             openChannel(rows[i].id, rows[i].context, name, rows[i].text, Number(ci.isSJCJ) === 1)
         }
+    }
+
+    // The online channels of devices found under a folder, as the tree would show them.
+    function openAllInFolder(gid) {
+        ++panel.pendingLoads
+        var suffix = ancestorsSuffix(gid)
+        loader.devicesUnder(gid, function(devices, failure) {
+            panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
+            if (failure)
+                panel.notice(qsTr("部分设备加载失败"))
+            for (var i = 0; i < devices.length; ++i) {
+                var d = devices[i]
+                var devId = Common.str(d.gid)
+                var devName = Common.str(d.gname)
+                var share = Common.num(d.is_share) !== 0
+                if (!OrgTree.isOnline(d.status) || (share && Common.num(d.share_state) !== 0))
+                    continue
+                var chans = Array.isArray(d.dev_chanes) ? d.dev_chanes : []
+                for (var k = 0; k < chans.length; ++k) {
+                    var c = chans[k]
+                    if (!c || typeof c !== "object" || !OrgTree.isOnline(c.status) || Common.str(c.chan_id) === "")
+                        continue
+                    var chanName = Common.str(c.name)
+                    var ctx = { "isChan": 1, "isShare": share ? 1 : 0, "shareState": 0,
+                                "isSubPlatform": Common.num(d.is_sub_platform) === 1 ? 1 : 0,
+                                "nodeName": share ? devName : chanName, "parentID": devId,
+                                "isSJCJ": Common.str(d.dev_type) === "SJCJ" ? 1 : 0 }
+                    var nodeId = "_" + Common.str(c.chan_id) + "_" + suffix + (share ? "" : "-" + devName)
+                    openChannel(nodeId, contextText(ctx), share ? devName : devName + "-" + chanName,
+                                share ? devName : chanName, ctx.isSJCJ === 1)
+                    if (share)
+                        break
+                }
+            }
+        })
     }
 
     property string pendingOpenAll: ""
