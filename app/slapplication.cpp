@@ -1,6 +1,7 @@
 #include "slapplication.h"
 
 #include "clientfolders.h"
+#include "outsideinput.h"
 #include "pcapplication.h"
 #include "platform/desktopshell.h"
 #include "services/appservices.h"
@@ -164,10 +165,27 @@ QString SLApplication::getGuid()
 
 void SLApplication::doUploadFile(QString strUrl, QString strPath, int ctx)
 {
+    // The address comes from the platform's answer: only http(s), never a local file.
+    const QString refusal = outside::urlRefusal(strUrl);
+    if (!refusal.isEmpty()) {
+        qWarning().noquote() << "[uploadFile] address refused:" << refusal;
+        emit responseUploadFile(ctx, -1);
+        return;
+    }
+    strPath = platform::localPathFromFileUrl(strPath);
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > outside::kPictureBytes) {
+        qWarning().noquote() << "[uploadFile] cannot read or too large:" << file.size();
+        emit responseUploadFile(ctx, -1);
+        return;
+    }
+    const QByteArray content = file.read(outside::kPictureBytes);
+    file.close();
     auto *manager = new QNetworkAccessManager(this);
     connect(manager, &QNetworkAccessManager::finished, this, [this, ctx, manager](QNetworkReply *reply) {
-        const QByteArray body = reply->readAll();
-        qDebug().noquote() << "[uploadFile]" << QString::fromUtf8(body);
+        // The answer is a short JSON text; a longer one is not read whole.
+        const QByteArray body = reply->read(64 * 1024);
+        qDebug().noquote() << "[uploadFile]" << outside::capText(QString::fromUtf8(body), outside::kLoggedAnswerChars);
         reply->deleteLater();
         manager->deleteLater();
         if (body.isEmpty()) {
@@ -180,16 +198,41 @@ void SLApplication::doUploadFile(QString strUrl, QString strPath, int ctx)
     });
     QNetworkRequest request{QUrl(strUrl)};
     request.setRawHeader("Content-Type", "application/octet-stream");
-    strPath = platform::localPathFromFileUrl(strPath);
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        manager->deleteLater();
-        emit responseUploadFile(ctx, -1);
-        return;
-    }
-    const QByteArray content = file.readAll();
-    file.close();
+    // A redirect could lead to another scheme; the address named is the one used.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     manager->put(request, content);
+}
+
+QString SLApplication::safeFileName(QString raw)
+{
+    return outside::safeName(raw);
+}
+
+QString SLApplication::fileUnder(QString folder, QString fileName)
+{
+    const outside::Placed placed = outside::placeUnder(platform::localPathFromFileUrl(folder), fileName);
+    if (!placed.ok())
+        qWarning().noquote() << "file name refused:" << placed.error;
+    return placed.path;
+}
+
+bool SLApplication::pathInside(QString folder, QString path)
+{
+    return outside::liesUnder(platform::localPathFromFileUrl(folder), platform::localPathFromFileUrl(path));
+}
+
+bool SLApplication::isTransferUrl(QString url)
+{
+    const QString refusal = outside::urlRefusal(url);
+    if (!refusal.isEmpty())
+        qWarning().noquote() << "address refused:" << refusal;
+    return refusal.isEmpty();
+}
+
+void SLApplication::downRecording(QString url, QString savePath, qlonglong seconds)
+{
+    m_downloadCaps.insert(url, outside::recordingBytes(seconds));
+    downPackVeido(url, savePath);
 }
 
 QString SLApplication::deviceUnique()
@@ -234,8 +277,24 @@ void SLApplication::openFileDir(QString path)
     m_platform->openFileDir(path);
 }
 
+// A download the gate refuses ends at once as failed, before anything is fetched.
+bool SLApplication::refuseDownload(const QString &url, const QString &savePath)
+{
+    QString refusal = outside::urlRefusal(url);
+    if (refusal.isEmpty())
+        refusal = outside::pathRefusal(savePath);
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << "download refused:" << refusal;
+    m_downloadCaps.remove(url);
+    emit downFinish(url, tr("下载失败"));
+    return true;
+}
+
 void SLApplication::getPackHeard(QString url, QString savePath)
 {
+    if (refuseDownload(url, savePath))
+        return;
     probeAndReport(m_alive, url, savePath);
 }
 
@@ -279,6 +338,9 @@ void SLApplication::probeAndReport(const std::shared_ptr<AliveToken> &token, con
 
 void SLApplication::downPackVeido(QString url, QString savePath)
 {
+    if (refuseDownload(url, savePath))
+        return;
+    const qint64 cap = m_downloadCaps.take(url);
     const QString parent = QFileInfo(savePath).absolutePath();
     if (!QDir(parent).exists()) {
         qDebug().noquote() << parent;
@@ -288,12 +350,19 @@ void SLApplication::downPackVeido(QString url, QString savePath)
         QMutexLocker locker(&m_transferLock);
         m_transfers[url] = savePath;
     }
-    QNetworkReply *reply = m_network->get(QNetworkRequest(QUrl(url)));
-    m_downloads.insert(reply, std::make_shared<DownloadFile>(savePath));
+    QNetworkRequest request{QUrl(url)};
+    // Redirects stay on http(s) (Qt's default policy refuses https to http).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_network->get(request);
+    // Streamed to disk and capped: a recording by its span, anything else by a fixed cap.
+    m_downloads.insert(reply, std::make_shared<DownloadFile>(savePath, cap > 0 ? cap : outside::kUnspannedDownloadBytes));
     connect(reply, &QNetworkReply::downloadProgress, this, &SLApplication::updateDataReadProgress);
     connect(reply, &QIODevice::readyRead, this, [this, reply] {
-        if (auto file = m_downloads.value(reply))
-            file->write(reply->readAll());
+        auto file = m_downloads.value(reply);
+        if (file && !file->write(reply->readAll()) && file->overCap()) {
+            qWarning().noquote() << "download over its cap, ended:" << file->received();
+            reply->abort();
+        }
     });
 }
 
@@ -313,6 +382,8 @@ void SLApplication::cancelDownload(QString url)
 
 void SLApplication::td_downPackVeido(QString url, QString savePath)
 {
+    if (refuseDownload(url, savePath))
+        return;
     // The task reaches this object only through the token, which the destructor clears.
     std::shared_ptr<AliveToken> token = m_alive;
     m_transferTask = QtConcurrent::run(QThreadPool::globalInstance(),

@@ -77,6 +77,16 @@ public slots:
     void openFileDir(QString path);
     void getPackHeard(QString url, QString savePath);
     void downPackVeido(QString url, QString savePath);
+    // A recording of `seconds` downloaded into savePath; the span bounds its size.
+    void downRecording(QString url, QString savePath, qlonglong seconds);
+    // The file-name maker for platform names and ids (see outsideinput.h).
+    QString safeFileName(QString raw);
+    // `fileName` made safe inside `folder`; "" (and a log line saying why) when refused.
+    QString fileUnder(QString folder, QString fileName);
+    // True when `path` lies inside `folder` (links resolved).
+    bool pathInside(QString folder, QString path);
+    // True when the platform's address may be fetched: http or https only.
+    bool isTransferUrl(QString url);
     void td_downPackVeido(QString url, QString savePath);
     // Ends the downloads of a URL still in flight: they finish as failed and leave no file.
     void cancelDownload(QString url);
@@ -110,6 +120,7 @@ public slots:
 
 private:
     void construct(const QString &appDir);
+    bool refuseDownload(const QString &url, const QString &savePath);
     QString faceImageRoot();
 
     ISysApplication *m_platform = nullptr;
@@ -120,6 +131,8 @@ private:
     QFuture<void> m_transferTask;
     // Downloads in flight and the temporary files they stream into (GUI thread only).
     QHash<QNetworkReply *, std::shared_ptr<DownloadFile>> m_downloads;
+    // Size caps of recording downloads not yet started, by URL (GUI thread only).
+    QHash<QString, qint64> m_downloadCaps;
     // Lets probe tasks on pool threads reach this object only while it lives.
     struct AliveToken
     {

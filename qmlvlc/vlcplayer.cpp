@@ -1,5 +1,9 @@
 #include "vlcplayer.h"
 
+#include "outsideinput.h"
+
+#include <QDebug>
+
 #include <QMutexLocker>
 #include <QPointer>
 #include <vlc/vlc.h>
@@ -85,9 +89,16 @@ void VlcPlayer::play()
         setState(Error);
         return;
     }
+    // Cloud clips are web addresses from the platform: anything but http(s) (a local path,
+    // file:, ftp: ...) is refused before libvlc sees it.
+    const QString refusal = outside::urlRefusal(m_mrl);
+    if (!refusal.isEmpty()) {
+        qWarning().noquote() << "QmlVlc: address refused:" << refusal;
+        setState(Error);
+        return;
+    }
     const QByteArray location = m_mrl.toUtf8();
-    libvlc_media_t *media = m_mrl.contains("://") ? libvlc_media_new_location(m_vlc, location.constData())
-                                                  : libvlc_media_new_path(m_vlc, location.constData());
+    libvlc_media_t *media = libvlc_media_new_location(m_vlc, location.constData());
     if (!media) {
         setState(Error);
         return;

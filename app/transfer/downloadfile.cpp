@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-DownloadFile::DownloadFile(const QString &targetPath)
+DownloadFile::DownloadFile(const QString &targetPath, qint64 maxBytes) : m_maxBytes(maxBytes)
 {
     const QFileInfo target(targetPath);
     m_file = std::make_unique<QTemporaryFile>(target.absolutePath() + "/." + target.fileName() + ".XXXXXX.part");
@@ -22,6 +22,13 @@ bool DownloadFile::write(const QByteArray &data)
 {
     if (!m_file || m_failed)
         return false;
+    m_received += data.size();
+    if (m_maxBytes > 0 && m_received > m_maxBytes) {
+        m_overCap = true;
+        m_failed = true;
+        m_file.reset(); // the temporary file goes at once, not when the reply ends
+        return false;
+    }
     if (m_file->write(data) != data.size())
         m_failed = true;
     return !m_failed;

@@ -119,8 +119,14 @@ TestCase {
         var s = new Date(2026, 2, 5, 8, 0).getTime() / 1000
         compare(Cloud.clipText(s, s + 600), "2026-03-05 08:00-08:10")
         compare(Cloud.clipGroups([{ "chan_id": "1", "playback_list": [] },
-                                  { "chan_id": "2", "playback_list": [{ "start_ts": 1, "end_ts": 2, "html5_url": "u" }] }]),
-                [{ "chan_id": "2", "clips": [{ "start_ts": 1, "end_ts": 2, "html5_url": "u" }] }])
+                                  { "chan_id": "2", "playback_list": [{ "start_ts": 1, "end_ts": 2, "html5_url": "http://h/u" }] }]),
+                [{ "chan_id": "2", "clips": [{ "start_ts": 1, "end_ts": 2, "html5_url": "http://h/u" }] }])
+        // Only web addresses: a local path, file:, ftp: or an address without host is dropped.
+        var refused = ["/home/op/x.mp4", "file:///etc/passwd", "ftp://h/c.mp4", "http:///x", "C:/x.mp4", "", 7]
+        for (var k = 0; k < refused.length; ++k)
+            compare(Cloud.clipGroups([{ "chan_id": "3", "playback_list": [{ "start_ts": 1, "end_ts": 2, "html5_url": refused[k] }] }]),
+                    [], String(refused[k]))
+        verify(Cloud.isWebAddress("HTTPS://cloud.example.com/clip.m3u8"))
         compare(Cloud.rows([{ "chan_id": "2", "clips": [{ "start_ts": s, "end_ts": s + 60, "html5_url": "u" }] }], { "2": "门-通道" }),
                 [{ "text": "门-通道", "url": "" }, { "text": "2026-03-05 08:00-08:01", "url": "u" }])
     }

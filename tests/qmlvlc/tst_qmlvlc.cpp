@@ -121,6 +121,29 @@ private slots:
         QCOMPARE(player.frames(), 0);
     }
 
+    // A clip address from the platform that is not http(s) never reaches libvlc: the
+    // player is in error at once, before any opening.
+    void refusedAddresses_data()
+    {
+        QTest::addColumn<QString>("mrl");
+        QTest::newRow("bare local path") << QStringLiteral("/etc/hostname");
+        QTest::newRow("file url") << QStringLiteral("file:///etc/hostname");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1:1/clip.mp4");
+        QTest::newRow("smb") << QStringLiteral("smb://host/share/clip.mp4");
+        QTest::newRow("relative") << QStringLiteral("clips/1.mp4");
+    }
+    void refusedAddresses()
+    {
+        QFETCH(QString, mrl);
+        VlcPlayer player;
+        QList<int> seen;
+        recordStates(player, &seen);
+        player.play(mrl);
+        QCOMPARE(player.state(), int(VlcPlayer::Error));
+        QVERIFY(!seen.contains(VlcPlayer::Opening));
+        QCOMPARE(player.frames(), 0);
+    }
+
     void stopAndPlayAgain()
     {
         VlcPlayer player;

@@ -34,7 +34,8 @@ QtObject {
         var path = Inspection.localPath(rest.shift())
         var key = givenKeys.length > 0 ? givenKeys.shift() : app.getGuid()
         api.icloud.upfileurl(key, uploader, function(r, failure) {
-            if (failure) {
+            // The upload address must be a web address: a file: or local path is never written.
+            if (failure || !app.isTransferUrl(r.url)) {
                 fail(done)
                 return
             }

@@ -39,6 +39,12 @@ function clipText(startTs, endTs) {
             + pad(s.getHours()) + ":" + pad(s.getMinutes()) + "-" + pad(e.getHours()) + ":" + pad(e.getMinutes())
 }
 
+// A clip address the player may open: http(s) with a host. A local path, file:, ftp: and
+// the like are dropped here (the player refuses them as well).
+function isWebAddress(url) {
+    return typeof url === "string" && url.length <= 4096 && /^https?:\/\/[^\/?#@\s]+/i.test(url)
+}
+
 // The channels of the answer that have clips: [{chan_id, clips: [{start_ts, end_ts, html5_url}]}].
 function clipGroups(allList) {
     var out = []
@@ -51,7 +57,7 @@ function clipGroups(allList) {
         var clips = []
         for (var j = 0; j < g.playback_list.length; ++j) {
             var c = g.playback_list[j]
-            if (c && typeof c.html5_url === "string" && c.html5_url !== "")
+            if (c && isWebAddress(c.html5_url))
                 clips.push({ "start_ts": Number(c.start_ts), "end_ts": Number(c.end_ts), "html5_url": c.html5_url })
         }
         if (clips.length > 0)

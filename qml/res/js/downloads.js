@@ -41,7 +41,7 @@ function load(text) {
 function normalised(e) {
     return { "chnid": String(e.chnid || ""), "type": Number(e.type) || 0, "fileSize": Number(e.fileSize) || 0,
              "fileName": String(e.fileName || ""), "isDowning": e.isDowning === true, "isDelete": e.isDelete === true,
-             "url": String(e.url || ""), "savePath": String(e.savePath || "") }
+             "url": String(e.url || ""), "savePath": String(e.savePath || ""), "seconds": Number(e.seconds) || 0 }
 }
 
 function save(list) {

@@ -227,6 +227,8 @@ function visibleTools(opts) {
 // Snapshot and recording file name (without folder and extension): channel id, then
 // year-month-day-hour-minute-second where month, hour, minute and second from 1 to 9
 // get a leading "0" and the day none. withId false omits the channel id.
+// The name is a proposal: it carries the platform's channel id, so the screens place it
+// with app.fileUnder (the file-name maker), which cleans it and keeps it inside the folder.
 function captureName(chanId, date, withId) {
     function two(n) {
         return (n >= 1 && n <= 9) ? "0" + n : String(n)

@@ -29,12 +29,15 @@ Item {
         store()
     }
 
-    // Starts an HTTP download of a prepared recording into savePath.
-    function addHttp(chnid, fileName, url, savePath) {
+    // Starts an HTTP download of a prepared recording of `seconds` into savePath; the span
+    // bounds the size the download may reach.
+    function addHttp(chnid, fileName, url, savePath, seconds) {
         var list = entries.slice()
-        list.push(Dl.entry(chnid, Dl.TRANSFERRING, fileName, url, savePath))
+        var e = Dl.entry(chnid, Dl.TRANSFERRING, fileName, url, savePath)
+        e.seconds = Number(seconds) || 0
+        list.push(e)
         changed(list)
-        app.downPackVeido(url, savePath)
+        app.downRecording(url, savePath, e.seconds)
     }
 
     // An entry for a download made by a player; returns its index.
@@ -77,7 +80,7 @@ Item {
         list[index].isDowning = true
         list[index].fileSize = 0
         changed(list)
-        app.downPackVeido(e.url, e.savePath)
+        app.downRecording(e.url, e.savePath, Number(e.seconds) || 0)
     }
 
     Connections {
@@ -176,6 +179,7 @@ Item {
                 color: index % 2 ? "#f3f3f3" : "#ffffff"
                 Text {
                     anchors { left: parent.left; leftMargin: 6; right: stateLabel.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                    textFormat: Text.PlainText
                     text: modelData.fileName
                     elide: Text.ElideMiddle
                     font.pixelSize: 12
@@ -185,6 +189,7 @@ Item {
                     id: stateLabel
                     objectName: "queueState"
                     anchors { right: buttons.left; rightMargin: 10; verticalCenter: parent.verticalCenter }
+                    textFormat: Text.PlainText
                     text: queue.stateText(modelData)
                     font.pixelSize: 12
                     color: modelData.type === Dl.FAILED ? "#d03030" : "#333333"

@@ -94,16 +94,24 @@ Rectangle {
     // one, otherwise the window's player replays the span into the file.
     function download(w, startMin, endMin, fileName, folder) {
         var path = Dl.joinPath(folder, fileName)
+        if (!app.pathInside(folder, path)) {
+            noticeBox.msgText = qsTr("下载失败")
+            noticeBox.show()
+            return
+        }
         var req = { "chan_id": w.chnid, "start_ts": Pb.epochOfMinute(w.year, w.month, w.day, startMin),
                     "end_ts": Pb.epochOfMinute(w.year, w.month, w.day, endMin) }
         session.call("/sdk/v4/record/file", JSON.stringify(req), page, function(ret, msg) {
             var o = Common.parseObject(msg)
             var url = ret === 0 && o !== null ? Common.str(o.down_url) : ""
+            // Only an http(s) address is fetched; anything else is replayed by the player.
+            if (url !== "" && !app.isTransferUrl(url))
+                url = ""
             if (url !== "") {
                 w.pause()
                 w.statusText = qsTr("正在下载中...")
                 w.downloadUrl = url
-                downloadQueue.addHttp(w.chnid, fileName, url, path)
+                downloadQueue.addHttp(w.chnid, fileName, url, path, (endMin - startMin) * 60)
                 return
             }
             // The player replays the span into the file: the window leaves the common clock.
@@ -134,6 +142,7 @@ Rectangle {
         color: "#3a3a3a"
         Text {
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: hideButton.shown ? "\u2039" : "\u203a"
             color: "#cccccc"
             font.pixelSize: 12

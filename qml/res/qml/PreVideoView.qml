@@ -344,14 +344,18 @@ Rectangle {
         }
     }
 
-    function savePath(key, ext) {
-        var folder = Preview.folder(typeof app !== "undefined" ? app.load(key) : "")
-        return folder + Preview.captureName(chanId, new Date(), true) + ext
+    // The file of a snapshot or recording: the channel id goes through the file-name maker
+    // and the path must lie inside the save folder; "" when it cannot.
+    function savePath(key, ext, withId) {
+        if (typeof app === "undefined")
+            return ""
+        return app.fileUnder(app.load(key), Preview.captureName(chanId, new Date(), withId !== false) + ext)
     }
 
     // Snapshot of the shown picture; the saved path, or "".
     function snapshot() {
-        var path = player.getPicture(savePath("ScreenShot_Path", ".jpg"))
+        var file = savePath("ScreenShot_Path", ".jpg")
+        var path = file === "" ? "" : player.getPicture(file)
         if (path === "")
             return ""
         notice(qsTr("截图成功"))
@@ -366,6 +370,8 @@ Rectangle {
             logAction("停止录像", chnName, 2, recordPath)
         } else {
             recordPath = savePath("Record_Path", ".mp4")
+            if (recordPath === "")
+                return
             player.startRecord(recordPath)
             recording = true
             logAction("开始录像", chnName, 2, recordPath)
@@ -547,8 +553,8 @@ Rectangle {
     // "添加巡检": a snapshot, then the account's catalogue and the channel's site are
     // checked before the add-inspection page opens.
     function addInspection() {
-        var folder = Preview.folder(typeof app !== "undefined" ? app.load("ScreenShot_Path") : "")
-        var path = player.getPicture(folder + Preview.captureName(chanId, new Date(), false) + ".jpg")
+        var file = savePath("ScreenShot_Path", ".jpg", false)
+        var path = file === "" ? "" : player.getPicture(file)
         if (path === "")
             return
         ask("/sdk/v4/user/authcatalog", { "flag": 0 }, function(o) {
@@ -674,6 +680,7 @@ Rectangle {
         anchors.top: parent.top
         anchors.topMargin: 4
         anchors.horizontalCenter: parent.horizontalCenter
+        textFormat: Text.PlainText
         text: view.chnLabel
         color: "#f0f0f0"
         font.pixelSize: 12
@@ -698,6 +705,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
             text: view.statusText
             color: "#ff3030"
             font.pixelSize: 13
@@ -706,6 +714,7 @@ Rectangle {
             objectName: "noticeText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: view.noticeText
             color: "#21c262"
             font.pixelSize: 13
@@ -716,6 +725,7 @@ Rectangle {
     Text {
         objectName: "nameText"
         anchors { left: parent.left; bottom: parent.bottom; leftMargin: 8; bottomMargin: 6 }
+        textFormat: Text.PlainText
         text: qsTr("通道名称:") + view.chnName
         color: "#f0f0f0"
         font.pixelSize: 12
