@@ -5,12 +5,17 @@
 #include "netsdk.h"
 #include "playaudio.h"
 #include "playvideo.h"
+#include "outsideinput.h"
 #include "services/appservices.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QRunnable>
+#include <QThreadPool>
 #include <cstdlib>
 
 namespace {
@@ -18,12 +23,21 @@ namespace {
 using callbackregistry::fromUser;
 using callbackregistry::toUser;
 
-// A face picture on its way to the callback thread.
-struct FaceTask
+// Face pictures are decoded and written on a worker of their own, one at a time, never
+// on the network core's threads; at most kFaceQueue wait, later ones are dropped.
+constexpr int kFaceQueue = 4;
+std::atomic<int> g_facesWaiting{0};
+
+QThreadPool &facePool()
 {
-    int key;
-    QByteArray jpeg;
-};
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(5000);
+        return p;
+    }();
+    return *pool;
+}
 
 struct PendingControl
 {
@@ -174,17 +188,28 @@ void MediaStream::dispatch(int msgId, const unsigned char *body, size_t len)
         return;
     }
     case WordNotice:
-        emit notifyWord(noticeText(body, len));
+        // Side messages are short texts; a longer one is not copied to the GUI thread.
+        if (len <= size_t(outside::kPushBytes))
+            emit notifyWord(noticeText(body, len));
         return;
     case FaceArea:
-        emit faceArea(noticeText(body, len));
+        if (len <= size_t(outside::kPushBytes))
+            emit faceArea(noticeText(body, len));
         return;
     case FacePicture: {
-        if (!body || len == 0)
+        // Only while a face view wants them, and only a picture of sensible size.
+        if (!m_facePictures.load() || !body || len == 0 || len > size_t(outside::kPictureBytes))
             return;
-        // Decoding and writing a picture is no work for the event thread.
-        auto *task = new FaceTask{m_key.load(), QByteArray(reinterpret_cast<const char *>(body), int(len))};
-        netsdk_cb_post(saveFacePictureTask, task, 0);
+        if (g_facesWaiting.fetch_add(1) >= kFaceQueue) {
+            g_facesWaiting.fetch_sub(1);
+            return;
+        }
+        const int key = m_key.load();
+        QByteArray jpeg(reinterpret_cast<const char *>(body), int(len));
+        facePool().start(QRunnable::create([key, jpeg] {
+            saveFacePicture(key, jpeg);
+            g_facesWaiting.fetch_sub(1);
+        }));
         return;
     }
     default:
@@ -192,28 +217,31 @@ void MediaStream::dispatch(int msgId, const unsigned char *body, size_t len)
     }
 }
 
-void MediaStream::saveFacePictureTask(void *arg, int)
+void MediaStream::setFacePictures(bool wanted)
 {
-    auto *task = static_cast<FaceTask *>(arg);
-    callbackregistry::withObject<MediaStream>(task->key, [task](MediaStream *stream) {
-        stream->saveFacePicture(reinterpret_cast<const unsigned char *>(task->jpeg.constData()),
-                                size_t(task->jpeg.size()));
-    });
-    delete task;
+    m_facePictures.store(wanted);
 }
 
-void MediaStream::saveFacePicture(const unsigned char *body, size_t len)
+// On the face worker: the picture's size is read from its header before anything is
+// decoded; the file is announced only while the stream's attempt lives.
+void MediaStream::saveFacePicture(int key, const QByteArray &jpeg)
 {
-    if (!body || len == 0)
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "JPG");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || size.width() > outside::kFacePictureSide
+        || size.height() > outside::kFacePictureSide)
         return;
-    const QImage picture = QImage::fromData(body, int(len), "JPG");
+    const QImage picture = reader.read();
     if (picture.isNull())
         return;
     const QString appDir = clientfolders::current().appDir;
-    const auto pathOf = [&appDir](const QString &key) {
-        const QString folder = appDir + QStringLiteral("/") + appservices::faceImageRelativeFolder(key);
+    const auto pathOf = [&appDir](const QString &name) {
+        const QString folder = appDir + QStringLiteral("/") + appservices::faceImageRelativeFolder(name);
         QDir().mkpath(folder);
-        return folder + key + QStringLiteral(".jpg");
+        return folder + name + QStringLiteral(".jpg");
     };
     // Two pictures within one millisecond must not share a file: the later one takes the
     // next free millisecond.
@@ -221,6 +249,10 @@ void MediaStream::saveFacePicture(const unsigned char *body, size_t len)
     QString path = pathOf(QString::number(ms));
     while (QFile::exists(path))
         path = pathOf(QString::number(++ms));
-    if (picture.save(path, "JPG"))
-        emit faceImgPath(path);
+    if (!picture.save(path, "JPG"))
+        return;
+    const bool announced = callbackregistry::withObject<MediaStream>(
+        key, [&path](MediaStream *stream) { emit stream->faceImgPath(path); });
+    if (!announced)
+        QFile::remove(path);
 }

@@ -49,8 +49,13 @@ public:
     // What the message callback does with one pushed message. A live stream's connection
     // delivers them on the network core's event thread, so nothing here may block: pictures go to the
     // worker's queue, notices out as queued signals, and a face picture (decoded and
-    // written to a file) on to the callback thread.
+    // written to a file) on to the face worker.
     void dispatch(int msgId, const unsigned char *body, size_t len);
+
+    // Face pictures (message 1517005) are decoded and kept only while a face view wants
+    // them; off by default, so an ordinary preview room ignores them.
+    void setFacePictures(bool wanted);
+    bool facePictures() const { return m_facePictures.load(); }
 
 signals:
     void dialResult(int code);
@@ -62,8 +67,7 @@ signals:
     void faceImgPath(QString path);
 
 private:
-    void saveFacePicture(const unsigned char *body, size_t len);
-    static void saveFacePictureTask(void *arg, int);
+    static void saveFacePicture(int key, const QByteArray &jpeg);
 
     // Ends the current attempt: unregisters its key, waiting for a callback of it that is
     // running, so none runs afterwards.
@@ -82,4 +86,6 @@ private:
     std::atomic<qint64> m_lastVideoTimestamp{0};
     std::atomic<int> m_width{0};
     std::atomic<int> m_height{0};
+    // Set on the GUI thread, read by dispatch on the network threads.
+    std::atomic<bool> m_facePictures{false};
 };

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMetaMethod>
 #include <QTimerEvent>
 #include <QVideoFrame>
 
@@ -61,6 +62,18 @@ SLPlayer::SLPlayer(QObject *parent) : QObject(parent), m_stream(new MediaStream)
     });
     m_flowTimer = startTimer(1000, Qt::CoarseTimer);
     m_statsClock.start();
+}
+
+void SLPlayer::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&SLPlayer::faceImgPath))
+        m_stream->setFacePictures(true);
+}
+
+void SLPlayer::disconnectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&SLPlayer::faceImgPath))
+        m_stream->setFacePictures(isSignalConnected(signal));
 }
 
 SLPlayer::~SLPlayer()

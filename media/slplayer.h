@@ -130,6 +130,9 @@ private slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    // Face pictures are taken from the stream only while a handler listens for them.
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     // Connection callbacks; they run on the network core's callback thread (a dial refused

@@ -5,6 +5,7 @@
 #include "sl_frame.h"
 #include "sl_login.h"
 #include "netsdk.h"
+#include "outsideinput.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -146,15 +147,8 @@ void onMessage(int msgId, int, int, const unsigned char *body, size_t len, void 
 {
     if (msgId != kMsgPushAlarm && msgId != kMsgPushDevice && msgId != kMsgPushChannel)
         return;
-    callbackregistry::withObject<SLSession>(fromUser(user), [&](SLSession *session) {
-        const QString text = SLSession::pushText(body, len);
-        if (msgId == kMsgPushAlarm)
-            emit session->signalMsgAlarm(text);
-        else if (msgId == kMsgPushDevice)
-            emit session->signalMsgDevOnlineState(text);
-        else
-            emit session->signalMsgChnOnlineState(text);
-    });
+    callbackregistry::withObject<SLSession>(fromUser(user),
+                                            [&](SLSession *session) { session->deliverPush(msgId, body, len); });
 }
 
 void onRequest(int, int, int, int, const unsigned char *, size_t, void *) {}
@@ -221,12 +215,43 @@ QString SLSession::replyText(const unsigned char *body, size_t len)
     if (body && len > 1) {
         if (body[0] == '{' || body[0] == '[')
             return text;
-        qDebug().noquote() << "接收到错误的数据:" + text;
+        // Not JSON: only its beginning goes into the log.
+        qDebug().noquote() << "接收到错误的数据:" + outside::capText(text, outside::kLoggedAnswerChars);
         return QStringLiteral("{}");
     }
     qDebug().noquote() << "接收到错误的数据长度:" + QString::number(body ? len : 0);
-    qDebug().noquote() << "接收到错误的数据1:" + text;
+    qDebug().noquote() << "接收到错误的数据1:" + outside::capText(text, outside::kLoggedAnswerChars);
     return QStringLiteral("{}");
+}
+
+void SLSession::deliverPush(int msgId, const unsigned char *body, size_t len)
+{
+    if (len > size_t(kMaxPushBytes)) {
+        if (!m_loggedLargePush.exchange(true))
+            qWarning().noquote() << QStringLiteral("push %1 of %2 bytes dropped (at most %3; logged once)")
+                                        .arg(msgId).arg(qulonglong(len)).arg(kMaxPushBytes);
+        return;
+    }
+    if (m_pushesWaiting.fetch_add(1) >= kMaxPushesWaiting) {
+        m_pushesWaiting.fetch_sub(1);
+        if (!m_loggedPushFlood.exchange(true))
+            qWarning().noquote() << QStringLiteral("pushes dropped: %1 wait for the GUI (logged once)").arg(kMaxPushesWaiting);
+        return;
+    }
+    const QString text = pushText(body, len);
+    // Emitted on the GUI thread, so the number waiting is known; dropped with the session.
+    QMetaObject::invokeMethod(
+        this,
+        [this, msgId, text] {
+            m_pushesWaiting.fetch_sub(1);
+            if (msgId == kMsgPushAlarm)
+                emit signalMsgAlarm(text);
+            else if (msgId == kMsgPushDevice)
+                emit signalMsgDevOnlineState(text);
+            else
+                emit signalMsgChnOnlineState(text);
+        },
+        Qt::QueuedConnection);
 }
 
 QString SLSession::pushText(const unsigned char *body, size_t len)

@@ -26,6 +26,15 @@ public:
     // A push body up to its first zero byte.
     static QString pushText(const unsigned char *body, size_t len);
 
+    // Pushes longer than this are dropped before they are copied (the platform's alarm,
+    // device and channel notices are a few hundred bytes).
+    static constexpr int kMaxPushBytes = 8 * 1024;
+    // Pushes handed to the GUI thread and not yet delivered there; more are dropped.
+    static constexpr int kMaxPushesWaiting = 256;
+    // Callback thread: hands one push to the GUI thread, or drops it (logged once a kind).
+    void deliverPush(int msgId, const unsigned char *body, size_t len);
+    int pushesWaiting() const { return m_pushesWaiting.load(); }
+
 signals:
     void syncResponse(int ctx, int ret, QString msg);
     void statusChanged();
@@ -52,5 +61,8 @@ private:
     const int m_key;
     std::atomic<int> m_connection{-1}; // read by callbacks that start the gateway move
     std::atomic<int> m_status{0};
+    std::atomic<int> m_pushesWaiting{0}; // raised on the callback thread, lowered on the GUI thread
+    std::atomic<bool> m_loggedLargePush{false};
+    std::atomic<bool> m_loggedPushFlood{false};
     int m_context = 1000; // only the GUI thread numbers contexts
 };

@@ -1029,11 +1029,13 @@ private slots:
 
         QSignalSpy words(&stream, &MediaStream::notifyWord);
         QSignalSpy faces(&stream, &MediaStream::faceArea);
-        // A face picture is decoded and written on the network core's callback thread, for
+        // A face picture is decoded and written on the face worker, only while wanted and for
         // the stream's current attempt: the stream is opened (on a port nobody listens on).
         QStringList pictures;
         connect(&stream, &MediaStream::faceImgPath, this, [&](const QString &path) { pictures << path; });
         QCOMPARE(stream.open("view://127.0.0.1:1/live/room/key"), 0);
+        QVERIFY(!stream.facePictures()); // nobody asked for them yet
+        stream.setFacePictures(true);
         const QByteArray notice("abc\0zzz", 7);
         stream.dispatch(mediaframes::WordNotice, u(notice), size_t(notice.size()));
         stream.dispatch(mediaframes::FaceArea, u(QByteArray("{\"area\":[]}")), 11);
@@ -1051,12 +1053,28 @@ private slots:
         const QString path = pictures[0];
         QVERIFY(path.startsWith(m_dir.path() + "/faceimg/"));
         QVERIFY(QImage(path).size() == QSize(8, 8));
+        // A picture whose header claims 8192 x 8192 is not decoded; none is kept while no
+        // face view wants them. A later good one still comes, so the two were skipped.
+        QByteArray huge = jpeg;
+        const int sof = huge.indexOf(QByteArray("\xff\xc0", 2));
+        QVERIFY(sof > 0);
+        huge[sof + 5] = char(0x20);
+        huge[sof + 6] = char(0x00);
+        huge[sof + 7] = char(0x20);
+        huge[sof + 8] = char(0x00);
+        stream.dispatch(mediaframes::FacePicture, u(huge), size_t(huge.size()));
+        stream.setFacePictures(false);
+        stream.dispatch(mediaframes::FacePicture, u(jpeg), size_t(jpeg.size()));
+        stream.setFacePictures(true);
+        stream.dispatch(mediaframes::FacePicture, u(jpeg), size_t(jpeg.size()));
+        QTRY_COMPARE_WITH_TIMEOUT(pictures.size(), 2, 10000);
+        QCOMPARE(QImage(pictures[1]).size(), QSize(8, 8));
         // Not one for a closed stream.
         stream.close();
         stream.dispatch(mediaframes::FacePicture, u(jpeg), size_t(jpeg.size()));
         QVERIFY(flushCallbackThread());
         QCoreApplication::processEvents();
-        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures.size(), 2);
     }
 
     void badContexts()

@@ -237,6 +237,36 @@ private slots:
         session.close();
     }
 
+    // A push over the size cap is dropped before it is copied; a flood waiting for the
+    // GUI thread is bounded; pushes flow again once the GUI thread catches up.
+    void pushesBounded()
+    {
+        SLSession session;
+        Recorder rec(&session);
+        QCOMPARE(dialAndLogin(session, rec, "root", md5("root123"), false), 0);
+        rec.events.clear();
+        const QString big = "{\"ret\":0,\"pad\":\"" + QString(SLSession::kMaxPushBytes, 'x') + "\"}";
+        QCOMPARE(m_sim->control({{"cmd", "push_raw"}, {"msg_id", 1817000}, {"body", big}, {"account", "root"}})
+                     .value("sent").toInt(), 1);
+        QCOMPARE(m_sim->control({{"cmd", "push_raw"}, {"msg_id", 1817000}, {"body", "{\"n\":1}"}, {"account", "root"}})
+                     .value("sent").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.events.size(), 1, 10000);
+        QCOMPARE(rec.events, QStringList{"alarm {\"n\":1}"});
+
+        // Straight from the callback side, without the GUI thread running in between.
+        rec.events.clear();
+        const QByteArray small("{\"n\":2}");
+        const auto *bytes = reinterpret_cast<const unsigned char *>(small.constData());
+        for (int i = 0; i < SLSession::kMaxPushesWaiting + 50; ++i)
+            session.deliverPush(1817000, bytes, size_t(small.size()));
+        QCOMPARE(session.pushesWaiting(), SLSession::kMaxPushesWaiting);
+        QTRY_COMPARE_WITH_TIMEOUT(rec.events.size(), SLSession::kMaxPushesWaiting, 10000);
+        QCOMPARE(session.pushesWaiting(), 0);
+        session.deliverPush(1817001, bytes, size_t(small.size()));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.events.size(), SLSession::kMaxPushesWaiting + 1, 10000);
+        session.close();
+    }
+
     void lossAndClose()
     {
         SLSession session;
