@@ -1,7 +1,6 @@
 #include "installersignature.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <sodium.h>
 
@@ -12,20 +11,41 @@ QString keyFileName()
     return QStringLiteral("update-key.pub");
 }
 
-QByteArray publicKey(const QString &folder)
+namespace {
+
+QByteArray keyFromHex(const QByteArray &hex)
 {
-    const QString path = folder + QLatin1Char('/') + keyFileName();
-    QByteArray hex = QByteArrayLiteral(RUVO_UPDATE_PUBLIC_KEY);
-    if (QFileInfo::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArray();
-        hex = file.read(4 * kPublicKeyBytes).trimmed();
-    }
     const QByteArray key = QByteArray::fromHex(hex);
     if (key.size() != kPublicKeyBytes || key.toHex() != hex.toLower())
         return QByteArray();
     return key;
+}
+
+} // namespace
+
+QByteArray builtInKey()
+{
+    return keyFromHex(QByteArrayLiteral(RUVO_UPDATE_PUBLIC_KEY));
+}
+
+QByteArray publicKey(const QString &folder)
+{
+    const QByteArray release = builtInKey();
+    if (!release.isEmpty())
+        return release;
+    QFile file(folder + QLatin1Char('/') + keyFileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return keyFromHex(file.read(4 * kPublicKeyBytes).trimmed());
+}
+
+bool mayInstall()
+{
+#ifdef RUVO_UPDATE_RUNS_FOR_TESTS
+    return true;
+#else
+    return !builtInKey().isEmpty();
+#endif
 }
 
 bool verify(const QByteArray &data, const QByteArray &signature, const QByteArray &publicKey)

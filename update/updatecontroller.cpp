@@ -1,6 +1,7 @@
 #include "updatecontroller.h"
 
 #include "hthread.h"
+#include "outsideinput.h"
 #include "installersignature.h"
 #include "platform/desktopshell.h"
 #include "savefile.h"
@@ -42,7 +43,7 @@ bool preparePrivateFolder(const QString &folder)
 } // namespace
 
 UpdateController::UpdateController(const QString &keyFolder, QObject *parent)
-    : QObject(parent), m_keyFolder(keyFolder)
+    : QObject(parent), m_keyFolder(keyFolder), m_maxInstallerBytes(outside::kInstallerBytes)
 {
     const QString folder = QDir::tempPath() + QStringLiteral("/tavisen");
     preparePrivateFolder(folder);
@@ -83,10 +84,24 @@ void UpdateController::qmlCancel()
 }
 
 bool UpdateController::fetch(QNetworkAccessManager &manager, const QString &url, bool reportProgress,
-                             QByteArray &body)
+                             qint64 maxBytes, QByteArray &body)
 {
+    if (!outside::isTransferUrl(url)) {
+        qDebug().noquote() << QStringLiteral("[_Download] address refused: only http and https");
+        return false;
+    }
     QEventLoop loop;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = manager.get(request);
+    // An announced or received size over the cap ends the download at once.
+    bool tooLarge = false;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, &tooLarge](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     if (reportProgress) {
         connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
             // Without an announced size Qt reports the received bytes as the total at
@@ -106,13 +121,17 @@ bool UpdateController::fetch(QNetworkAccessManager &manager, const QString &url,
     cancelCheck.start(50);
     if (!reply->isFinished())
         loop.exec();
-    const bool complete = reply->isFinished() && !m_cancel;
+    const bool complete = reply->isFinished() && !m_cancel && !tooLarge;
     if (!complete)
         reply->abort();
+    if (tooLarge)
+        qDebug().noquote() << QStringLiteral("[_Download] more than %1 bytes: refused").arg(maxBytes);
     // An error page or a broken transfer is no installer.
-    const bool ok = complete && reply->error() == QNetworkReply::NoError;
-    if (ok)
-        body = reply->readAll();
+    bool ok = complete && reply->error() == QNetworkReply::NoError;
+    if (ok) {
+        body = reply->read(maxBytes + 1);
+        ok = body.size() <= maxBytes;
+    }
     delete reply;
     return ok;
 }
@@ -121,12 +140,14 @@ void UpdateController::download()
 {
     QNetworkAccessManager manager;
     QByteArray data;
-    if (!fetch(manager, m_url, true, data) || data.isEmpty()) {
+    if (!fetch(manager, m_url, true, m_maxInstallerBytes.load(), data) || data.isEmpty()) {
         emit signalDownloadFinished(false);
         return;
     }
     QByteArray signature;
-    const bool signatureFetched = fetch(manager, m_url + QStringLiteral(".sig"), false, signature);
+    // A signature is exactly kSignatureBytes long; anything longer is not read.
+    const bool signatureFetched =
+        fetch(manager, m_url + QStringLiteral(".sig"), false, installer::kSignatureBytes, signature);
     if (m_cancel) {
         emit signalDownloadFinished(false);
         return;
@@ -160,9 +181,15 @@ void UpdateController::qmlInstall()
         QMutexLocker lock(&m_mutex);
         signature = m_signature;
     }
+    if (!installer::mayInstall()) {
+        qDebug().noquote() << QStringLiteral("[qmlInstall] This build has no release key (RUVO_UPDATE_KEY): nothing runs");
+        emit signalVerifyFailed();
+        return;
+    }
     // Checked again as it lies on disk, right before it runs.
     QFile file(m_setupPath);
-    const QByteArray saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const bool readable = file.open(QIODevice::ReadOnly) && file.size() <= m_maxInstallerBytes.load();
+    const QByteArray saved = readable ? file.readAll() : QByteArray();
     file.close();
     if (signature.isEmpty() || !installer::verify(saved, signature, installer::publicKey(m_keyFolder))) {
         qDebug().noquote() << QStringLiteral("[qmlInstall] Signature check failed. path = %1").arg(m_setupPath);

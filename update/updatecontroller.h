@@ -26,6 +26,8 @@ public:
     // Empty: the client in the current working folder.
     void setRunPath(const QString &path) { m_runPath = path; }
     QString setupPath() const { return m_setupPath; }
+    // The largest installer accepted; a longer download is ended and fails.
+    void setMaxInstallerBytes(qint64 bytes) { m_maxInstallerBytes = bytes; }
 
     Q_INVOKABLE void qmlUpdate();
     Q_INVOKABLE void qmlCancel();
@@ -36,7 +38,8 @@ signals:
     void signalDownloadProgress(int nValue);
     void signalDownloadFinished(bool bRet);
     void signalInstallFinished();
-    // The installer or its signature is missing or does not match the key: nothing runs.
+    // The installer or its signature is missing or does not match the key, or this build
+    // has no release key: nothing runs.
     void signalVerifyFailed();
 
 public slots:
@@ -44,7 +47,9 @@ public slots:
 
 private:
     void download();
-    bool fetch(QNetworkAccessManager &manager, const QString &url, bool reportProgress, QByteArray &body);
+    // False when the download fails, is cancelled or brings more than `maxBytes`.
+    bool fetch(QNetworkAccessManager &manager, const QString &url, bool reportProgress, qint64 maxBytes,
+               QByteArray &body);
 
     std::atomic_bool m_cancel{false};
     HThread *m_thread = nullptr;
@@ -53,6 +58,7 @@ private:
     QString m_setupPath;
     QString m_runPath;
     const QString m_keyFolder;
+    std::atomic<qint64> m_maxInstallerBytes;
 
     // Guards m_signature: written by the download thread, read by qmlInstall.
     QMutex m_mutex;

@@ -120,8 +120,9 @@ struct KeyPair
                             reinterpret_cast<unsigned char *>(k.secretKey.data()));
         return k;
     }
-    // The test key built into the updater by default.
-    static KeyPair builtInTest()
+    // The key of the published seed the simulator signs its update with; no build trusts
+    // it unless a key file names it.
+    static KeyPair publishedSeed()
     {
         KeyPair k;
         crypto_sign_seed_keypair(reinterpret_cast<unsigned char *>(k.publicKey.data()),
@@ -278,17 +279,22 @@ void TestUpdate::goodSignatureInstallsAndRestarts()
 
 void TestUpdate::builtInKeyWithoutKeyFile()
 {
+    // The tests' updater has no built-in key: without a key file nothing verifies, not
+    // even an installer signed with the published seed.
+    QVERIFY(installer::builtInKey().isEmpty());
     QFile::remove(m_work->path() + "/update-key.pub");
-    serveInstaller("/good", KeyPair::builtInTest());
+    serveInstaller("/good", KeyPair::publishedSeed());
     serveInstaller("/other", m_key);
     for (const QString &path : {QStringLiteral("/good"), QStringLiteral("/other")}) {
         UpdateController c(m_work->path());
         Relay relay(c);
         c.setUrl(m_http->url(path));
         QSignalSpy finished(&relay, &Relay::finished);
+        QSignalSpy failed(&relay, &Relay::verifyFailed);
         c.qmlUpdate();
         QVERIFY(finished.wait(10000));
-        QCOMPARE(finished.first().first().toBool(), path == "/good");
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(failed.count(), 1);
     }
 }
 
@@ -299,6 +305,10 @@ void TestUpdate::signatureRefused_data()
     QTest::newRow("signature of other data") << "otherData";
     QTest::newRow("signed with another key") << "otherKey";
     QTest::newRow("signature cut short") << "short";
+    QTest::newRow("signature with a byte more") << "long";
+    QTest::newRow("endless signature") << "endless";
+    QTest::newRow("installer over its cap") << "overCap";
+    QTest::newRow("file address") << "fileUrl";
     QTest::newRow("key file malformed") << "badKeyFile";
     QTest::newRow("key file empty") << "emptyKeyFile";
 }
@@ -313,27 +323,36 @@ void TestUpdate::signatureRefused()
         m_http->route("/setup.exe.sig", {200, KeyPair::random().sign(installer), true, false});
     if (kind == "short")
         m_http->route("/setup.exe.sig", {200, m_key.sign(installer).left(63), true, false});
+    if (kind == "long")
+        m_http->route("/setup.exe.sig", {200, m_key.sign(installer) + "\n", true, false});
+    if (kind == "endless")
+        m_http->route("/setup.exe.sig", {200, m_key.sign(installer) + QByteArray(4 * 1024 * 1024, '\n'), true, false});
     if (kind == "badKeyFile")
         useKeyFile(m_key.publicKey.toHex().left(62) + "zz");
     if (kind == "emptyKeyFile")
         useKeyFile("");
 
     UpdateController c(m_work->path());
+    if (kind == "overCap")
+        c.setMaxInstallerBytes(installer.size() - 1);
 
     Relay relay(c);
-    c.setUrl(m_http->url("/setup.exe"));
+    c.setUrl(kind == "fileUrl" ? QUrl::fromLocalFile(m_work->path() + "/update-key.pub").toString()
+                               : m_http->url("/setup.exe"));
     QSignalSpy finished(&relay, &Relay::finished);
     QSignalSpy failed(&relay, &Relay::verifyFailed);
     QSignalSpy installed(&relay, &Relay::installFinished);
     c.qmlUpdate();
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first().toBool(), false);
-    QCOMPARE(failed.count(), 1);
+    // A download that never completed is no verification failure.
+    QCOMPARE(failed.count(), (kind == "overCap" || kind == "fileUrl") ? 0 : 1);
     QVERIFY(!QFileInfo::exists(c.setupPath()));
 
     // Asked to install anyway, nothing runs.
+    const int before = failed.count();
     c.qmlInstall();
-    QTRY_COMPARE(failed.count(), 2);
+    QTRY_COMPARE(failed.count(), before + 1);
     QTest::qWait(100);
     QCOMPARE(installed.count(), 0);
     QVERIFY(!QFileInfo::exists(installerMarker()));

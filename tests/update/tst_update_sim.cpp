@@ -2,13 +2,33 @@
 #include "simpeer.h"
 #include "updatecontroller.h"
 
+#include <sodium.h>
+
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The update the simulator offers in its version answer is signed so that an updater
-// built with the default key accepts and runs it.
+// The update the simulator offers in its version answer is signed with the key of a
+// published test seed: the tests' updater, given that key in a key file, accepts and runs it.
+// The public half of the simulator's signing key, made from its published seed.
+static QByteArray seedPublicKey()
+{
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    static const unsigned char seed[crypto_sign_SEEDBYTES + 1] = "ruvo-update-test-seed-not-secret";
+    if (sodium_init() < 0 || crypto_sign_seed_keypair(publicKey, secretKey, seed) != 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(publicKey), int(sizeof publicKey));
+}
+
+static void writeSeedKeyFile(const QString &folder)
+{
+    QFile key(folder + "/" + installer::keyFileName());
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.write(seedPublicKey().toHex() + "\n");
+}
+
 class TestUpdateFromSimulator : public QObject
 {
     Q_OBJECT
@@ -20,7 +40,8 @@ private slots:
         const QString url = sim.control({{"cmd", "set_version"}}).value("up_url").toString();
         QVERIFY2(url.endsWith("/update/Setup.exe"), qPrintable(url));
 
-        QTemporaryDir programFolder; // no key file: the key built into the updater
+        QTemporaryDir programFolder;
+        writeSeedKeyFile(programFolder.path());
         UpdateController controller(programFolder.path());
         controller.setUrl(url);
         controller.setRunPath(programFolder.path() + "/ruvo-not-here");
