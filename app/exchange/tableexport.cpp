@@ -10,7 +10,7 @@ namespace tableexport {
 
 namespace {
 
-enum FieldType { Text, Number, Quoted };
+enum FieldType { Text, Number };
 struct Field
 {
     const char *key;
@@ -30,28 +30,27 @@ QVector<Field> layout(int kind)
     case OperationLog:
         return {{"operateTime", Text}, {"userName", Text}, {"logType", Text}, {"operateType", Text}, {"operateObj", Text}};
     case SpotCheckTasks:
-        return {{"id", Number},          {"taskname", Quoted}, {"device", Quoted},     {"spotchecktime", Text},
-                {"taskreq", Quoted},     {"repetitivetype", Text}, {"createtiem", Text}, {"state", Text}};
+        return {{"id", Number},          {"taskname", Text}, {"device", Text},     {"spotchecktime", Text},
+                {"taskreq", Text},     {"repetitivetype", Text}, {"createtiem", Text}, {"state", Text}};
     default:
         return {};
     }
 }
 
+// Every field is one quoted cell: a quote inside is doubled, so a comma, quote, tab or line
+// break cannot end the cell early or open another column. A text that a spreadsheet would
+// take as a formula (starting with = + - @, or a tab or carriage return in front of one)
+// gets an apostrophe in front, so it is shown as text and never run.
 QString fieldText(const QJsonValue &value, FieldType type)
 {
-    switch (type) {
-    case Number:
-        return QString::number(value.toVariant().toLongLong());
-    case Quoted: {
-        // A quote inside the text is doubled, so the cell cannot end early.
-        QString text = value.toVariant().toString();
-        text.replace('"', "\"\"");
-        return '"' + text + '"';
+    QString text = type == Number ? QString::number(value.toVariant().toLongLong()) : value.toVariant().toString();
+    if (type != Number && !text.isEmpty()) {
+        const QChar first = text.at(0);
+        if (first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r')
+            text.prepend(QLatin1Char('\''));
     }
-    case Text:
-    default:
-        return value.toVariant().toString();
-    }
+    text.replace('"', QLatin1String("\"\""));
+    return '"' + text + '"';
 }
 
 } // namespace
@@ -82,11 +81,9 @@ QString tableText(const QJsonArray &rows, int kind)
         return text;
     for (const QJsonValue &row : rows) {
         const QJsonObject object = row.toObject();
-        if (kind == InspectionMessages)
-            qDebug().noquote() << "jsonarr++++++++++++++" << object.value("label").toVariant().toString();
         for (int i = 0; i < fields.size(); ++i) {
             text += fieldText(object.value(QLatin1String(fields[i].key)), fields[i].type);
-            text += (i + 1 < fields.size()) ? QStringLiteral("\t,") : QStringLiteral("\t\n");
+            text += (i + 1 < fields.size()) ? QStringLiteral(",") : QStringLiteral("\n");
         }
     }
     return text;

@@ -41,18 +41,27 @@ private slots:
         QTest::newRow("two alarms") << 0
                                     << QJsonArray{QJsonObject{{"alarmId", 1}, {"source", "大门"}, {"alarmTime", "2026-12-01 08:00:00"}, {"type", "移动侦测"}, {"content", "有人"}}, QJsonObject{{"alarmId", "2"}, {"source", "后门"}, {"alarmTime", "2026-12-01 09:00:00"}, {"type", "遮挡"}, {"content", ""}}}
                                     << QByteArray("序号,报警设备,报警时间,报警类型,报警内容,报警联动\r\n"
-                                                  "1\t,大门\t,2026-12-01 08:00:00\t,移动侦测\t,有人\t\r\n"
-                                                  "2\t,后门\t,2026-12-01 09:00:00\t,遮挡\t,\t\r\n\r\n");
+                                                  "\"1\",\"大门\",\"2026-12-01 08:00:00\",\"移动侦测\",\"有人\"\r\n"
+                                                  "\"2\",\"后门\",\"2026-12-01 09:00:00\",\"遮挡\",\"\"\r\n\r\n");
         QTest::newRow("task name with comma and quote") << 4
                                     << QJsonArray{QJsonObject{{"id", 7}, {"taskname", "早班,巡查 \"A\""}, {"device", "D1"}, {"spotchecktime", "08:00"}, {"taskreq", "拍照"}, {"repetitivetype", "每天"}, {"createtiem", "2026-12-01"}, {"state", "启用"}}}
                                     << QByteArray("序号,任务名称,点检设备,点检时间,任务要求,重复方式,创建时间,状态\r\n"
-                                                  "7\t,\"早班,巡查 \"\"A\"\"\"\t,\"D1\"\t,08:00\t,\"拍照\"\t,每天\t,2026-12-01\t,启用\t\r\n\r\n");
+                                                  "\"7\",\"早班,巡查 \"\"A\"\"\",\"D1\",\"08:00\",\"拍照\",\"每天\",\"2026-12-01\",\"启用\"\r\n\r\n");
         QTest::newRow("empty log") << 3 << QJsonArray()
                                    << QByteArray("操作时间,用户名,日志类型,操作类型,操作对象\r\n\r\n");
         QTest::newRow("inspection grade as number") << 2
                                     << QJsonArray{QJsonObject{{"ID", 3}, {"device", "D"}, {"time", "t"}, {"grade", 95}, {"label", "整洁"}, {"isMustRet", "是"}, {"msgStatu", "未读"}}}
                                     << QByteArray("序号,来源,巡检时间,巡检评分,巡检标签,是否必须回复,消息状态\r\n"
-                                                  "3\t,D\t,t\t,95\t,整洁\t,是\t,未读\t\r\n\r\n");
+                                                  "\"3\",\"D\",\"t\",\"95\",\"整洁\",\"是\",\"未读\"\r\n\r\n");
+        // A device name built to become a formula (and, with its tab, another column).
+        QTest::newRow("formula cells shown as text") << 0
+                                    << QJsonArray{QJsonObject{{"alarmId", 4}, {"source", "\t=HYPERLINK(\"http://x\",\"y\")"}, {"alarmTime", "+1"}, {"type", "-2"}, {"content", "@SUM(A1)"}}}
+                                    << QByteArray("序号,报警设备,报警时间,报警类型,报警内容,报警联动\r\n"
+                                                  "\"4\",\"'\t=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",\"'+1\",\"'-2\",\"'@SUM(A1)\"\r\n\r\n");
+        QTest::newRow("formula after carriage return") << 3
+                                    << QJsonArray{QJsonObject{{"operateTime", "\r=1+1"}, {"userName", "a=b"}, {"logType", "="}, {"operateType", ""}, {"operateObj", "x,y"}}}
+                                    << QByteArray("操作时间,用户名,日志类型,操作类型,操作对象\r\n"
+                                                  "\"'\r=1+1\",\"a=b\",\"'=\",\"\",\"x,y\"\r\n\r\n");
         QTest::newRow("unknown kind") << 9 << QJsonArray{QJsonObject{{"a", 1}}} << QByteArray("\r\n");
     }
     void exportBytes()
