@@ -259,6 +259,7 @@ Window {
             objectName: "countdownText"
             anchors { right: closeMark.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
             visible: dialog.selfClose
+            textFormat: Text.PlainText
             text: (dialog.autoCloseTime - dialog.elapsed) + qsTr("秒后自动关闭")
             color: "#f5a623"
             font.pixelSize: 12
@@ -365,6 +366,7 @@ Window {
         Text {
             objectName: "pageText"
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: Alarm.pageText(dialog.page, dialog.channels.length)
             color: "white"
             font.pixelSize: 13
@@ -394,6 +396,7 @@ Window {
             Text {
                 objectName: modelData.name
                 width: fields.width
+                textFormat: Text.PlainText
                 text: modelData.label + modelData.value
                 color: "#e0e0e0"
                 font.pixelSize: 13
@@ -423,6 +426,7 @@ Window {
         Text {
             objectName: "touchResult"
             visible: dialog.touchResult !== ""
+            textFormat: Text.PlainText
             text: dialog.touchResult
             color: "#f5a623"
             font.pixelSize: 13

@@ -373,6 +373,7 @@ Rectangle {
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: rowModel.count === 0 && !page.loading
+                textFormat: Text.PlainText
                 text: page.emptyText
                 color: "#8a8a8a"
                 font.pixelSize: 14
@@ -393,6 +394,7 @@ Rectangle {
             Text {
                 objectName: "pageText"
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: (page.pageTotal === 0 ? 0 : page.pageIndex) + "/" + page.pageTotal
                 font.pixelSize: 13
             }

@@ -191,6 +191,7 @@ Item {
                 Text {
                     id: tabLabel
                     anchors { left: tabIcon.right; leftMargin: 6; verticalCenter: parent.verticalCenter }
+                    textFormat: Text.PlainText
                     text: modelData + " (" + (index === 0 ? alarmModel.count : eventModel.count) + ")"
                     color: bar.currentTab === index ? "#ffffff" : "#b8b8b8"
                     font.pixelSize: 13
@@ -216,6 +217,7 @@ Item {
     Text {
         objectName: "barNotice"
         anchors { left: tabs.right; leftMargin: 16; right: soundButton.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
+        textFormat: Text.PlainText
         text: bar.noticeText
         color: "#f5a623"
         font.pixelSize: 13
@@ -315,6 +317,7 @@ Item {
                     Text { width: 240; visible: bar.currentTab === 0; text: model.source; color: "#e0e0e0"; font.pixelSize: 12; elide: Text.ElideRight }
                     Text {
                         width: list.width - (bar.currentTab === 0 ? 430 : 190)
+                        textFormat: Text.PlainText
                         text: model.description
                         color: bar.currentTab === 0 ? "#f5a623" : "#e0e0e0"
                         font.pixelSize: 12

@@ -151,6 +151,7 @@ Rectangle {
             Text {
                 objectName: "cloudSearchText"
                 visible: text !== ""
+                textFormat: Text.PlainText
                 text: page.searchText
                 color: "#d03030"
                 font.pixelSize: 12
@@ -183,6 +184,7 @@ Rectangle {
                         sourceSize: Qt.size(16, 16)
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.text
                         font.pixelSize: 12
                         color: modelData.url !== "" ? "#333333" : "#000000"
@@ -226,6 +228,7 @@ Rectangle {
             id: playLabel
             objectName: "cloudPlayText"
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: page.playText
             color: "#ffffff"
             font.pixelSize: 16

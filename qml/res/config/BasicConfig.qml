@@ -83,6 +83,7 @@ Item {
                     objectName: "userName"
                     height: 30
                     verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
                     text: app.load("user")
                     font.pixelSize: 13
                     color: "#333333"
@@ -121,6 +122,7 @@ Item {
                 Text {
                     objectName: "cacheNote"
                     leftPadding: 28
+                    textFormat: Text.PlainText
                     text: cacheBox.checked ? qsTr("开启预览缓存，观看预览画面可能会出现延时情况")
                                            : qsTr("关闭预览缓存，网络不稳定时，观看预览画面可能会出现卡顿情况")
                     font.pixelSize: 12

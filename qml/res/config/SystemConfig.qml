@@ -53,6 +53,7 @@ Rectangle {
                 color: systemConfig.currentPage === index ? "#666666" : "#dcdcdc"
                 Text {
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: modelData.title
                     font.pixelSize: 14
                     color: systemConfig.currentPage === index ? "white" : "#333333"

@@ -31,6 +31,7 @@ Window {
             Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: logWindow.title; color: "white"; font.pixelSize: 13 }
             Text {
                 anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                textFormat: Text.PlainText
                 text: "✕"; color: "white"
                 MouseArea { anchors.fill: parent; anchors.margins: -6; cursorShape: Qt.PointingHandCursor; onClicked: logWindow.hide() }
             }
@@ -70,6 +71,7 @@ Window {
                 anchors.margins: 12
                 wrapMode: Text.WordWrap
                 font.pixelSize: 13
+                textFormat: Text.PlainText
                 text: config.updatelogInfo[logWindow.selected] || ""
             }
         }

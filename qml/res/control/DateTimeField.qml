@@ -30,6 +30,7 @@ Rectangle {
     Text {
         anchors { fill: parent; leftMargin: 8 }
         verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
         text: field.text === "" ? field.placeholder : field.text
         color: field.text === "" ? "#aaaaaa" : "#333333"
         font.pixelSize: 12

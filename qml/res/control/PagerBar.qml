@@ -43,6 +43,7 @@ Item {
         PagerCell { objectName: "pageNext"; label: ">"; enabled: bar.pageIndex < bar.pageCount; onClicked: bar.go(bar.pageIndex + 1) }
         Text {
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: qsTr("共%1页").arg(bar.pageCount)
             color: "#555555"
             font.pixelSize: 13

@@ -16,6 +16,7 @@ Rectangle {
     Text {
         id: text
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: cell.label
         color: cell.current ? "white" : "#333333"
         font.pixelSize: 12

@@ -194,7 +194,9 @@ Rectangle {
 
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: model.text
+                    // A platform name: plain text, and only its beginning is laid out.
+                    textFormat: Text.PlainText
+                    text: model.text === undefined || model.text === null ? "" : String(model.text).substring(0, 256)
                     font: treeModel.font
                     color: model.clickstate !== 0 ? "#1E90FF" : "#666666"
                 }

@@ -200,6 +200,7 @@ Popup {
                 objectName: "addNameHint"
                 visible: dlg.nameHint !== ""
                 width: 240; wrapMode: Text.Wrap
+                textFormat: Text.PlainText
                 text: dlg.tr(dlg.nameHint); color: "#e64340"; font.pixelSize: 12
             }
             Text { text: qsTr("设备类型:"); font.pixelSize: 13; width: 130; horizontalAlignment: Text.AlignRight; visible: !dlg.share }

@@ -235,12 +235,14 @@ Item {
                             spacing: 12
                             Text {
                                 objectName: "edit" + index
+                                textFormat: Text.PlainText
                                 text: qsTr("编辑"); color: "#2d8cf0"; font.pixelSize: 12
                                 MouseArea { anchors.fill: parent; onClicked: editDialog.edit(index) }
                             }
                             Text {
                                 objectName: "bind" + index
                                 visible: tab.bindingKnown
+                                textFormat: Text.PlainText
                                 text: modelData.addr === "" ? qsTr("绑定") : qsTr("解绑"); color: "#2d8cf0"; font.pixelSize: 12
                                 MouseArea {
                                     anchors.fill: parent
@@ -254,6 +256,7 @@ Item {
             }
             Text {
                 visible: tab.emptyText !== ""
+                textFormat: Text.PlainText
                 text: tab.emptyText
                 font.pixelSize: 13
                 color: "#999999"

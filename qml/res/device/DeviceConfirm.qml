@@ -55,6 +55,7 @@ Popup {
             color: "#2b2f36"
             Text {
                 anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                textFormat: Text.PlainText
                 text: box.titleText
                 color: "white"
                 font.pixelSize: 14
@@ -63,6 +64,7 @@ Popup {
         Text {
             id: body
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: box.text
             font.pixelSize: 14
             color: "#333333"
@@ -71,6 +73,7 @@ Popup {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: box.text2 !== ""
+            textFormat: Text.PlainText
             text: box.text2
             font.pixelSize: 12
             color: "#888888"

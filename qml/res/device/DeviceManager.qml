@@ -247,6 +247,7 @@ Rectangle {
                     Text {
                         id: tabText
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: qsTr(modelData)
                         font.pixelSize: 13
                         color: page.currentTab === index + 1 ? "#2d8cf0" : "#333333"

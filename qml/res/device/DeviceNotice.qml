@@ -22,6 +22,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         width: Math.min(implicitWidth, notice.parent ? notice.parent.width - 80 : 360)
+        textFormat: Text.PlainText
         text: notice.text
         color: "white"
         font.pixelSize: 14

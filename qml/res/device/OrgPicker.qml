@@ -37,6 +37,7 @@ Rectangle {
 
     Text {
         anchors { left: parent.left; leftMargin: 8; right: arrow.left; verticalCenter: parent.verticalCenter }
+        textFormat: Text.PlainText
         text: picker.orgName
         elide: Text.ElideRight
         font.pixelSize: 13

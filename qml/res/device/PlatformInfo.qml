@@ -138,6 +138,7 @@ Item {
             Text {
                 objectName: "infoHint"
                 height: 30; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12; color: "#999999"
+                textFormat: Text.PlainText
                 text: tab.shared && tab.detail.ori_user_name ? qsTr("来自") + "(" + tab.detail.ori_user_name + ")"
                                                              : qsTr("4-33个字符,字母/中文/数字/减号")
             }

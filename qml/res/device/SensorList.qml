@@ -248,6 +248,7 @@ Item {
                             Text {
                                 anchors.fill: parent; anchors.margins: 4; elide: Text.ElideRight
                                 verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignHCenter
+                                textFormat: Text.PlainText
                                 text: modelData; font.pixelSize: 12; color: "#666666"
                             }
                         }
@@ -292,6 +293,7 @@ Item {
                             Text {
                                 anchors.fill: parent; anchors.margins: 4; elide: Text.ElideRight
                                 verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignHCenter
+                                textFormat: Text.PlainText
                                 text: modelData; font.pixelSize: 12; color: "#666666"
                             }
                         }
@@ -308,6 +310,7 @@ Item {
             }
             Text {
                 visible: tab.emptyText !== ""
+                textFormat: Text.PlainText
                 text: tab.emptyText
                 font.pixelSize: 13
                 color: "#999999"

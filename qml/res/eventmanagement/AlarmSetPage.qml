@@ -166,6 +166,7 @@ Rectangle {
             Text {
                 objectName: "selectedName"
                 visible: page.chanId !== ""
+                textFormat: Text.PlainText
                 text: qsTr("通道:") + " " + page.chanName
                 color: "#2d8cf0"
                 font.pixelSize: 13

@@ -58,6 +58,7 @@ Item {
     Text {
         anchors.centerIn: parent
         visible: picture.status !== Image.Ready
+        textFormat: Text.PlainText
         text: picture.status === Image.Loading ? qsTr("正在获取图片...")
                                                : picture.status === Image.Error ? qsTr("获取图片失败") : ""
         color: "#cccccc"

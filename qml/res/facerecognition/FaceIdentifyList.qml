@@ -46,17 +46,20 @@ Item {
                     spacing: 4
                     Text {
                         objectName: "name" + index
+                        textFormat: Text.PlainText
                         text: qsTr("姓名：") + modelData.name
                         color: "#333840"
                         font.pixelSize: 13
                         font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: qsTr("性别：") + modelData.sex + "    " + qsTr("年龄：") + modelData.age
                         color: "#555b63"
                         font.pixelSize: 12
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: qsTr("相似度：") + Number(modelData.match).toFixed(1) + "%"
                         color: "#2a7de1"
                         font.pixelSize: 12

@@ -21,6 +21,7 @@ Rectangle {
         }
         Text {
             anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
+            textFormat: Text.PlainText
             text: panel.title
             color: "#333840"
             font.pixelSize: 14

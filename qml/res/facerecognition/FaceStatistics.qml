@@ -71,6 +71,7 @@ Item {
             }
             Text {
                 objectName: "total"
+                textFormat: Text.PlainText
                 text: stats.view ? stats.view.total : ""
                 color: "#2a7de1"
                 font.pixelSize: 22

@@ -186,6 +186,7 @@ Rectangle {
     Text {
         objectName: "videoStatus"
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: video.chanId === "" ? qsTr("请双击左侧设备列表中的通道") : video.statusText
         color: "#cfcfcf"
         font.pixelSize: 14
@@ -194,6 +195,7 @@ Rectangle {
     Text {
         anchors { left: parent.left; top: parent.top; margins: 8 }
         visible: video.chanId !== ""
+        textFormat: Text.PlainText
         text: video.chanName
         color: "#e0e0e0"
         font.pixelSize: 12
@@ -207,6 +209,7 @@ Rectangle {
         anchors.bottom: toolBar.top
         anchors.bottomMargin: 12
         visible: video.noticeText !== ""
+        textFormat: Text.PlainText
         text: video.noticeText
         color: "#ff4040"
         font.pixelSize: 14

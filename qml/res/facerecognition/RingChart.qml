@@ -59,6 +59,7 @@ Item {
 
     Text {
         anchors.centerIn: chart
+        textFormat: Text.PlainText
         text: ring.title
         horizontalAlignment: Text.AlignHCenter
         color: "#555b63"
@@ -80,6 +81,7 @@ Item {
                 }
                 Text {
                     objectName: "legend" + index
+                    textFormat: Text.PlainText
                     text: ring.labels[index] + "  " + (index < ring.values.length ? ring.values[index] + "%" : "--")
                     color: "#444a52"
                     font.pixelSize: 13

@@ -146,6 +146,7 @@ Rectangle {
         color: "#2b2f36"
         Text {
             anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            textFormat: Text.PlainText
             text: qsTr("添加巡检") + "  " + dialog.chanName
             color: "white"
             font.pixelSize: 14
@@ -240,6 +241,7 @@ Rectangle {
                 Text {
                     objectName: "addMessage"
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: dialog.message
                     color: "#ed4014"
                     font.pixelSize: 13

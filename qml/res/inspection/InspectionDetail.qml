@@ -131,6 +131,7 @@ Window {
                         FlatButton { objectName: "choosePictures"; text: qsTr("选择图片"); onClicked: detail.choosePictures() }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: detail.replyPictures.length + "/9"
                             color: "#666666"
                         }

@@ -218,6 +218,7 @@ Rectangle {
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 elide: Text.ElideRight
+                                textFormat: Text.PlainText
                                 text: String(modelData)
                                 font.pixelSize: 12
                                 color: String(modelData) === qsTr("未处理") ? "#ed4014" : "#333333"
@@ -237,6 +238,7 @@ Rectangle {
                 objectName: "emptyText"
                 anchors.centerIn: list
                 visible: !msgPage.busy && msgPage.rows.length === 0
+                textFormat: Text.PlainText
                 text: msgPage.emptyText
                 color: "#999999"
                 font.pixelSize: 14

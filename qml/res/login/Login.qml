@@ -76,6 +76,7 @@ Window {
 
         Text {
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 22 }
+            textFormat: Text.PlainText
             text: config.apptitle
             color: "white"
             font.pixelSize: 22
@@ -95,6 +96,7 @@ Window {
             Text {
                 id: languageText
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: golbal.languagetype === 1 ? "中文" : "English"
                 color: "white"
                 font.pixelSize: 12

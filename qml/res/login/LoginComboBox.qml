@@ -33,6 +33,7 @@ Popup {
             color: ListView.isCurrentItem ? "#e6f1fd" : (rowMouse.containsMouse ? "#f4f6f8" : "white")
             Text {
                 anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                textFormat: Text.PlainText
                 text: entry ? entry.user : ""
                 color: "#333333"
                 font.pixelSize: 12

@@ -387,6 +387,7 @@ Item {
             id: loginButton
             objectName: "loginButton"
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: form.idleText
             color: "white"
             font.pixelSize: 15

@@ -54,6 +54,7 @@ Window {
         color: "#2b2f36"
         Text {
             anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            textFormat: Text.PlainText
             text: updateWindow.title
             color: "white"
             font.pixelSize: 14
@@ -77,6 +78,7 @@ Window {
         spacing: 14
         Text {
             objectName: "updateVersion"
+            textFormat: Text.PlainText
             text: qsTr("发现新版本：") + updateWindow.version
             color: "#333333"
             font.pixelSize: 16

@@ -32,6 +32,7 @@ Rectangle {
         anchors { left: parent.left; right: arrow.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
         elide: Text.ElideRight
         font.pixelSize: 12
+        textFormat: Text.PlainText
         text: {
             if (list.checkedItems.length === 0)
                 return qsTr("全部")

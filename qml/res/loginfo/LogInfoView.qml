@@ -206,6 +206,7 @@ Rectangle {
             Text {
                 objectName: "totalText"
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: qsTr("共 %1 条").arg(logView.total)
                 font.pixelSize: 12
                 color: "#666666"

@@ -38,6 +38,7 @@ Rectangle {
                     anchors.fill: parent
                     anchors.leftMargin: 8
                     verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
                     text: modelData.title
                     font.pixelSize: 13
                     font.bold: true
@@ -77,6 +78,7 @@ Rectangle {
                             anchors.fill: parent
                             anchors.leftMargin: 8
                             verticalAlignment: Text.AlignVCenter
+                            textFormat: Text.PlainText
                             text: modelData.key === "" ? "" : (modelData.key === "logType" || modelData.key === "operateType"
                                   ? qsTr(String(row.record[modelData.key])) : String(row.record[modelData.key]))
                             font.pixelSize: 12

@@ -56,6 +56,7 @@ Window {
             Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: dialog.title; color: "white"; font.pixelSize: 13 }
             Text {
                 anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                textFormat: Text.PlainText
                 text: "✕"; color: "white"
                 MouseArea { anchors.fill: parent; anchors.margins: -6; cursorShape: Qt.PointingHandCursor; onClicked: dialog.close() }
             }
@@ -94,6 +95,7 @@ Window {
         Text {
             objectName: "moreMessage"
             anchors { bottom: buttons.top; bottomMargin: 8; horizontalCenter: parent.horizontalCenter }
+            textFormat: Text.PlainText
             text: dialog.message
             color: "#e64545"
             font.pixelSize: 12

@@ -142,6 +142,7 @@ Popup {
     Text {
         objectName: "downloadError"
         anchors { left: parent.left; right: parent.right; top: grid.bottom; margins: 14 }
+        textFormat: Text.PlainText
         text: dialog.errorText
         color: "#d03030"
         font.pixelSize: 12

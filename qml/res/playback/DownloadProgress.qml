@@ -105,6 +105,7 @@ Popup {
         Text {
             objectName: "progressText"
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: box.text
             font.pixelSize: 13
             color: "#333333"

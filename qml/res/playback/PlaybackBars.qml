@@ -43,6 +43,7 @@ Rectangle {
                         Rectangle { width: 1; height: 4; y: ruler.height - 4; color: "#888888" }
                         Text {
                             x: index === 24 ? -width : (index === 0 ? 0 : -width / 2)
+                            textFormat: Text.PlainText
                             text: (index < 10 ? "0" : "") + index + ":00"
                             color: "#aaaaaa"
                             font.pixelSize: 10

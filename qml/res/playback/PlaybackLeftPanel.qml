@@ -67,6 +67,7 @@ Rectangle {
                     border.color: "#b5b5b5"
                     Text {
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: modelData
                         color: panel.layout === modelData ? "#ffffff" : "#333333"
                         font.pixelSize: 12

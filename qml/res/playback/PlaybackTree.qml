@@ -203,6 +203,7 @@ Item {
     Text {
         anchors.centerIn: tree
         visible: root.notice !== ""
+        textFormat: Text.PlainText
         text: root.notice
         color: "#1E90FF"
         font.pixelSize: 13

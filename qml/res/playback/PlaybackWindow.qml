@@ -126,6 +126,7 @@ Rectangle {
         Text {
             objectName: "windowTitle"
             anchors { left: parent.left; leftMargin: 6; right: timeLabel.left; verticalCenter: parent.verticalCenter }
+            textFormat: Text.PlainText
             text: win.title
             color: "#ffffff"
             elide: Text.ElideRight
@@ -135,6 +136,7 @@ Rectangle {
             id: timeLabel
             objectName: "playTimeText"
             anchors { right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+            textFormat: Text.PlainText
             text: (win.syncState === "gap" || win.syncState === "held") && win.syncTime > 0 ? Pb.timeText(win.syncTime)
                   : (win.playTime > 0 ? Pb.timeText(win.playTime) : "")
             color: "#cccccc"
@@ -155,6 +157,7 @@ Rectangle {
         id: statusLabel
         objectName: "statusText"
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: win.statusText
         color: "#ffffff"
         font.pixelSize: 16
@@ -163,6 +166,7 @@ Rectangle {
     Text {
         objectName: "gapText"
         anchors { horizontalCenter: parent.horizontalCenter; top: statusLabel.bottom; topMargin: 10 }
+        textFormat: Text.PlainText
         text: win.gapText
         color: "#dddddd"
         font.pixelSize: 12

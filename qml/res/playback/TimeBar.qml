@@ -25,6 +25,7 @@ Item {
         id: label
         width: 66
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: qsTr("窗口") + bar.number
         color: bar.selected ? "#ffffff" : "#aaaaaa"
         font.pixelSize: 12

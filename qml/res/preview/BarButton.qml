@@ -19,6 +19,7 @@ Rectangle {
     Text {
         id: label
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: button.text
         color: "#f0f0f0"
         font.pixelSize: 12

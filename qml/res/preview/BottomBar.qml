@@ -81,6 +81,7 @@ Rectangle {
         Text {
             objectName: "pageText"
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: (bar.page + 1) + "/" + Preview.pageCount(bar.layout)
             color: "#d0d0d0"
             font.pixelSize: 12

@@ -80,6 +80,7 @@ Rectangle {
         Text {
             objectName: "chanNameText"
             width: dlg.width - 140
+            textFormat: Text.PlainText
             text: dlg.chanName
             elide: Text.ElideRight
             font.pixelSize: 13

@@ -17,6 +17,7 @@ Rectangle {
     border.color: "#a0a0a0"
     Text {
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: button.label
         color: button.able ? "#333333" : "#888888"
         font.pixelSize: 13

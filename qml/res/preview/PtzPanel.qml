@@ -126,6 +126,7 @@ Rectangle {
                 spacing: 4
                 property int point: index + 1
                 Text {
+                    textFormat: Text.PlainText
                     text: qsTr("预置点%1").arg(point)
                     width: 64
                     font.pixelSize: 12
@@ -158,6 +159,7 @@ Rectangle {
             delegate: Row {
                 spacing: 4
                 Text {
+                    textFormat: Text.PlainText
                     text: modelData.t
                     width: 50
                     font.pixelSize: 12

@@ -372,6 +372,7 @@ Rectangle {
         color: hideArea.containsMouse ? "#9a9a9a" : "#b8b8b8"
         Text {
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: page.leftShown ? "‹" : "›"
             font.pixelSize: 12
             color: "#333333"

@@ -121,6 +121,7 @@ Rectangle {
                         spacing: 8
                         Rectangle { width: 4; height: 18; color: "#2d8cf0"; anchors.verticalCenter: parent.verticalCenter }
                         Text {
+                            textFormat: Text.PlainText
                             text: modelData.title
                             color: "#333333"
                             font.pixelSize: 16

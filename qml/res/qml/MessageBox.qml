@@ -50,6 +50,7 @@ Window {
         color: "#2b2f36"
         Text {
             anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            textFormat: Text.PlainText
             text: box.titleTxt
             color: "white"
             font.pixelSize: 14
@@ -86,6 +87,7 @@ Window {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
             text: box.msgText
             color: box.txtColor
             font.pixelSize: box.copyVariant ? 13 : 15
@@ -95,6 +97,7 @@ Window {
             visible: box.msgText2 !== ""
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
             text: box.msgText2
             color: "#777777"
             font.pixelSize: 12

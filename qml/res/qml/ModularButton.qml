@@ -30,6 +30,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight
+            textFormat: Text.PlainText
             text: button.title
             color: "#333333"
             font.pixelSize: 14

@@ -163,6 +163,7 @@ Item {
                     }
                     Text {
                         anchors { left: headIcon.right; leftMargin: 4; right: closeMark.left; verticalCenter: parent.verticalCenter }
+                        textFormat: Text.PlainText
                         text: head.tab ? head.tab.title : ""
                         color: "white"
                         font.pixelSize: 14

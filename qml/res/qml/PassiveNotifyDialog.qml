@@ -38,6 +38,7 @@ Window {
         color: "#2b2f36"
         Text {
             anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            textFormat: Text.PlainText
             text: notice.title
             color: "white"
             font.pixelSize: 14

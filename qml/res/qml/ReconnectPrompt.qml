@@ -67,6 +67,7 @@ Window {
         color: "#2b2f36"
         Text {
             anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            textFormat: Text.PlainText
             text: prompt.title
             color: "white"
             font.pixelSize: 14
@@ -92,6 +93,7 @@ Window {
         Text {
             objectName: "promptTitle"
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: prompt.failedForm ? qsTr("连接失败") : qsTr("设备平台断开")
             color: "#333333"
             font.pixelSize: 16
@@ -103,6 +105,7 @@ Window {
             anchors.horizontalCenter: parent.horizontalCenter
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
             text: prompt.failedForm ? qsTr("请重新连接或者检查您的电脑网络设备")
                                     : qsTr("正在尝试重新连接...") + prompt.secondsLeft + "s"
             color: "#555d68"

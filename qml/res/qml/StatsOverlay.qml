@@ -45,6 +45,7 @@ Rectangle {
             model: overlay.rows
             Text {
                 objectName: "stat_" + modelData.key
+                textFormat: Text.PlainText
                 text: qsTranslate("StatsOverlay", modelData.label) + ": "
                       + (modelData.translateValue ? qsTranslate("StatsOverlay", modelData.value) : modelData.value)
                 color: "#f0f0f0"

@@ -42,6 +42,7 @@ Rectangle {
         spacing: 6
         Image { source: "qrc:/res/images/title/logo.svg"; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             text: config.apptitle + golbal.titleBarname
             color: "white"
             font.pixelSize: 13
@@ -52,6 +53,7 @@ Rectangle {
             objectName: "statusText"
             anchors.verticalCenter: parent.verticalCenter
             leftPadding: -6
+            textFormat: Text.PlainText
             text: golbal.titleBarStatus
             color: frame && frame.reconnectEnabled ? "#ff7a45" : "#9fd88a"
             font.pixelSize: 13
@@ -100,6 +102,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             rightPadding: 12
             leftPadding: 12
+            textFormat: Text.PlainText
             text: Qt.formatTime(titleBar.createdAt, "hh:mm:ss")
             color: "#cccccc"
             font.pixelSize: 12

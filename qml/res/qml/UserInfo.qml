@@ -59,6 +59,7 @@ Popup {
                     Text { text: modelData.label; width: 64; color: "#9a9a9a"; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         objectName: "userInfoValue" + index
+                        textFormat: Text.PlainText
                         text: modelData.value
                         color: "white"
                         font.pixelSize: 12

@@ -15,6 +15,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         maximumLineCount: 1
+        textFormat: Text.PlainText
         text: cell.text.replace(/\n/g, " ")
         color: cell.color
         font.pixelSize: 12

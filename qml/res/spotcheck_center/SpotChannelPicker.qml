@@ -312,6 +312,7 @@ Window {
                     Text {
                         anchors.centerIn: parent
                         visible: picker.notice !== ""
+                        textFormat: Text.PlainText
                         text: picker.notice
                         color: "#999999"
                     }
@@ -339,6 +340,7 @@ Window {
                     id: chosenTitle
                     objectName: "chosenTitle"
                     x: 8; y: 6
+                    textFormat: Text.PlainText
                     text: qsTr("已选择（") + picker.chosen.length + qsTr("个）")
                     font.pixelSize: 13
                 }
@@ -352,6 +354,7 @@ Window {
                         Text {
                             anchors { left: parent.left; right: removeMark.left; verticalCenter: parent.verticalCenter }
                             elide: Text.ElideRight
+                            textFormat: Text.PlainText
                             text: modelData.name
                             font.pixelSize: 12
                         }

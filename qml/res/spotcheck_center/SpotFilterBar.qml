@@ -76,6 +76,7 @@ Rectangle {
         Text {
             objectName: "rangeWarning"
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: bar.warning
             color: "#ed4014"
             font.pixelSize: 12

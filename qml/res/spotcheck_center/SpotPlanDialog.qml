@@ -200,6 +200,7 @@ Window {
             Text {
                 objectName: "planMessage"
                 x: 158
+                textFormat: Text.PlainText
                 text: dialog.message
                 color: "#ed4014"
                 font.pixelSize: 13

@@ -50,6 +50,7 @@ Rectangle {
                     Text {
                         anchors.centerIn: parent
                         anchors.horizontalCenterOffset: index === 0 ? 14 : 0
+                        textFormat: Text.PlainText
                         text: table.columns[index].title
                         font.pixelSize: 13
                         font.bold: true

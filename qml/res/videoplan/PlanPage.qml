@@ -243,6 +243,7 @@ Rectangle {
             Text {
                 objectName: "selectedName"
                 visible: page.dpId !== ""
+                textFormat: Text.PlainText
                 text: (page.dpType === 2 ? qsTr("设备:") : qsTr("通道:")) + " " + page.dpName
                 color: "#2d8cf0"
                 font.pixelSize: 13

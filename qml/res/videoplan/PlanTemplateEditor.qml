@@ -50,6 +50,7 @@ Rectangle {
 
         Text {
             width: parent.width
+            textFormat: Text.PlainText
             text: editor.heading
             wrapMode: Text.WordWrap
             color: "#333333"
@@ -61,6 +62,7 @@ Rectangle {
             spacing: 10
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: qsTr("模板:") + " " + (editor.names[editor.templateIndex] || "")
                 color: "#333333"
                 font.pixelSize: 13

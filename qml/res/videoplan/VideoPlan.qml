@@ -52,6 +52,7 @@ Rectangle {
         color: foldMouse.containsMouse ? "#9aa3ad" : "#b9c0c8"
         Text {
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: videoPlan.treeShown ? "\u2039" : "\u203a"
             color: "white"
             font.pixelSize: 14

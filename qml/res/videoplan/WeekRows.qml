@@ -51,6 +51,7 @@ Column {
                 height: dayEdit.height
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: Text.AlignRight
+                textFormat: Text.PlainText
                 text: rows.dayNames[index]
                 color: "#333333"
                 font.pixelSize: 13
