@@ -472,6 +472,14 @@ void Simulator::answerCall(QPointer<FrameLink> link, const Frame &f)
     QJsonObject reply;
     if (f.msgId == kCall && (link->account.isEmpty() || f.sessionId != link->token)) {
         reply = QJsonObject{{"ret", ErrNotLoggedIn}, {"msg", "not logged in"}};
+    } else if (overrides_.contains(path)) {
+        Override &o = overrides_[path];
+        const QByteArray body = o.body;
+        if (o.times > 0 && --o.times == 0)
+            overrides_.remove(path);
+        simLog(QStringLiteral("gateway: %1 %2 -> overridden (%3 bytes)").arg(link->account, path).arg(body.size()));
+        link->sendResponse(f, 0, body);
+        return;
     } else {
         reply = platform_.call(f.funcId, f.body, Caller{link->account});
     }
@@ -682,9 +690,14 @@ QJsonObject Simulator::control(const QJsonObject &c)
         return pushDevOnline(c);
     if (cmd == "push_chan_online")
         return pushChanOnline(c);
+    // "repeat": the body is that many copies of "body"; "times": sent that many times (a
+    // flood of large pushes from one control line).
     if (cmd == "push_raw") {
         const int msgId = c.value("msg_id").toInt();
-        const int sent = pushRaw(msgId, c.value("body").toString().toUtf8(), c.value("account").toString());
+        const QByteArray body = c.value("body").toString().toUtf8().repeated(qBound(1, c.value("repeat").toInt(1), 16 << 20));
+        int sent = 0;
+        for (int i = qBound(1, c.value("times").toInt(1), 100000); i > 0; --i)
+            sent = pushRaw(msgId, body, c.value("account").toString());
         return {{"ret", 0}, {"sent", sent}};
     }
     if (cmd == "drop") {
@@ -725,6 +738,29 @@ QJsonObject Simulator::control(const QJsonObject &c)
         const int n = directives_.size();
         directives_.clear();
         return {{"ret", 0}, {"forgotten", n}};
+    }
+    // {"cmd":"override_answer","path":"/sdk/v4/...","body":<object, or text sent as is>,
+    // "repeat":"x", "count":N, "times":N}: calls of that path get this answer instead of the
+    // platform's ("times" answers, every one when absent). With "repeat" the text body is
+    // that string N times. {"cmd":"clear_overrides"} ends them all.
+    if (cmd == "override_answer") {
+        const QString path = c.value("path").toString();
+        if (path.isEmpty())
+            return {{"ret", -1}, {"msg", "no path"}};
+        Override o;
+        if (c.value("repeat").isString())
+            o.body = c.value("repeat").toString().toUtf8().repeated(qBound(0, c.value("count").toInt(1), 64 << 20));
+        else if (c.value("body").isString())
+            o.body = c.value("body").toString().toUtf8();
+        else
+            o.body = QJsonDocument(c.value("body").toObject()).toJson(QJsonDocument::Compact);
+        o.times = c.value("times").toInt(-1);
+        overrides_.insert(path, o);
+        return {{"ret", 0}, {"bytes", o.body.size()}};
+    }
+    if (cmd == "clear_overrides") {
+        overrides_.clear();
+        return {{"ret", 0}};
     }
     if (cmd == "release") {
         const QList<Held> held = held_;

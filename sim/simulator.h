@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -117,6 +118,13 @@ private:
         int after = 0;   // matching calls let through before this one applies
     };
     QList<Directive> directives_;
+    // Answers that replace the platform's for a call path (the "answer override" control):
+    // the body is sent as given, so tests can play a hostile or broken platform.
+    struct Override {
+        QByteArray body;
+        int times = -1; // answers left; -1 until cleared
+    };
+    QHash<QString, Override> overrides_;
     struct Held {
         QPointer<FrameLink> link;
         Frame frame;
