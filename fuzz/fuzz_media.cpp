@@ -21,8 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz_media";
     static char *argv[] = {name, nullptr};
     static QCoreApplication *app = (qInstallMessageHandler(quiet), new QCoreApplication(argc, argv));
-    static MediaStream *stream = new MediaStream;
-    // A face picture goes on to the callback thread, which must run to take it.
+    static MediaStream *stream = [] {
+        auto *s = new MediaStream;
+        s->setFacePictures(true); // as while a face view is open
+        return s;
+    }();
+    // The callback thread runs for the stream's requests; face pictures go to their worker.
     static const int core = (netsdk_log_set_sink([](int, const char *) {}), netsdk_setup(nullptr));
     (void)app;
     (void)core;
