@@ -244,11 +244,16 @@ TestCase {
         var bad = ["not json", "", "[]", "{\"type\":1}", "{\"ret\":1,\"type\":1}", "{\"ret\":0,\"type\":1,"]
         for (var i = 0; i < bad.length; ++i)
             pushRaw("admin", bad[i])
+        // A push over the session's 8 KiB cap never reaches the screens; one under it with
+        // more channels and links than an alarm may carry is cut to the bounds.
         var huge = []
         for (var k = 0; k < 3000; ++k)
             huge.push({ "key": "../../../../etc/passwd" + k })
         pushRaw("admin", { "ret": 0, "type": 99, "dpName": "X", "alarmTime": "t", "subDeviceId": "301",
                            "chnList": huge, "image": huge, "video": huge })
+        var many = huge.slice(0, 70).map(function(e, n) { return { "key": "../" + n } })
+        pushRaw("admin", { "ret": 0, "type": 99, "dpName": "X", "alarmTime": "t", "subDeviceId": "301",
+                           "chnList": many, "image": many, "video": many })
         tryCompare(bar.alarmModel, "count", 1, 5000)
         compare(bar.alarmModel.get(0).description, "未知类型")
         var dialog = frame.alarmCenter.dialog

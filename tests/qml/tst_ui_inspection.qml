@@ -336,7 +336,8 @@ TestCase {
         xhr.send()
         var lines = xhr.responseText.split("\r\n")
         compare(lines[0], "序号,来源,巡检时间,巡检评分,巡检标签,是否必须回复,消息状态")
-        compare(lines[1].split("\t,")[1], page.rows[0].device)
+        // Every field is one quoted cell.
+        compare(lines[1].split("\",\"")[1], page.rows[0].device)
     }
 
     // A marked-up snapshot sent as an inspection: the PNG behind the key is the canvas, the

@@ -298,8 +298,8 @@ TestCase {
         view.exportTo(path)
         tryVerify(function() { return store.getFileSize(path) > 0 }, 5000)
         var expected = "操作时间,用户名,日志类型,操作类型,操作对象\r\n"
-            + timeText(4) + "\t,admin\t,操作日志\t,停止录像\t,仓库门口\t\r\n"
-            + timeText(3) + "\t,operator7\t,操作日志\t,开始录像\t,仓库门口\t\r\n\r\n"
+            + "\"" + timeText(4) + "\",\"admin\",\"操作日志\",\"停止录像\",\"仓库门口\"\r\n"
+            + "\"" + timeText(3) + "\",\"operator7\",\"操作日志\",\"开始录像\",\"仓库门口\"\r\n\r\n"
         compare(store.image_To_Base64(path), utf8Base64(expected))
     }
 

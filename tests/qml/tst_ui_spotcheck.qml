@@ -357,7 +357,8 @@ TestCase {
         var lines = xhr.responseText.split("\r\n")
         compare(lines[0], "序号,任务名称,点检设备,点检时间,任务要求,重复方式,创建时间,状态")
         var first = center.rows[0]
-        compare(lines[1].split("\t,")[0], "1")
-        compare(lines[1].split("\t,")[1], "\"" + first.taskName + "\"")
+        // Every field is one quoted cell.
+        compare(lines[1].split("\",\"")[0], "\"1")
+        compare(lines[1].split("\",\"")[1], first.taskName)
     }
 }
