@@ -410,6 +410,7 @@ Popup {
         Text {
             objectName: "cfgReadError"
             visible: text !== ""
+            textFormat: Text.PlainText
             text: dlg.readError
             color: "#e64340"
             font.pixelSize: 13

@@ -324,6 +324,7 @@ Rectangle {
             Text {
                 objectName: "readError"
                 visible: text !== ""
+                textFormat: Text.PlainText
                 text: page.readError
                 color: "#e64340"
                 font.pixelSize: 13
