@@ -475,6 +475,9 @@ void Simulator::answerCall(QPointer<FrameLink> link, const Frame &f)
     } else if (overrides_.contains(path)) {
         Override &o = overrides_[path];
         const QByteArray body = o.body;
+        // Counted and kept as the platform's own answers are (last_request).
+        platform_.callCount[path] += 1;
+        platform_.lastRequest[path] = QJsonDocument::fromJson(f.body).object();
         if (o.times > 0 && --o.times == 0)
             overrides_.remove(path);
         simLog(QStringLiteral("gateway: %1 %2 -> overridden (%3 bytes)").arg(link->account, path).arg(body.size()));
