@@ -354,8 +354,9 @@ void SLApplication::downPackVeido(QString url, QString savePath)
     // Redirects stay on http(s) (Qt's default policy refuses https to http).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_network->get(request);
-    // Streamed to disk and capped: a recording by its span, anything else by a fixed cap.
-    m_downloads.insert(reply, std::make_shared<DownloadFile>(savePath, cap > 0 ? cap : outside::kUnspannedDownloadBytes));
+    // Streamed to disk and capped: a recording by its span, a picture or anything else by a
+    // fixed cap.
+    m_downloads.insert(reply, std::make_shared<DownloadFile>(savePath, cap > 0 ? cap : outside::downloadBytesFor(savePath)));
     connect(reply, &QNetworkReply::downloadProgress, this, &SLApplication::updateDataReadProgress);
     connect(reply, &QIODevice::readyRead, this, [this, reply] {
         auto file = m_downloads.value(reply);

@@ -160,6 +160,14 @@ QString urlRefusal(const QString &url)
     return QString();
 }
 
+qint64 downloadBytesFor(const QString &targetPath)
+{
+    static const QStringList pictures = {"jpg", "jpeg", "png", "bmp"};
+    const QString extension = targetPath.section(QLatin1Char('.'), -1).toLower();
+    return targetPath.contains(QLatin1Char('.')) && pictures.contains(extension) ? kPictureBytes
+                                                                                 : kUnspannedDownloadBytes;
+}
+
 qint64 recordingBytes(qint64 seconds)
 {
     if (seconds <= 0)

@@ -73,6 +73,10 @@ constexpr int kShownTextChars = 256;
 // A face picture's largest side before it is decoded.
 constexpr int kFacePictureSide = 4096;
 
+// The cap of a download without a known span: a picture (by its target's extension: jpg,
+// jpeg, png, bmp) kPictureBytes, anything else kUnspannedDownloadBytes.
+qint64 downloadBytesFor(const QString &targetPath);
+
 // The largest recording download of a span of `seconds`: 2 MiB a second (16 Mbit/s,
 // above any camera's main stream) plus 32 MiB; kUnspannedDownloadBytes when the span is
 // not positive.

@@ -155,6 +155,10 @@ private slots:
         QVERIFY(outside::recordingBytes(120) > 120 * outside::kMiB);
         QCOMPARE(outside::recordingBytes(0), outside::kUnspannedDownloadBytes);
         QCOMPARE(outside::recordingBytes(-5), outside::kUnspannedDownloadBytes);
+        QCOMPARE(outside::downloadBytesFor("/a/b/1.JPG"), outside::kPictureBytes);
+        QCOMPARE(outside::downloadBytesFor("/a/b/1.png"), outside::kPictureBytes);
+        QCOMPARE(outside::downloadBytesFor("/a/b/1.mp4"), outside::kUnspannedDownloadBytes);
+        QCOMPARE(outside::downloadBytesFor("/a/jpg"), outside::kUnspannedDownloadBytes);
         QCOMPARE(outside::capText(QString(1000, 'x')).size(), outside::kShownTextChars);
         const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two units
         QCOMPARE(outside::capText("a" + pair, 2), QString("a"));

@@ -223,6 +223,7 @@ private slots:
         QTest::newRow("bare path of a secret") << "path";
         QTest::newRow("ftp") << "ftp";
         QTest::newRow("endless body") << "endless";
+        QTest::newRow("endless alarm picture") << "endlessPicture";
         QTest::newRow("target climbs out of the folder") << "climb";
     }
     void downloads()
@@ -239,7 +240,9 @@ private slots:
         if (kind == "ftp")
             url = "ftp://127.0.0.1:1/record.mp4";
         const QString folder = m_dir.path() + "/records";
-        const QString target = kind == "climb" ? folder + "/../escaped.mp4" : folder + "/clip.mp4";
+        const QString target = kind == "climb"            ? folder + "/../escaped.mp4"
+                               : kind == "endlessPicture" ? folder + "/1765750000000.jpg"
+                                                          : folder + "/clip.mp4";
         QStringList tips;
         auto c = connect(m_app.get(), &SLApplication::downFinish, this, [&](const QString &u, const QString &tip) {
             if (u == url)
@@ -247,13 +250,18 @@ private slots:
         });
         Lateness lateness;
         const qint64 before = residentKiB();
-        m_app->downRecording(url, target, 1); // a one-second span
+        if (kind == "endlessPicture")
+            m_app->downPackVeido(url, target); // as the alarm screens fetch a linked picture
+        else
+            m_app->downRecording(url, target, 1); // a one-second span
         QTRY_COMPARE_WITH_TIMEOUT(tips.size(), 1, 60000);
         disconnect(c);
         QCOMPARE(tips[0], QString("下载失败"));
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(!QFileInfo::exists(m_dir.path() + "/escaped.mp4"));
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()); // no partial file left
+        if (kind == "endlessPicture")
+            QVERIFY(endless.sent() <= outside::kPictureBytes + 32 * outside::kMiB);
         if (kind == "endless") {
             // What sockets and buffers held when the client ended it comes on top of the cap.
             QVERIFY(endless.sent() <= outside::recordingBytes(1) + 32 * outside::kMiB);
