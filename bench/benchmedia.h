@@ -8,12 +8,18 @@
 #include "media/patternencoder.h"
 
 #include <QAbstractVideoSurface>
+#include <QSize>
 #include <QElapsedTimer>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
 
 namespace bench {
 
@@ -106,6 +112,46 @@ inline PlainDecoding plainDecodePaced(const QVector<sim::AccessUnit> &units, boo
     }
     for (std::thread &t : threads)
         t.join();
+    PlainDecoding r;
+    r.cpuPerPicture = (cpuMs() - cpu0) / double(std::max<qint64>(1, decoded));
+    r.picturesPerSecond = decoded * 1000.0 / double(std::max<qint64>(1, wall.elapsed()));
+    return r;
+}
+
+// What a view that draws without OpenGL needs at least: plain decoding as above, then
+// each picture converted to 32-bit RGB at the tile's size with plain libswscale
+// (bilinear, one context per stream).
+inline PlainDecoding plainDecodeScaled(const QVector<sim::AccessUnit> &units, bool hevc, int streams,
+                                       qint64 perStream, QSize tile)
+{
+    std::vector<std::unique_ptr<CDecodeH264>> decoders;
+    std::vector<SwsContext *> scalers(size_t(streams), nullptr);
+    for (int i = 0; i < streams; ++i) {
+        decoders.push_back(std::make_unique<CDecodeH264>());
+        decoders.back()->init(hevc ? 1 : 0);
+    }
+    std::vector<uint8_t> rgb(size_t(tile.width()) * size_t(tile.height()) * 4);
+    const double cpu0 = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    qint64 decoded = 0;
+    for (qint64 i = 0; i < perStream; ++i) {
+        const sim::AccessUnit &unit = units.at(int(i % units.size()));
+        for (size_t d = 0; d < decoders.size(); ++d) {
+            CDecodeH264 &decoder = *decoders[d];
+            if (decoder.decode(reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size()) != 0)
+                continue;
+            const AVFrame *f = decoder.picture();
+            scalers[d] = sws_getCachedContext(scalers[d], f->width, f->height, AVPixelFormat(f->format), tile.width(),
+                                              tile.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            uint8_t *planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
+            int strides[4] = {tile.width() * 4, 0, 0, 0};
+            sws_scale(scalers[d], f->data, f->linesize, 0, f->height, planes, strides);
+            ++decoded;
+        }
+    }
+    for (SwsContext *s : scalers)
+        sws_freeContext(s);
     PlainDecoding r;
     r.cpuPerPicture = (cpuMs() - cpu0) / double(std::max<qint64>(1, decoded));
     r.picturesPerSecond = decoded * 1000.0 / double(std::max<qint64>(1, wall.elapsed()));

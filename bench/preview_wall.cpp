@@ -1,16 +1,19 @@
 // The live preview wall of the whole client: logged in to platform-sim as admin, the "主预览"
-// page opens N channels through its own createPlayer (stream request, SLPlayer, VideoOutput)
+// page opens N channels through its own createPlayer (stream request, SLPlayer, SLVideoView)
 // with every channel's live view set to one pattern size. The reference of the same run is
 // plain libavcodec decoding of the same access units.
 //
 //   bench_preview_wall [seconds per case, default 8] [case filter, e.g. "16x720p"]
 //
-// Needs a display with OpenGL (Xvfb with Mesa is enough):
+// Needs a display (Xvfb with Mesa is enough); QT_QUICK_BACKEND=software measures the
+// software scene graph, where the decoding workers convert and scale the pictures:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_preview_wall
+//   QT_QUICK_BACKEND=software xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_preview_wall
 // Per case (16 and 64 x CIF, 4, 16 and 64 x 720p, 4 x 1080p) it prints pictures shown per second
 // per tile (lowest and median, counted when the scene graph takes a picture for drawing, not
 // when it is decoded), whole-process CPU per shown picture against plain decoding of the same
-// access units, the window's frame time (sync + render, median and 99th percentile) and the
+// access units and against that decoding plus plain libswscale conversion to the tile's
+// size, the window's frame time (sync + render, median and 99th percentile) and the
 // GUI thread's lateness on a 10 ms timer, and the time from the open call to the first picture
 // drawn (median of the burst that fills the wall, and of single opens into the running wall).
 #include "measure.h"
@@ -37,6 +40,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
@@ -253,10 +257,13 @@ int main(int argc, char **argv)
     Wall wall(page, window, channels);
 
     QString renderLoop = qEnvironmentVariable("QSG_RENDER_LOOP");
-    std::printf("preview wall: %d s per case, window %dx%d, render loop %s\n", seconds, window->width(),
-                window->height(), renderLoop.isEmpty() ? "default" : qPrintable(renderLoop));
-    std::printf("%-10s | %8s %8s | %9s %9s %6s | %8s %8s | %8s %8s | %8s %8s\n", "case", "min fps", "med fps",
-                "ms/pic", "plain ms", "ratio", "frame50", "frame99", "late50", "late99", "first50", "single50");
+    const bool softwareGraph = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    std::printf("preview wall: %d s per case, window %dx%d, scene graph %s, render loop %s\n", seconds, window->width(),
+                window->height(), softwareGraph ? "software (pictures converted by the workers)" : "OpenGL",
+                renderLoop.isEmpty() ? "default" : qPrintable(renderLoop));
+    std::printf("%-10s | %8s %8s | %9s %9s %6s %9s %6s | %8s %8s | %8s %8s | %8s %8s\n", "case", "min fps", "med fps",
+                "ms/pic", "plain ms", "ratio", "scaled ms", "ratio", "frame50", "frame99", "late50", "late99",
+                "first50", "single50");
     const Case cases[] = {{"16xCIF", 16, 352, 288},
                           {"64xCIF", 64, 352, 288},
                           {"4x720p", 4, 1280, 720},
@@ -315,9 +322,16 @@ int main(int argc, char **argv)
         }
 
         const double msPerPicture = m.cpuMs / qMax<qint64>(1, m.shown);
-        const double plain = bench::plainDecode(*units, false, c.tiles, qMax<qint64>(units->size(), m.shown / c.tiles)).cpuPerPicture;
-        std::printf("%-10s | %8.1f %8.1f | %9.3f %9.3f %6.2f | %8.2f %8.2f | %8.2f %8.2f | %8.0f %8.0f\n", c.name,
+        const qint64 perStream = qMax<qint64>(units->size(), m.shown / c.tiles);
+        const double plain = bench::plainDecode(*units, false, c.tiles, perStream).cpuPerPicture;
+        // The reference with the conversion a view without OpenGL needs, at the tile's size.
+        const qreal ratio = window->effectiveDevicePixelRatio();
+        const QSize tile(qRound(eval(page, "wall.viewAt(0).width").toDouble() * ratio),
+                         qRound(eval(page, "wall.viewAt(0).height").toDouble() * ratio));
+        const double scaled = bench::plainDecodeScaled(*units, false, c.tiles, perStream, tile.expandedTo(QSize(2, 2))).cpuPerPicture;
+        std::printf("%-10s | %8.1f %8.1f | %9.3f %9.3f %6.2f %9.3f %6.2f | %8.2f %8.2f | %8.2f %8.2f | %8.0f %8.0f\n", c.name,
                     percentile(m.tileFps, 0), percentile(m.tileFps, 0.5), msPerPicture, plain, msPerPicture / plain,
+                    scaled, msPerPicture / scaled,
                     percentile(m.frameMs, 0.5), percentile(m.frameMs, 0.99), percentile(m.lateMs, 0.5),
                     percentile(m.lateMs, 0.99), percentile(burst, 0.5), percentile(single, 0.5));
         // Where the CPU went, per shown picture: decoding workers, the scene graph's render

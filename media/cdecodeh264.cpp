@@ -61,6 +61,11 @@ int CDecodeH264::init(int codecFlag)
     return 0;
 }
 
+const AVFrame *CDecodeH264::picture() const
+{
+    return m_context && m_picture && m_picture->data[0] ? m_picture : nullptr;
+}
+
 void CDecodeH264::setSkipLevel(int level)
 {
     m_skipLevel = level;

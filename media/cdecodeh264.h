@@ -37,6 +37,9 @@ public:
     // Packed I420 of the last picture (w*h luma, then U and V of w/2*h/2); 0 on success.
     int copyPicture(uint8_t *destination) const;
     static size_t pictureBytes(int width, int height);
+    // The last decoded picture as the decoder holds it (valid until the next decode);
+    // nullptr before the first one.
+    const AVFrame *picture() const;
     // Packed I420 to RGB565 little-endian, 2*width bytes a line.
     static bool yuvToRgb565(const uint8_t *source, uint8_t *destination, int width, int height);
 

@@ -11,6 +11,10 @@
 #include <deque>
 #include <mutex>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 namespace {
 
 // One queued access unit. Its payload is the owner's bytes, or a copy right behind the
@@ -106,6 +110,7 @@ PlayVideo::~PlayVideo()
     // Queued items go here, while freeItem is still this class's.
     clear();
     endRecording();
+    av_frame_free(&m_snapshotPicture);
     qDebug() << "PlayVideo::~PlayVideo()";
 }
 
@@ -199,7 +204,8 @@ int PlayVideo::beginStream()
     const int number = m_stream.fetch_add(1) + 1;
     m_resetDropping = true;
     clear();
-    for (auto *counter : {&m_received, &m_receivedBytes, &m_dropped, &m_skipped, &m_decodeCalls, &m_handedOver})
+    for (auto *counter :
+         {&m_received, &m_receivedBytes, &m_dropped, &m_skipped, &m_decodeCalls, &m_handedOver, &m_converted})
         counter->store(0);
     m_latencyMs = -1;
     m_headerWidth = 0;
@@ -228,6 +234,7 @@ PlayVideo::Counters PlayVideo::counters() const
     }
     c.codec = m_headerCodec.load(std::memory_order_relaxed);
     c.pictureBuffers = m_pictureBuffers.load(std::memory_order_relaxed);
+    c.converted = m_converted.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -447,23 +454,86 @@ void PlayVideo::process(void *raw)
         return;
     m_handOvers[1] = m_handOvers[0];
     m_handOvers[0] = steadyMs();
-    const int w = m_decoder.width(), h = m_decoder.height();
-    const int bytes = int(CDecodeH264::pictureBytes(w, h));
-    if (bytes <= 0)
-        return;
-    m_pictureWidth.store(w, std::memory_order_relaxed);
-    m_pictureHeight.store(h, std::memory_order_relaxed);
-    // Every buffer of the ring still waiting for the GUI thread means it is behind: this
-    // picture is decoded (later ones refer to it) but not handed over, so a slow GUI
-    // thread shows the newest pictures instead of piling up old ones.
-    QByteArray *picture = m_pictures.take(bytes);
-    m_pictureBuffers.store(m_pictures.size(), std::memory_order_relaxed);
-    if (!picture)
-        return;
-    picture->resize(bytes);
-    if (m_decoder.copyPicture(reinterpret_cast<uint8_t *>(picture->data())) != 0)
+    if (!handOver(item->timestamp, item->stream))
         return;
     noteLatency(steadyMs() - item->arrival);
     m_handedOver.fetch_add(1, std::memory_order_relaxed);
-    emit drawYUV(item->timestamp, w, h, *picture, item->stream);
+}
+
+bool PlayVideo::handOver(int64_t timestamp, int stream)
+{
+    const int w = m_decoder.width(), h = m_decoder.height();
+    if (CDecodeH264::pictureBytes(w, h) == 0)
+        return false;
+    m_pictureWidth.store(w, std::memory_order_relaxed);
+    m_pictureHeight.store(h, std::memory_order_relaxed);
+    keepForSnapshot();
+    const quint64 output = m_outputSize.load(std::memory_order_relaxed);
+    const int outWidth = int(output >> 32), outHeight = int(output & 0xffffffffu);
+    const bool rgb = outWidth > 0 && outHeight > 0;
+    const qint64 bytes = rgb ? qint64(outWidth) * outHeight * 4 : qint64(CDecodeH264::pictureBytes(w, h));
+    if (bytes <= 0 || bytes > INT_MAX)
+        return false;
+    // Every buffer of the ring still waiting for the GUI thread means it is behind: this
+    // picture is decoded (later ones refer to it) but not handed over, so a slow GUI
+    // thread shows the newest pictures instead of piling up old ones.
+    QByteArray *picture = m_pictures.take(int(bytes));
+    m_pictureBuffers.store(m_pictures.size(), std::memory_order_relaxed);
+    if (!picture)
+        return false;
+    picture->resize(int(bytes));
+    auto *data = reinterpret_cast<uint8_t *>(picture->data());
+    if (rgb) {
+        if (!m_scaler.scale(m_decoder.picture(), data, outWidth * 4, outWidth, outHeight))
+            return false;
+        m_converted.fetch_add(1, std::memory_order_relaxed);
+        emit drawRgb(timestamp, w, h, outWidth, outHeight, *picture, stream);
+        return true;
+    }
+    if (m_decoder.copyPicture(data) != 0)
+        return false;
+    emit drawYUV(timestamp, w, h, *picture, stream);
+    return true;
+}
+
+void PlayVideo::keepForSnapshot()
+{
+    const AVFrame *decoded = m_decoder.picture();
+    if (!decoded)
+        return;
+    QMutexLocker locker(&m_snapshotLock);
+    if (!m_snapshotPicture)
+        m_snapshotPicture = av_frame_alloc();
+    if (!m_snapshotPicture)
+        return;
+    // A reference, not a copy: the decoder takes a fresh buffer for its next picture.
+    av_frame_unref(m_snapshotPicture);
+    if (av_frame_ref(m_snapshotPicture, decoded) < 0)
+        av_frame_unref(m_snapshotPicture);
+}
+
+QImage PlayVideo::snapshot() const
+{
+    AVFrame *picture = nullptr;
+    {
+        QMutexLocker locker(&m_snapshotLock);
+        if (m_snapshotPicture && m_snapshotPicture->data[0])
+            picture = av_frame_clone(m_snapshotPicture);
+    }
+    // Converted outside the lock: the worker never waits for a snapshot.
+    const QImage image = PictureScaler::fullImage(picture);
+    av_frame_free(&picture);
+    return image;
+}
+
+void PlayVideo::setOutputSize(int width, int height)
+{
+    const bool valid = width > 0 && height > 0;
+    m_outputSize.store(valid ? (quint64(quint32(width)) << 32) | quint32(height) : 0, std::memory_order_relaxed);
+}
+
+QSize PlayVideo::outputSize() const
+{
+    const quint64 output = m_outputSize.load(std::memory_order_relaxed);
+    return QSize(int(output >> 32), int(output & 0xffffffffu));
 }

@@ -3,9 +3,11 @@
 #include "cdecodeh264.h"
 #include "mediaframes.h"
 #include "picturering.h"
+#include "picturescaler.h"
 #include "queuethread.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QMutex>
 #include <QVector>
 #include <atomic>
@@ -106,6 +108,7 @@ public:
         int height = 0;
         int codec = -1;           // 0 H.264, 1 H.265, -1 nothing seen
         int pictureBuffers = 0;   // buffers the picture ring holds (see PictureRing)
+        qint64 converted = 0;     // pictures converted and scaled for a view (drawRgb)
     };
     Counters counters() const;
 
@@ -117,6 +120,16 @@ public:
     // worker after the pictures of every frame pushed before it.
     void pushEnd(int code);
     void setPacing(bool pacing) { m_pacing = pacing; }
+
+    // Pictures are handed over as drawRgb, converted and scaled on the worker to this size
+    // (a view that draws without OpenGL: the GUI thread then only copies); 0 × 0 hands
+    // them over as full-size I420 with drawYUV (a video surface or an OpenGL view converts
+    // them). Any thread; the next picture follows it.
+    void setOutputSize(int width, int height);
+    QSize outputSize() const;
+    // The last picture handed over, whole and at its own size, for snapshots; a null image
+    // before the first one. Any thread.
+    QImage snapshot() const;
     bool pacing() const { return m_pacing.load(); }
 
     // Starts a new stream (a new source): what is queued is dropped, and the worker
@@ -147,6 +160,9 @@ public:
 signals:
     // `stream` is the number of the stream the picture belongs to (see beginStream).
     void drawYUV(qint64 ntime, int width, int height, QByteArray yuv, int stream);
+    // A picture of sourceWidth × sourceHeight converted to width × height RGB32
+    // (QImage::Format_RGB32, 4 × width bytes a line); see setOutputSize.
+    void drawRgb(qint64 ntime, int sourceWidth, int sourceHeight, int width, int height, QByteArray rgb, int stream);
     // Emitted on the worker for pushEnd, with the number of the stream it ended.
     void streamEnded(int code, int stream);
     void recordDownloadProcess(qint64 ntime);
@@ -164,6 +180,11 @@ private:
     // out, -1 when none did, 1 when it was not decoded because it had waited too long.
     int decodeShared(const uint8_t *payload, int length, bool keyFrame, int64_t arrival);
     void noteLatency(int64_t ms);
+    // Worker: hands the decoder's picture over in the form the output size asks for;
+    // false when it was not (the GUI thread is behind, or it could not be converted).
+    bool handOver(int64_t timestamp, int stream);
+    // Worker: keeps a reference to the decoder's picture for snapshot().
+    void keepForSnapshot();
 
     std::atomic<int> m_stream{0};
     // The pushing side (the thread that delivers the stream's frames): frames are being
@@ -188,6 +209,11 @@ private:
     std::atomic<int> m_pictureWidth{0};
     std::atomic<int> m_pictureHeight{0};
     std::atomic<int> m_pictureBuffers{0};
+    std::atomic<qint64> m_converted{0};
+    // Width in the high half, height in the low half; 0 hands over I420 (see setOutputSize).
+    std::atomic<quint64> m_outputSize{0};
+    mutable QMutex m_snapshotLock; // guards m_snapshotPicture between the worker and snapshot()
+    AVFrame *m_snapshotPicture = nullptr;
 
     // Worker only.
     CDecodeH264 m_decoder;
@@ -202,6 +228,7 @@ private:
     int64_t m_latencies[15] = {};
     int m_latencyCount = 0;
     PictureRing m_pictures; // pictures on their way to the GUI thread
+    PictureScaler m_scaler; // I420 to the view's size in RGB32
     int64_t m_lastTimestamp = 0;
     int64_t m_lastWall = 0;
     int64_t m_lastReportedSecond = -1;

@@ -48,6 +48,7 @@ SLPlayer::SLPlayer(QObject *parent) : QObject(parent), m_stream(new MediaStream)
     connect(m_stream, &MediaStream::faceImgPath, this, &SLPlayer::faceImgPath, Qt::DirectConnection);
 
     connect(m_stream->video(), &PlayVideo::drawYUV, this, &SLPlayer::drawVideo);
+    connect(m_stream->video(), &PlayVideo::drawRgb, this, &SLPlayer::drawScaled);
     // After the pictures of the stream's last frames, which the GUI thread gets before it.
     connect(m_stream->video(), &PlayVideo::streamEnded, this, [this](int code, int stream) {
         if (stream == m_streamNumber)
@@ -104,6 +105,22 @@ qint64 SLPlayer::shownPictures() const
 void SLPlayer::setVideoSurface(QAbstractVideoSurface *surface)
 {
     m_presenter->setSurface(surface);
+    applyOutputSize();
+}
+
+void SLPlayer::setViewSize(const QSize &size)
+{
+    if (size == m_viewSize)
+        return;
+    m_viewSize = size;
+    applyOutputSize();
+}
+
+void SLPlayer::applyOutputSize()
+{
+    // A video surface takes I420 pictures whatever a view wants.
+    const QSize size = m_presenter->surface() ? QSize() : m_viewSize;
+    m_stream->video()->setOutputSize(size.width(), size.height());
 }
 
 void SLPlayer::setSource(const QString &source)
@@ -326,16 +343,29 @@ void SLPlayer::onPlayResult(int ret)
     setCtrlReplaySpeed(1);
 }
 
-void SLPlayer::drawVideo(qint64 ntime, int width, int height, QByteArray yuv, int stream)
+bool SLPlayer::acceptPicture(qint64 ntime, int stream)
 {
     if (stream != m_streamNumber)
-        return;
+        return false;
     int joined = 2;
     if (m_status.compare_exchange_strong(joined, 3))
         emit statusChanged();
-    m_presenter->present(ntime, width, height, yuv);
     m_shownTime = ntime;
     m_shownClock.start();
+    return true;
+}
+
+void SLPlayer::drawVideo(qint64 ntime, int width, int height, QByteArray yuv, int stream)
+{
+    if (acceptPicture(ntime, stream))
+        m_presenter->present(ntime, width, height, yuv);
+}
+
+void SLPlayer::drawScaled(qint64 ntime, int sourceWidth, int sourceHeight, int width, int height, QByteArray rgb,
+                          int stream)
+{
+    if (acceptPicture(ntime, stream))
+        m_presenter->presentScaled(ntime, sourceWidth, sourceHeight, width, height, rgb);
 }
 
 QVariantList SLPlayer::frameClock() const
@@ -426,25 +456,14 @@ QString SLPlayer::getPicture()
 
 QString SLPlayer::getPicture(QString savepath)
 {
-    // The frame shares a picture buffer that is never written again, so converting it
-    // needs no lock once the copy is taken.
-    QVideoFrame frame = m_presenter->currentFrame();
-    if (!frame.isValid())
+    // The worker keeps the last picture whole whatever size a view shows it at.
+    const QImage image = m_stream->video()->snapshot();
+    if (image.isNull())
         return QString();
     QString path = platform::localFolder(savepath);
     if (path.isEmpty()) {
         path = QStringLiteral("%1/%2.png").arg(clientfolders::current().tmpDir()).arg(QDateTime::currentSecsSinceEpoch());
     }
-    const int w = frame.width(), h = frame.height();
-    if (!frame.map(QAbstractVideoBuffer::ReadOnly))
-        return QString();
-    QByteArray rgb(w * h * 2, '\0');
-    const bool converted = frame.mappedBytes() >= int(CDecodeH264::pictureBytes(w, h))
-        && CDecodeH264::yuvToRgb565(frame.bits(), reinterpret_cast<uint8_t *>(rgb.data()), w, h);
-    frame.unmap();
-    if (!converted)
-        return QString();
-    const QImage image(reinterpret_cast<const uchar *>(rgb.constData()), w, h, w * 2, QImage::Format_RGB16);
     makeFolderOf(path);
     return image.save(path) ? path : QString();
 }

@@ -79,6 +79,12 @@ public:
     qint64 presentedPictures() const;
     qint64 shownPictures() const;
     MediaStream *stream() const { return m_stream; }
+    // The GUI-thread end of the video path, for a view that draws the pictures itself.
+    VideoPresenter *presenter() const { return m_presenter; }
+    // The size a view draws the pictures at, in device pixels, when it draws without
+    // OpenGL: the worker converts and scales each picture to it. An empty size (or an
+    // attached video surface, which needs I420) hands pictures over unconverted.
+    void setViewSize(const QSize &size);
 
 signals:
     void sourceChanged();
@@ -126,6 +132,8 @@ public slots:
 
 private slots:
     void drawVideo(qint64 ntime, int width, int height, QByteArray yuv, int stream);
+    void drawScaled(qint64 ntime, int sourceWidth, int sourceHeight, int width, int height, QByteArray rgb,
+                    int stream);
     void onRecordDownloadProcess(qint64 ntime);
 
 protected:
@@ -135,6 +143,9 @@ protected:
     void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
+    // A picture of the current stream arrived: the status becomes playing.
+    bool acceptPicture(qint64 ntime, int stream);
+    void applyOutputSize();
     // Connection callbacks; they run on the network core's callback thread (a dial refused
     // at once, such as one to port 0, on the thread that started it).
     void onDialResult(int code);
@@ -181,4 +192,5 @@ private:
     // The shown picture of the current stream: its time and when it was shown; GUI thread only.
     qint64 m_shownTime = -1;
     QElapsedTimer m_shownClock;
+    QSize m_viewSize; // GUI thread only
 };

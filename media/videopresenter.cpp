@@ -85,9 +85,28 @@ void VideoPresenter::present(qint64 ntime, int width, int height, QByteArray yuv
             m_activeFormat = format;
         }
     }
-    emit playSize(width, height);
+    m_scaled = ScaledPicture();
     if (m_surface && m_surface->isActive())
         m_surface->present(m_frame);
+    reportPicture(ntime, width, height);
+}
+
+void VideoPresenter::presentScaled(qint64 ntime, int sourceWidth, int sourceHeight, int width, int height,
+                                   QByteArray rgb)
+{
+    ScaledPicture picture{rgb, QSize(width, height), QSize(sourceWidth, sourceHeight)};
+    if (!picture.isValid() || sourceWidth <= 0 || sourceHeight <= 0)
+        return;
+    m_scaled = std::move(picture);
+    m_frame = QVideoFrame();
+    ++m_presented;
+    reportPicture(ntime, sourceWidth, sourceHeight);
+}
+
+void VideoPresenter::reportPicture(qint64 ntime, int width, int height)
+{
+    emit pictureChanged();
+    emit playSize(width, height);
     const qint64 second = ntime / 1000;
     if (second != m_lastSecond) {
         m_lastSecond = second;

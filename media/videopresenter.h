@@ -19,8 +19,19 @@ public:
 
     void setSurface(QAbstractVideoSurface *surface);
     QAbstractVideoSurface *surface() const { return m_surface; }
-    // A copy of the current frame (shares its buffer; never written afterwards).
+    // A copy of the current frame (shares its buffer; never written afterwards); invalid
+    // while pictures come converted (presentScaled).
     QVideoFrame currentFrame() const;
+    // A picture converted and scaled on the worker: RGB32 of `size`, 4 × width bytes a
+    // line, in a buffer the worker never writes again while this copy lives.
+    struct ScaledPicture
+    {
+        QByteArray rgb;
+        QSize size;
+        QSize sourceSize;
+        bool isValid() const { return !size.isEmpty() && rgb.size() >= size.width() * size.height() * 4; }
+    };
+    ScaledPicture currentScaled() const { return m_scaled; }
     qint64 lastFrameTime() const { return m_lastFrameTime; }
     // The next picture reports its second with playTime even when it is the last one.
     void resetReportedSecond() { m_lastSecond = -1; }
@@ -34,20 +45,29 @@ public:
     // Pictures the surface's user took for display (the scene graph maps each picture it
     // draws once); any thread.
     qint64 shownCount() const { return m_shown->load(std::memory_order_relaxed); }
+    // A view took the current picture for display (counted with shownCount).
+    void noteShown() { m_shown->fetch_add(1, std::memory_order_relaxed); }
 
 public slots:
     void present(qint64 ntime, int width, int height, QByteArray yuv);
+    void presentScaled(qint64 ntime, int sourceWidth, int sourceHeight, int width, int height, QByteArray rgb);
 
 signals:
     void playSize(int width, int height);
     void playTime(qint64 seconds);
     void playStart();
+    // A new current picture (either kind).
+    void pictureChanged();
 
 private:
+    // What every new picture reports: its size, its second, the stream's first picture.
+    void reportPicture(qint64 ntime, int width, int height);
+
     QPointer<QAbstractVideoSurface> m_surface;
     QVideoSurfaceFormat m_activeFormat;
     // GUI thread only, like everything here.
     QVideoFrame m_frame;
+    ScaledPicture m_scaled;
     qint64 m_lastSecond = -1;
     qint64 m_lastFrameTime = 0;
     qint64 m_presented = 0;

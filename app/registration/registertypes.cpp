@@ -5,6 +5,7 @@
 #include "savefolders.h"
 #include "slapplication.h"
 #include "slplayer.h"
+#include "slvideoview.h"
 #include "slsession.h"
 #include "sltalk.h"
 #include "sltalkex.h"
@@ -33,6 +34,7 @@ void registerQmlTypes()
     qmlRegisterType<PlanEdit>("TaviSen", 3, 2, "PlanEdit");
     qmlRegisterType<XTreeModel>("TaviSen", 3, 2, "XTreeModel");
     qmlRegisterType<SLPlayer>("Tavisen", 3, 2, "SLPlayer");
+    qmlRegisterType<SLVideoView>("Tavisen", 3, 2, "SLVideoView");
     qmlRegisterType<SLTalk>("Tavisen", 3, 2, "SLTalk");
     qmlRegisterType<SLTalkEx>("Tavisen", 3, 2, "SLTalkEx");
 

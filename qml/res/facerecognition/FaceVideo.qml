@@ -1,5 +1,4 @@
 import QtQuick 2.12
-import QtMultimedia 5.12
 import Tavisen 3.2
 import "../qml"
 import "../js/common.js" as Common
@@ -158,12 +157,12 @@ Rectangle {
         }
     }
 
-    VideoOutput {
+    SLVideoView {
         id: output
         anchors.fill: parent
         anchors.margins: 1
-        source: player
-        fillMode: VideoOutput.PreserveAspectFit
+        player: player
+        fillMode: SLVideoView.PreserveAspectFit
         visible: video.chanId !== "" && video.statusText === ""
     }
 

@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Window 2.13
-import QtMultimedia 5.12
+import QtMultimedia 5.15
+import Tavisen 3.2
 
 // Shows the snapshot (kind 1) or plays the recording (kind 2) a log record points to.
 Window {
@@ -37,11 +38,13 @@ Window {
         id: player
         objectName: "recordPlayer"
         source: viewer.kind === 2 ? viewer.source : ""
+        videoOutput: recordView.videoSurface
     }
-    VideoOutput {
+    SLVideoView {
+        id: recordView
         anchors.fill: parent
         visible: viewer.kind === 2
-        source: player
+        fillMode: SLVideoView.PreserveAspectFit
     }
     Text {
         anchors.centerIn: parent

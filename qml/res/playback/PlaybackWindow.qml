@@ -1,5 +1,4 @@
 import QtQuick 2.12
-import QtMultimedia 5.12
 import QtQuick.Controls 2.12
 import Tavisen 3.2
 import "../js/common.js" as Common
@@ -99,13 +98,13 @@ Rectangle {
         }
     }
 
-    VideoOutput {
+    SLVideoView {
         id: video
         anchors.fill: parent
         anchors.margins: win.border.width
         anchors.topMargin: titleBar.height
-        source: player
-        fillMode: VideoOutput.Stretch
+        player: player
+        fillMode: SLVideoView.Stretch
         transform: zoom.transformation
         objectName: "videoOutput"
         // Dimmed while the recording has a gap at the common time.

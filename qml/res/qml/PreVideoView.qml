@@ -2,12 +2,11 @@ import QtQuick 2.12
 import QtQml 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Window 2.12
-import QtMultimedia 5.12
 import Tavisen 3.2
 import "../js/common.js" as Common
 import "../js/preview.js" as Preview
 
-// One live video window: an SLPlayer shown in a VideoOutput, its status texts, the tool
+// One live video window: an SLPlayer shown in an SLVideoView, its status texts, the tool
 // strip and the tools behind it. The preview wall uses the full window; other screens
 // (the alarm pop-up) switch parts off with the properties below.
 //
@@ -117,12 +116,12 @@ Rectangle {
         }
     }
 
-    VideoOutput {
+    SLVideoView {
         id: output
         anchors.fill: parent
         anchors.margins: view.border.width
-        source: player
-        fillMode: VideoOutput.Stretch
+        player: player
+        fillMode: SLVideoView.Stretch
         transform: zoom.transformation
     }
 
