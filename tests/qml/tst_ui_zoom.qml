@@ -174,7 +174,7 @@ TestCase {
     function videoOf(view) {
         for (var i = 0; i < view.children.length; ++i) {
             var c = view.children[i]
-            if (c.hasOwnProperty("fillMode") && c.hasOwnProperty("sourceRect"))
+            if (c.hasOwnProperty("fillMode") && c.hasOwnProperty("contentRect") && c.hasOwnProperty("player"))
                 return c
         }
         fail("no video output in the window")
