@@ -54,7 +54,7 @@ inline PlainDecoding plainDecode(const QVector<sim::AccessUnit> &units, bool hev
         decoders.back()->init(hevc ? 1 : 0);
     }
     std::vector<uint8_t> picture;
-    const double cpu0 = cpuMs();
+    const double cpu0 = threadCpuMs();
     QElapsedTimer wall;
     wall.start();
     qint64 decoded = 0;
@@ -69,7 +69,7 @@ inline PlainDecoding plainDecode(const QVector<sim::AccessUnit> &units, bool hev
         }
     }
     PlainDecoding r;
-    r.cpuPerPicture = (cpuMs() - cpu0) / double(std::max<qint64>(1, decoded));
+    r.cpuPerPicture = (threadCpuMs() - cpu0) / double(std::max<qint64>(1, decoded));
     r.picturesPerSecond = decoded * 1000.0 / double(std::max<qint64>(1, wall.elapsed()));
     return r;
 }
@@ -131,7 +131,7 @@ inline PlainDecoding plainDecodeScaled(const QVector<sim::AccessUnit> &units, bo
         decoders.back()->init(hevc ? 1 : 0);
     }
     std::vector<uint8_t> rgb(size_t(tile.width()) * size_t(tile.height()) * 4);
-    const double cpu0 = cpuMs();
+    const double cpu0 = threadCpuMs();
     QElapsedTimer wall;
     wall.start();
     qint64 decoded = 0;
@@ -153,7 +153,7 @@ inline PlainDecoding plainDecodeScaled(const QVector<sim::AccessUnit> &units, bo
     for (SwsContext *s : scalers)
         sws_freeContext(s);
     PlainDecoding r;
-    r.cpuPerPicture = (cpuMs() - cpu0) / double(std::max<qint64>(1, decoded));
+    r.cpuPerPicture = (threadCpuMs() - cpu0) / double(std::max<qint64>(1, decoded));
     r.picturesPerSecond = decoded * 1000.0 / double(std::max<qint64>(1, wall.elapsed()));
     return r;
 }

@@ -2,6 +2,8 @@
 // event loop for a while, and a message handler that keeps only warnings and errors.
 #pragma once
 
+#include <ctime>
+
 #include <QByteArray>
 #include <QDir>
 #include <QMap>
@@ -28,6 +30,15 @@ inline double cpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3
         + usage.ru_stime.tv_usec / 1e3;
+}
+
+// CPU ms of the calling thread so far: a reference measured while the wall still plays
+// counts only its own work.
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // Resident memory of the process in KB, -1 when /proc cannot tell.

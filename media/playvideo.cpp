@@ -471,7 +471,7 @@ bool PlayVideo::handOver(int64_t timestamp, int stream)
     const quint64 output = m_outputSize.load(std::memory_order_relaxed);
     const int outWidth = int(output >> 32), outHeight = int(output & 0xffffffffu);
     const bool rgb = outWidth > 0 && outHeight > 0;
-    const qint64 bytes = rgb ? qint64(outWidth) * outHeight * 4 : qint64(CDecodeH264::pictureBytes(w, h));
+    const qint64 bytes = rgb ? PictureScaler::rgbBytes(outWidth, outHeight) : qint64(CDecodeH264::pictureBytes(w, h));
     if (bytes <= 0 || bytes > INT_MAX)
         return false;
     // Every buffer of the ring still waiting for the GUI thread means it is behind: this
@@ -484,7 +484,7 @@ bool PlayVideo::handOver(int64_t timestamp, int stream)
     picture->resize(int(bytes));
     auto *data = reinterpret_cast<uint8_t *>(picture->data());
     if (rgb) {
-        if (!m_scaler.scale(m_decoder.picture(), data, outWidth * 4, outWidth, outHeight))
+        if (!m_scaler.scale(m_decoder.picture(), data, PictureScaler::rgbStride(outWidth), outWidth, outHeight))
             return false;
         m_converted.fetch_add(1, std::memory_order_relaxed);
         emit drawRgb(timestamp, w, h, outWidth, outHeight, *picture, stream);

@@ -161,7 +161,7 @@ signals:
     // `stream` is the number of the stream the picture belongs to (see beginStream).
     void drawYUV(qint64 ntime, int width, int height, QByteArray yuv, int stream);
     // A picture of sourceWidth × sourceHeight converted to width × height RGB32
-    // (QImage::Format_RGB32, 4 × width bytes a line); see setOutputSize.
+    // (QImage::Format_RGB32, PictureScaler::rgbStride(width) bytes a line); see setOutputSize.
     void drawRgb(qint64 ntime, int sourceWidth, int sourceHeight, int width, int height, QByteArray rgb, int stream);
     // Emitted on the worker for pushEnd, with the number of the stream it ended.
     void streamEnded(int code, int stream);

@@ -8,6 +8,8 @@
 #include <QSGRendererInterface>
 #include <QSGTexture>
 #include <QScreen>
+#include <QTimer>
+#include <QVector>
 
 namespace {
 
@@ -16,6 +18,56 @@ enum NodeKind { NoNode, ImageNode, PlanesNode };
 
 // Larger than any screen: a view asks no bigger pictures of the worker whatever its size.
 constexpr int kMaxViewSide = 8192;
+
+// Redraws of views with new pictures, gathered to at most one a display refresh. The
+// software scene graph walks the whole window for every frame it draws: a wall of 64
+// views at 25 pictures a second would otherwise draw well over a hundred frames a
+// second, most of them for a single new picture. GUI thread only.
+class RedrawTicker : public QObject
+{
+public:
+    static constexpr int kIntervalMs = 16;
+
+    static RedrawTicker &instance()
+    {
+        static RedrawTicker ticker;
+        return ticker;
+    }
+
+    void request(QQuickItem *view)
+    {
+        if (!m_pending.contains(view))
+            m_pending.append(view);
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+    void forget(QQuickItem *view) { m_pending.removeAll(view); }
+    // A view got another picture before its redraw: waiting longer would lose a picture,
+    // so everything waiting is drawn now.
+    void flush()
+    {
+        m_timer.stop();
+        redraw();
+    }
+
+private:
+    RedrawTicker()
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(kIntervalMs);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { redraw(); });
+    }
+    void redraw()
+    {
+        const QVector<QQuickItem *> due = std::move(m_pending);
+        m_pending.clear();
+        for (QQuickItem *view : due)
+            view->update();
+    }
+    QTimer m_timer;
+    QVector<QQuickItem *> m_pending; // views are taken out when they go (forget)
+};
 
 } // namespace
 
@@ -60,6 +112,7 @@ SLVideoView::SLVideoView(QQuickItem *parent) : QQuickItem(parent), m_surface(new
 
 SLVideoView::~SLVideoView()
 {
+    RedrawTicker::instance().forget(this);
     if (m_player)
         m_player->setViewSize(QSize());
     if (m_texture)
@@ -108,8 +161,14 @@ void SLVideoView::onPicture()
         return; // another source owns the view
     const VideoPresenter::ScaledPicture scaled = m_presenter->currentScaled();
     setSourceSize(scaled.isValid() ? scaled.sourceSize : m_presenter->currentFrame().size());
+    const bool unshown = m_newPicture;
     m_newPicture = true;
-    update();
+    if (!m_cpu)
+        update(); // OpenGL's render loop already draws at most once a refresh
+    else if (unshown)
+        RedrawTicker::instance().flush();
+    else
+        RedrawTicker::instance().request(this);
 }
 
 void SLVideoView::onSurfaceImage()
@@ -241,7 +300,7 @@ QSGNode *SLVideoView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         if (image.isNull()) {
             // Over the worker's buffer, without a copy: held in m_shownScaled while shown.
             image = QImage(reinterpret_cast<const uchar *>(scaled.rgb.constData()), scaled.size.width(),
-                           scaled.size.height(), scaled.size.width() * 4, QImage::Format_RGB32);
+                           scaled.size.height(), scaled.stride(), QImage::Format_RGB32);
         }
         QSGTexture *texture = window()->createTextureFromImage(image);
         node->setTexture(texture);

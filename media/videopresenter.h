@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVideoFrame>
 #include <QVideoSurfaceFormat>
+
+#include "picturescaler.h"
 #include <atomic>
 #include <memory>
 
@@ -22,14 +24,15 @@ public:
     // A copy of the current frame (shares its buffer; never written afterwards); invalid
     // while pictures come converted (presentScaled).
     QVideoFrame currentFrame() const;
-    // A picture converted and scaled on the worker: RGB32 of `size`, 4 × width bytes a
+    // A picture converted and scaled on the worker: RGB32 of `size`, stride() bytes a
     // line, in a buffer the worker never writes again while this copy lives.
     struct ScaledPicture
     {
         QByteArray rgb;
         QSize size;
         QSize sourceSize;
-        bool isValid() const { return !size.isEmpty() && rgb.size() >= size.width() * size.height() * 4; }
+        int stride() const { return PictureScaler::rgbStride(size.width()); }
+        bool isValid() const { return !size.isEmpty() && rgb.size() >= PictureScaler::rgbBytes(size.width(), size.height()); }
     };
     ScaledPicture currentScaled() const { return m_scaled; }
     qint64 lastFrameTime() const { return m_lastFrameTime; }
