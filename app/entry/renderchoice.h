@@ -15,13 +15,18 @@ struct Choice
     QString reason;
 };
 
+// Whether an OpenGL renderer (GL_RENDERER) draws on the CPU: Mesa's llvmpipe, softpipe
+// and swrast. There the software scene graph, whose pictures the decoding workers
+// convert and scale, costs less than rasterising every window's planes in OpenGL.
+bool isSoftwareRasteriser(const QString &openGLRenderer);
+
 // `forced`: the RUVO_RENDERER environment variable or the "renderer" setting
 // ("software" or "opengl", any case; anything else is ignored); `qtBackend`: Qt's own
 // QT_QUICK_BACKEND (any value other than OpenGL's names counts as software, as Qt
-// treats it); `openGLWorks`: whether an OpenGL context could be made, asked only when
-// nothing forces a choice.
+// treats it); `openGLRenderer`: the name of the OpenGL renderer a context gets, a null
+// string when none can be made; asked only when nothing forces a choice.
 template <typename Probe>
-Choice decide(const QString &forced, const QString &qtBackend, Probe openGLWorks)
+Choice decide(const QString &forced, const QString &qtBackend, Probe openGLRenderer)
 {
     const QString f = forced.trimmed().toLower();
     if (f == QLatin1String("software"))
@@ -33,13 +38,17 @@ Choice decide(const QString &forced, const QString &qtBackend, Probe openGLWorks
         const bool gl = q == QLatin1String("opengl") || q == QLatin1String("gl");
         return {gl ? Renderer::OpenGL : Renderer::Software, QStringLiteral("QT_QUICK_BACKEND")};
     }
-    if (openGLWorks())
-        return {Renderer::OpenGL, QStringLiteral("OpenGL context available")};
-    return {Renderer::Software, QStringLiteral("no OpenGL context")};
+    const QString renderer = openGLRenderer();
+    if (renderer.isNull())
+        return {Renderer::Software, QStringLiteral("no OpenGL context")};
+    if (isSoftwareRasteriser(renderer))
+        return {Renderer::Software, QStringLiteral("OpenGL is a software rasteriser: %1").arg(renderer)};
+    return {Renderer::OpenGL, QStringLiteral("OpenGL context available: %1").arg(renderer)};
 }
 
-// Whether this platform can make an OpenGL context (needs the application object).
-bool openGLContextWorks();
+// The GL_RENDERER of an OpenGL context on this platform, a null string when none can be
+// made (needs the application object).
+QString openGLRenderer();
 
 // Decides with the environment, the setting and the platform, applies the choice to Qt
 // Quick and logs it ("Qt Quick renderer: software (no OpenGL context)").

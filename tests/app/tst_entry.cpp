@@ -57,23 +57,30 @@ private slots:
     {
         QTest::addColumn<QString>("forced");
         QTest::addColumn<QString>("qtBackend");
-        QTest::addColumn<bool>("openGL");
+        QTest::addColumn<QString>("openGL"); // the context's renderer; null: no context
         QTest::addColumn<bool>("software");
         QTest::addColumn<bool>("probed");
-        QTest::newRow("OpenGL works") << "" << "" << true << false << true;
-        QTest::newRow("no OpenGL") << "" << "" << false << true << true;
-        QTest::newRow("forced software") << "software" << "" << true << true << false;
-        QTest::newRow("forced OpenGL, any case") << " OpenGL " << "" << false << false << false;
-        QTest::newRow("unknown force ignored") << "vulkan" << "" << false << true << true;
-        QTest::newRow("Qt's variable, software") << "" << "software" << true << true << false;
-        QTest::newRow("Qt's variable, opengl") << "" << "opengl" << false << false << false;
-        QTest::newRow("force wins over Qt's variable") << "opengl" << "software" << false << false << false;
+        const QString gpu = QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
+        const QString none;
+        QTest::newRow("OpenGL on a GPU") << "" << "" << gpu << false << true;
+        QTest::newRow("no OpenGL") << "" << "" << none << true << true;
+        QTest::newRow("llvmpipe") << "" << "" << "llvmpipe (LLVM 15.0.6, 256 bits)" << true << true;
+        QTest::newRow("softpipe") << "" << "" << "softpipe" << true << true;
+        QTest::newRow("swrast") << "" << "" << "Software Rasterizer (swrast)" << true << true;
+        QTest::newRow("a virtual GPU backed by the host") << "" << "" << "SVGA3D; build: RELEASE; LLVM;" << false << true;
+        QTest::newRow("a context with no name") << "" << "" << "" << false << true;
+        QTest::newRow("forced software") << "software" << "" << gpu << true << false;
+        QTest::newRow("forced OpenGL over llvmpipe, any case") << " OpenGL " << "" << "llvmpipe" << false << false;
+        QTest::newRow("unknown force ignored") << "vulkan" << "" << none << true << true;
+        QTest::newRow("Qt's variable, software") << "" << "software" << gpu << true << false;
+        QTest::newRow("Qt's variable, opengl") << "" << "opengl" << none << false << false;
+        QTest::newRow("force wins over Qt's variable") << "opengl" << "software" << none << false << false;
     }
     void rendererChoice()
     {
         QFETCH(QString, forced);
         QFETCH(QString, qtBackend);
-        QFETCH(bool, openGL);
+        QFETCH(QString, openGL);
         QFETCH(bool, software);
         QFETCH(bool, probed);
         bool asked = false;
@@ -83,6 +90,8 @@ private slots:
         });
         QCOMPARE(choice.renderer == renderchoice::Renderer::Software, software);
         QCOMPARE(asked, probed);
+        if (probed && !openGL.isEmpty())
+            QVERIFY2(choice.reason.contains(openGL), qPrintable(choice.reason)); // the log names the renderer
     }
 
     // The client on a platform without OpenGL: it picks the software renderer, says so and
