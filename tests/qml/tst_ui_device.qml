@@ -209,6 +209,12 @@ TestCase {
         compare(p.devices[2].active, 0)
         compare(p.devices[2].disable, 1)
         compare(p.shares.length, 1)
+        // Without a default organisation a row without one is skipped; nothing left is a failure.
+        var q = Dev.planImport([{ "devID": "KBXC100000001", "devName": "正常设备" },
+                                { "devID": "KBXC100000002", "devName": "有组织设备", "devOrgId": "5" }], "")
+        compare(q.devices.length, 1)
+        compare(q.devices[0].org, "5")
+        compare(Dev.planImport([{ "devID": "KBXC100000001", "devName": "正常设备" }], "").error, "导入失败")
         compare(Dev.cappedActive(null, 4), 4)
         compare(Dev.cappedActive(8, 4), 4)
         compare(Dev.cappedActive(0, 4), 0)
@@ -336,7 +342,10 @@ TestCase {
     function test_batchImport() {
         var page = openManager("company", "company123")
         var rootId = page.tree.rootId
-        store.store("getCurrGrantGid", rootId)
+        // The module keeps the account's top node for rows without an organisation.
+        store.setTableUserName("company")
+        compare(store.load("getCurrGrantGid"), rootId)
+        store.setTableUserName("")
         var rows = header().concat([
             [serial("KBXC1", 101), "批量相机一", 1, rootId],
             [serial("KBXC1", 101), "批量相机重复", 1, rootId],
@@ -373,6 +382,16 @@ TestCase {
         verify(testFiles.writeWorkbook(workbookPath("empty"), header()))
         page.batch.runFile(workbookPath("empty"))
         compare(page.lastMessage, "导入失败")
+
+        // Every row skipped: nothing goes out and nothing was added.
+        verify(testFiles.writeWorkbook(workbookPath("skipped"), header().concat([
+            [serial("KBXC1", 105), "ab", null, null], ["K", "短序列号设备", null, null]])))
+        var queries = requestCount("/sdk/v4/device/querytype")
+        page.lastMessage = ""
+        page.batch.runFile(workbookPath("skipped"))
+        compare(page.lastMessage, "导入失败")
+        compare(page.batch.outcome, "导入失败")
+        compare(requestCount("/sdk/v4/device/querytype"), queries)
     }
 
     function test_batchImportStops() {

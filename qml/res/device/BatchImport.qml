@@ -78,10 +78,9 @@ Item {
             return
         }
         var d = plan.devices[i]
-        session.call("/sdk/v4/device/querytype", JSON.stringify({ "dev_serial": d.serial }), batch, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret === 0 && o && o.ret === 0) {
-                d.type = String(o.dev_type || "")
+        api.device.querytype(d.serial, batch, function(o, failure) {
+            if (!failure) {
+                d.type = String(o.dev_type)
                 d.active = Dev.cappedActive(d.active, o.chan_count)
             } else {
                 d.type = ""
@@ -108,9 +107,8 @@ Item {
         var req = { "dev_serial": d.serial, "active_chan": d.active, "dev_name": d.name, "dev_location": "",
                     "dev_type": d.type, "dev_addr": "", "org_id": d.org, "disable": d.disable,
                     "language": golbal.languagetype === 1 ? 2 : 0 }
-        session.call("/sdk/v4/device/add", JSON.stringify(req), batch, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            var r = ret === 0 && o ? Number(o.ret) : undefined
+        api.device.add(req, batch, function(o, failure) {
+            var r = !failure ? 0 : failure.kind === "ret" ? failure.code : undefined
             if (r === 0)
                 noteAdded(d.org)
             else
@@ -128,10 +126,8 @@ Item {
             return
         }
         var s = plan.shares[i]
-        var req = { "share_code": s.code, "group_id": s.org, "chan_name": s.name }
-        session.call("/sdk/v4/channel/add_share_channel", JSON.stringify(req), batch, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            var r = ret === 0 && o ? Number(o.ret) : undefined
+        api.channel.add_share_channel(s.code, s.org, s.name, batch, function(o, failure) {
+            var r = !failure ? 0 : failure.kind === "ret" ? failure.code : undefined
             if (r === 0)
                 noteAdded(s.org)
             else

@@ -191,6 +191,8 @@ Rectangle {
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: 260
         onDeviceChosen: page.selectDevice(id)
+        // The account's top node is where imported rows without an organisation go.
+        onRootIdChanged: if (rootId !== "") app.store("getCurrGrantGid", rootId)
     }
 
     Item {

@@ -137,6 +137,9 @@ function planImport(rows, defaultOrg) {
         if (len < 4 || len > 33)
             continue
         var org = r.devOrgId !== undefined && String(r.devOrgId) !== "" ? String(r.devOrgId) : String(defaultOrg || "")
+        // A row with no organisation at all would land nowhere in the tree.
+        if (org === "")
+            continue
         if (isShareCode(serial)) {
             plan.shares.push({ code: serial, name: name, org: org })
             continue
@@ -156,6 +159,9 @@ function planImport(rows, defaultOrg) {
         }
         plan.devices.push({ serial: serial, name: name, active: active, disable: disable, org: org })
     }
+    // Every row skipped: nothing was imported.
+    if (plan.devices.length === 0 && plan.shares.length === 0)
+        plan.error = QT_TRANSLATE_NOOP("device", "导入失败")
     return plan
 }
 
