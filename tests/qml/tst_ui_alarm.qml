@@ -223,6 +223,52 @@ TestCase {
         verify(findChild(bar, "barPanel").visible)
     }
 
+    function test_sensorSwitches_data() {
+        var on = function() { return "" }
+        var off = function(k) { return function(key) { return key === k ? "false" : "" } }
+        var door = { type: 11, sensorType: 5, subDeviceId: "D1", sensorAddr: "A1" }
+        var climate = { type: 11, sensorType: 1, subDeviceId: "D1", sensorAddr: "A2" }
+        var motion = { type: 1, sensorType: 0, subDeviceId: "C1", sensorAddr: "" }
+        return [
+            { tag: "nothing switched off", alarm: door, load: on, want: true },
+            { tag: "device pop-ups off", alarm: door, load: off("alarmDialogSensor_D1"), want: false },
+            { tag: "sensor pop-up off", alarm: door, load: off("sensorPopup_D1_A1"), want: false },
+            { tag: "another sensor off", alarm: door, load: off("sensorPopup_D1_A2"), want: true },
+            { tag: "environment off, a door", alarm: door, load: off("sensorEnvironment_D1_A1"), want: true },
+            { tag: "environment off, a climate sensor", alarm: climate, load: off("sensorEnvironment_D1_A2"), want: false },
+            { tag: "not a sensor alarm", alarm: motion, load: off("alarmDialogSensor_C1"), want: true }
+        ]
+    }
+
+    function test_sensorSwitches(data) {
+        var wanted = Alarm.sensorPopupWanted(data.alarm, data.load)
+        compare(wanted, data.want)
+        var s = { openDialog: true, demo: false, ignoring: false, last: null, dialogOpen: false, sensorWanted: wanted }
+        compare(Alarm.popupDecision(data.alarm, s), data.want ? "create" : "none")
+    }
+
+    // A sensor whose "报警弹窗" is off reaches the bar but opens no pop-up; another does.
+    function test_sensorPopUpSwitchHonoured() {
+        var frame = loginAs("admin", "admin123", { "ifOpenAlarmDialog": "true" })
+        store.setTableUserName("admin")
+        store.store("sensorPopup_D9_Z1", "false")
+        store.setTableUserName("")
+        var bar = frame.eventBar
+        var quiet = alarmBody("D9", 11, "安静传感器")
+        quiet.sensorAddr = "Z1"
+        pushRaw("admin", quiet)
+        tryCompare(bar.alarmModel, "count", 1, 5000)
+        compare(frame.alarmCenter.dialog, null)
+        var loud = alarmBody("D9", 11, "响亮传感器")
+        loud.sensorAddr = "Z2"
+        pushRaw("admin", loud)
+        tryVerify(function() { return frame.alarmCenter.dialog !== null }, 5000)
+        frame.alarmCenter.dialog.finish(true)
+        store.setTableUserName("admin")
+        store.store("sensorPopup_D9_Z1", "")
+        store.setTableUserName("")
+    }
+
     function test_demoAccountGetsNothing() {
         var frame = loginAs("live", "", { "ifOpenAlarmDialog": "true" })
         var bar = frame.eventBar

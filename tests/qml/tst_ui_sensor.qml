@@ -237,6 +237,10 @@ TestCase {
     }
 
     function test_armingAndSearch() {
+        // A table where the tip was never answered.
+        store.setTableUserName("company")
+        store.store("defSearchSensorTip", "")
+        store.setTableUserName("")
         var tab = openSensors()
         tryVerify(function() { return tab.armed })
         // Unchecking asks, then disarms.
@@ -248,10 +252,14 @@ TestCase {
         compare(lastRequest("setdisarmstatu").statu, 0)
         verify(!tab.armBox.checked)
 
-        // The search switches itself off when its time is up.
+        // The search switches itself off when its time is up. The first time, a tip says how
+        // sensors join.
         tab.searchTimer.interval = 300
         mouseClick(tab.searchBox)
         verify(tab.searching)
+        tryVerify(function() { return tab.manager.confirm.opened })
+        compare(tab.manager.confirm.titleText, "请长按传感器上的开关")
+        answerYes(tab.manager.confirm)
         tryVerify(function() { return lastRequest("setzigbeeaddmode").zig_switch === 1 }, 5000)
         tryVerify(function() { return !tab.searching && lastRequest("setzigbeeaddmode").zig_switch === 0 }, 5000)
         verify(!tab.searchBox.checked)

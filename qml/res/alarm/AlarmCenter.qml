@@ -49,7 +49,8 @@ Item {
             demo: isDemo(),
             ignoring: frame.isIgnore,
             last: { type: frame.alarmLatelyType, subDeviceId: frame.alarmLatelyDevice },
-            dialogOpen: dialog !== null
+            dialogOpen: dialog !== null,
+            sensorWanted: Alarm.sensorPopupWanted(alarm, function(key) { return app.load(key) })
         })
         if (decision === "none")
             return

@@ -174,6 +174,7 @@ Rectangle {
 
     Component.onCompleted: {
         app.setTableUserName(app.load("user"))
+        app.initDevice()
         api.user.info(page, function(o, failure) {
             if (failure)
                 return

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
 import "../js/common.js" as Common
 import "../js/device.js" as Dev
+import "../js/alarm.js" as Alarm
 import "../qml"
 
 // "传感器配置": basic information, thresholds, the channels that show the sensor's data and
@@ -21,6 +22,8 @@ Popup {
     property var pushes: []
     property var outputs: []
     property bool popup: false
+    // "环境监测 开启报警": temperature, humidity and light alarms of the sensor pop up.
+    property bool environment: true
     // Why the sensor's settings could not be read ("" when they were).
     property string readError: ""
     property bool chansRead: false
@@ -43,7 +46,8 @@ Popup {
     y: parent ? (parent.height - height) / 2 : 0
     background: Rectangle { color: "white"; border.color: "#c5ccd4"; radius: 3 }
 
-    function popupKey() { return "sensorPopup_" + sensors.manager.devId + "_" + String(sensor.addr) }
+    function popupKey() { return Alarm.sensorPopupKey(sensors.manager.devId, String(sensor.addr)) }
+    function environmentKey() { return Alarm.sensorEnvironmentKey(sensors.manager.devId, String(sensor.addr)) }
 
     // Empties every field: nothing of another sensor, or of a failed read, stays in the form.
     function clearForm() {
@@ -73,6 +77,7 @@ Popup {
         bar.currentIndex = 0
         busy = true
         popup = app.load(popupKey()) !== "false"
+        environment = app.load(environmentKey()) !== "false"
         open()
         var asked = s
         api.channel.list(sensors.manager.devId, dlg, function(o, failure) {
@@ -167,6 +172,7 @@ Popup {
         }
         busy = true
         app.store(popupKey(), popup ? "true" : "false")
+        app.store(environmentKey(), environment ? "true" : "false")
         var finish = function(ok) {
             busy = false
             if (!ok) {
@@ -245,7 +251,11 @@ Popup {
                     id: th
                     spacing: 4
                     Text { text: qsTr("*说明:设定后超出以下设定预警值将触发报警"); color: "#e64340"; font.pixelSize: 12 }
-                    Text { text: qsTr("环境监测"); font.bold: true; font.pixelSize: 13 }
+                    Row {
+                        spacing: 8
+                        Text { width: 150; height: 40; text: qsTr("环境监测"); font.bold: true; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13 }
+                        CheckBox { objectName: "environment"; text: qsTr("开启报警"); checked: dlg.environment; onToggled: dlg.environment = checked }
+                    }
                     Row {
                         spacing: 6
                         Text { width: 120; height: 26; text: qsTr("温度: ≥"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 12 }

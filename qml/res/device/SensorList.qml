@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "../js/common.js" as Common
 import "../js/device.js" as Dev
+import "../js/alarm.js" as Alarm
 import "../qml"
 
 // Tab 6 "传感器列表": the device's sensor alarm switch, the search for new sensors, and the
@@ -59,8 +60,8 @@ Item {
         armBox.checked = armed
         if (on)
             manager.confirm.ask(qsTr("提示"), qsTr("确定开始传感器报警?"), function(popup) {
-                if (popup)
-                    app.store("alarmDialogSensor", "true")
+                // The device's sensor alarms pop up only when asked for here.
+                app.store(Alarm.sensorDeviceKey(manager.devId), popup ? "true" : "false")
                 setArm(true)
             }, null, "", qsTr("同时开启报警弹框"))
         else

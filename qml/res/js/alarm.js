@@ -207,11 +207,35 @@ function suppressed(alarm, ignoring, last) {
     return !!ignoring && !!last && last.type === alarm.type && last.subDeviceId === alarm.subDeviceId
 }
 
+// Sensor types whose alarms are environment readings (temperature and humidity, humidity,
+// light), switched by "环境监测 开启报警".
+var environmentSensors = [1, 10, 11]
+
+// Settings keys of a sensor alarm's own pop-up switches: the device's "同时开启报警弹框",
+// the sensor's "报警弹窗" and its "环境监测 开启报警". "false" switches a pop-up off; any
+// other value (a key never written included) leaves it on.
+function sensorDeviceKey(devId) { return "alarmDialogSensor_" + devId }
+function sensorPopupKey(devId, addr) { return "sensorPopup_" + devId + "_" + addr }
+function sensorEnvironmentKey(devId, addr) { return "sensorEnvironment_" + devId + "_" + addr }
+
+// Whether a sensor alarm may pop up; load(key) reads the settings. Other alarms always may.
+function sensorPopupWanted(alarm, load) {
+    if (!alarm || alarm.type !== 11)
+        return true
+    var dev = alarm.subDeviceId
+    if (load(sensorDeviceKey(dev)) === "false" || load(sensorPopupKey(dev, alarm.sensorAddr)) === "false")
+        return false
+    if (environmentSensors.indexOf(alarm.sensorType) >= 0 && load(sensorEnvironmentKey(dev, alarm.sensorAddr)) === "false")
+        return false
+    return true
+}
+
 // What the frame does with an alarm: "none", "create" (a new pop-up) or "add" (to the
 // open pop-up).
-//   s: { openDialog: "ifOpenAlarmDialog" is "true", demo, ignoring, last, dialogOpen }
+//   s: { openDialog: "ifOpenAlarmDialog" is "true", demo, ignoring, last, dialogOpen,
+//        sensorWanted: sensorPopupWanted() of the alarm (missing: true) }
 function popupDecision(alarm, s) {
-    if (!alarm || !s.openDialog || s.demo || suppressed(alarm, s.ignoring, s.last))
+    if (!alarm || !s.openDialog || s.demo || s.sensorWanted === false || suppressed(alarm, s.ignoring, s.last))
         return "none"
     return s.dialogOpen ? "add" : "create"
 }
