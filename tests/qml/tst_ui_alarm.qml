@@ -621,6 +621,34 @@ TestCase {
         return sim({ "cmd": "last_request", "path": "/sdk/v4/alarm/history" })
     }
 
+    // A node's refresh: children counted give a leaf an expander; a node shown open gets its
+    // children again; none make it a leaf.
+    function test_treeNodeRefresh() {
+        var page = openMessages()
+        var tree = findChild(page, "alarmTree")
+        var m = tree.item
+        var root = page.node
+        tryVerify(function() { return m.getAllItemInfoByParentID(root).length > 0 }, 5000)
+        var kid = m.getAllItemInfoByParentID(root)[0].id
+        // Shown as a leaf although it has children (as after a change on the platform).
+        m.setItemExpand(kid, 0)
+        page.refreshNode(kid)
+        tryVerify(function() { return page.expandOf(kid) === 1 }, 5000)
+        // Open: its children are asked again and shown.
+        m.setItemExpand(kid, 3)
+        compare(m.getAllItemInfoByParentID(kid).length, 0)
+        var lists = sim({ "cmd": "last_request", "path": "/sdk/v4/group/list" }).count
+        page.refreshNode(kid)
+        tryVerify(function() { return page.expandOf(kid) === 3 && m.getAllItemInfoByParentID(kid).length > 0 }, 5000)
+        verify(sim({ "cmd": "last_request", "path": "/sdk/v4/group/list" }).count > lists)
+        // No children any more: a leaf.
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/group/getsubnodecount",
+                      "body": "{\"ret\":0,\"sub_node_count\":0}" }).ret, 0)
+        page.refreshNode(kid)
+        tryVerify(function() { return page.expandOf(kid) === 0 }, 5000)
+        compare(m.getAllItemInfoByParentID(kid).length, 0)
+    }
+
     function test_messageSearchAndPaging() {
         var page = openMessages()
         var first = lastHistory()

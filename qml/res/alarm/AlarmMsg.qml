@@ -4,6 +4,7 @@ import QtQuick.Dialogs 1.3
 import "../control"
 import "../qml"
 import "../js/alarm.js" as Alarm
+import "../js/orgtree.js" as OrgTree
 
 // The alarm message module: the organisation tree on the left, past alarms of the chosen
 // node on the right, 20 a page, with a plain or an advanced search and the export.
@@ -48,10 +49,8 @@ Rectangle {
 
     // ------------------------------------------------------------------ tree
     function loadGroups(gid, pageNo) {
-        var req = { "page_index": pageNo, "page_size": 100, "gid": gid, "flag": 1 }
-        session.call("/sdk/v4/group/list", JSON.stringify(req), page, function(ret, msg) {
-            var o = Alarm.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0 || !Array.isArray(o.group_list))
+        api.group.list(pageNo, 100, gid, 1, page, function(o, failure) {
+            if (failure)
                 return
             var list = gid === "" ? o.group_list.slice(0, 1) : o.group_list
             for (var i = 0; i < list.length; ++i) {
@@ -75,19 +74,37 @@ Rectangle {
             if (gid !== "")
                 tree.item.setItemExpand(gid, 3)
             tree.item.toUpdate()
-            if (gid !== "" && Number(o.all_size) > pageNo * 100)
+            if (gid !== "" && OrgTree.nextPage(pageNo, 100, o, o.group_list.length, 0).more)
                 loadGroups(gid, pageNo + 1)
         })
     }
 
-    // Refreshes whether a node has children.
+    // The expand value of a node on a visible row (-1 when it is not shown).
+    function expandOf(gid) {
+        var m = tree.item
+        for (var i = 0; i < m.rowCount(); ++i)
+            if (m.data(m.index(i, 0), 356) === gid)
+                return m.data(m.index(i, 0), 360)
+        return -1
+    }
+
+    // Refreshes whether a node has children: none makes it a leaf; some give it an expander,
+    // and a node shown open gets its children loaded again.
     function refreshNode(gid) {
-        session.call("/sdk/v4/group/getsubnodecount", JSON.stringify({ "group_id": gid, "type": 1 }), page, function(ret, msg) {
-            var o = Alarm.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0)
+        api.group.getsubnodecount(gid, 1, page, function(o, failure) {
+            if (failure)
                 return
-            if (Number(o.sub_node_count) === 0)
+            var count = Number(o.sub_node_count)
+            var open = expandOf(gid) === 3
+            tree.item.delAllChildItem(gid)
+            if (count <= 0) {
                 tree.item.setItemExpand(gid, 0)
+            } else if (open) {
+                tree.item.setItemExpand(gid, 1)
+                loadGroups(gid, 1)
+            } else {
+                tree.item.setItemExpand(gid, 1)
+            }
             tree.item.toUpdate()
         })
     }
