@@ -333,7 +333,8 @@ TestCase {
         page.select(target.chan.chan_id, target.chan.chan_name)
         // Both the configuration and the picture are refused; the page says so.
         tryVerify(function() { return !page.busy }, 10000)
-        tryVerify(function() { return page.resultText === "获取报警配置失败" || page.resultText === "获取图片失败" }, 5000)
+        compare(page.readError, "获取报警配置失败")
+        tryCompare(page, "resultText", "获取图片失败", 5000)
         compare(String(page.grid.source), "")
         // Nothing was read: the save is off and no setconfig is sent.
         var before = sim({ "cmd": "last_request", "path": "/sdk/v4/alarm/setconfig" }).count || 0

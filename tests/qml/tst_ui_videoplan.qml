@@ -454,7 +454,7 @@ TestCase {
         compare(sim({ "cmd": "set_device", "dev_id": dev.dev_id, "online": 0 }).ret, 0)
         page.select("channel", dev.chan_list[0].chan_id, "c")
         tryVerify(function() { return !page.busy }, 10000)
-        compare(page.resultText, "获取录像计划失败")
+        compare(page.readError, "获取录像计划失败")
         compare(page.templateBox.currentIndex, -1)
         compare(page.rows.days(), [[], [], [], [], [], [], []])
         // Nothing was read, so nothing can be written.
@@ -473,7 +473,7 @@ TestCase {
         page.templateBox.currentIndex = 3
         page.select("channel", shared.chan_list[0].chan_id, "s")
         tryVerify(function() { return !page.busy }, 10000)
-        compare(page.resultText, "获取录像计划失败")
+        compare(page.readError, "获取录像计划失败")
         compare(page.templateBox.currentIndex, -1)
     }
 

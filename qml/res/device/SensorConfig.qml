@@ -228,7 +228,7 @@ Popup {
         StackLayout {
             id: pages
             width: parent.width
-            height: parent.height - 120
+            height: parent.height - 144
             currentIndex: bar.currentIndex
 
             // Basic information

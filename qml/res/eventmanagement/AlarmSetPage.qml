@@ -70,7 +70,6 @@ Rectangle {
             busy = false
             if (failure || body.config === null || typeof body.config !== "object") {
                 readError = failure && failure.message !== "" ? failure.message : qsTr("获取报警配置失败")
-                showResult(readError)
                 return
             }
             var c = body.config

@@ -74,7 +74,6 @@ Rectangle {
         weekRows.clear()
         templateChoice.currentIndex = -1
         enableCheck.checked = false
-        showResult(text)
     }
 
     function readChannels(devId) {
