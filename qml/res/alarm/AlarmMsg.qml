@@ -139,26 +139,16 @@ Rectangle {
         var req = Alarm.historyRequest(query)
         var searching = query.text !== "" || query.advanced
         loading = true
-        session.call("/sdk/v4/alarm/history", JSON.stringify(req), page, function(ret, msg) {
+        api.alarm.history(req, page, function(o, failure) {
             loading = false
             rowModel.clear()
-            var o = Alarm.parseObject(msg)
-            if (ret !== 0) {
+            if (failure) {
+                // An answer that is no list shows "暂无数据"; a refusal or no answer says so.
                 page.allSize = 0
-                page.emptyText = qsTr("数据获取失败")
+                page.emptyText = failure.kind === "body" || failure.kind === "member" ? qsTr("暂无数据") : qsTr("数据获取失败")
                 return
             }
-            if (!o) {
-                page.allSize = 0
-                page.emptyText = qsTr("暂无数据")
-                return
-            }
-            if (o.ret !== 0) {
-                page.allSize = 0
-                page.emptyText = qsTr("数据获取失败")
-                return
-            }
-            var list = Array.isArray(o.alarm_list) ? o.alarm_list : []
+            var list = o.alarm_list
             page.pageIndex = n
             page.allSize = Number(o.all_size) || 0
             for (var i = 0; i < list.length && i < 20; ++i) {

@@ -90,13 +90,12 @@ Window {
             return
         }
         var digest = Qt.md5(newField.text)
-        var req = { "old_passwd": Qt.md5(oldField.text), "new_passwd": digest }
         dialog.hide()
-        session.call("/sdk/v4/user/passwd", JSON.stringify(req), resultBox, function(ret, msg) {
-            if (ret !== 0)
+        api.user.passwd(Qt.md5(oldField.text), digest, resultBox, function(reply, failure) {
+            // No answer at all changes nothing on the screen.
+            if (failure && failure.kind === "transport")
                 return
-            var reply = Common.parseObject(msg)
-            if (reply !== null && reply.ret === 0) {
+            if (!failure) {
                 keepDigest(digest)
                 resultBox.succeeded = true
                 resultBox.msgText = qsTr("修改成功")

@@ -25,9 +25,8 @@ Popup {
         nameField.text = r.chan_name
         labelBox.editText = r.label_name
         open()
-        session.call("/sdk/v4/user/labelname", JSON.stringify({ "flag": 0 }), dlg, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret === 0 && o && o.ret === 0 && Array.isArray(o.name_list)) {
+        api.user.labelname(0, dlg, function(o, failure) {
+            if (!failure) {
                 var keep = labelBox.editText
                 labels = o.name_list
                 labelBox.editText = keep

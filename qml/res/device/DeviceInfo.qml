@@ -14,9 +14,8 @@ Item {
     function onOff(v) { return Number(v) === 1 ? qsTr("开启") : qsTr("关闭") }
 
     function load() {
-        session.call("/sdk/v4/runtime/devstatus", JSON.stringify({ "dev_id": manager.devId }), tab, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0) {
+        api.runtime.devstatus(manager.devId, tab, function(o, failure) {
+            if (failure) {
                 info = null
                 manager.notify(qsTr("获取设备信息失败"))
                 return

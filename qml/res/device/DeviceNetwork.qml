@@ -16,9 +16,8 @@ Item {
     function tr(t) { return qsTranslate("device", t) }
 
     function load() {
-        session.call("/sdk/v4/runtime/network", JSON.stringify({ "dev_id": manager.devId }), tab, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0) {
+        api.runtime.network(manager.devId, tab, function(o, failure) {
+            if (failure) {
                 info = null
                 nets = []
                 manager.notify(qsTr("获取设备网络信息失败"))
@@ -32,13 +31,11 @@ Item {
     function speedTest() {
         manager.confirm.ask(qsTr("提示"), qsTr("网络测速期间，视频观看会处于\n\n卡顿状态，请确认是否继续？"), function() {
             testing = true
-            session.call("/sdk/v4/device/speed", JSON.stringify({ "dev_id": manager.devId, "force_update": 0 }), tab,
-                         function(ret, msg) {
+            api.device.speed(manager.devId, tab, function(o, failure) {
                 testing = false
-                var o = Common.parseObject(msg)
-                if (ret === 0 && o && o.ret === 0)
+                if (!failure)
                     manager.notify(qsTr("      网络连接成功        \n\n") + qsTr("当前上行带宽：") + Dev.speedKb(o.last_speed) + " KB/S")
-                else if (ret === 0 && o && o.ret === -2)
+                else if (failure.kind === "ret" && failure.code === -2)
                     manager.notify(qsTr("当前设备不支持网络测试功能！"))
                 else
                     manager.notify(qsTr("网络连接失败"))

@@ -13,9 +13,8 @@ Item {
     function tr(t) { return qsTranslate("device", t) }
 
     function load() {
-        session.call("/sdk/v4/runtime/diskstatus", JSON.stringify({ "dev_id": manager.devId }), tab, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0) {
+        api.runtime.diskstatus(manager.devId, tab, function(o, failure) {
+            if (failure) {
                 disks = []
                 manager.notify(qsTr("获取设备存储信息失败"))
                 return

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import "../js/common.js" as Common
+import "../js/orgtree.js" as OrgTree
 import "../control"
 
 // The organisation tree of device management: groups page by page from group/list,
@@ -52,17 +53,16 @@ XTreeView {
     function loadChildren(gid, pageIndex, done, refresh) {
         pending += 1
         loading = true
-        var req = { "page_index": pageIndex, "page_size": 500, "gid": gid, "flag": orgOnly ? 1 : 0 }
-        session.call("/sdk/v4/group/list", JSON.stringify(req), tree, function(ret, msg) {
+        api.group.list(pageIndex, 500, gid, orgOnly ? 1 : 0, tree, function(o, failure) {
             pending -= 1
             loading = pending > 0
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0 || !Array.isArray(o.group_list)) {
+            if (failure) {
+                // A later page that fails keeps what the earlier pages added.
                 if (gid !== "" && !refresh)
-                    item.setItemExpand(gid, 0)
+                    item.setItemExpand(gid, pageIndex > 1 ? 3 : 0)
                 return
             }
-            var list = o.group_list
+            var list = OrgTree.usable(o.group_list)
             if (gid === "") {
                 if (list.length > 0) {
                     addNode("", list[0])
@@ -75,9 +75,7 @@ XTreeView {
             }
             for (var i = 0; i < list.length; ++i)
                 addNode(gid, list[i])
-            var all = Number(o.all_size) || 0
-            var size = Number(o.page_size) || 500
-            if (all > pageIndex * size && list.length > 0) {
+            if (OrgTree.nextPage(pageIndex, 500, o, o.group_list.length, 0).more) {
                 loadChildren(gid, pageIndex + 1, done, refresh)
                 return
             }

@@ -28,10 +28,8 @@ Item {
         if (id === "")
             return
         if (shared) {
-            session.call("/sdk/v4/channel/get_share_channel_info", JSON.stringify({ "chan_id": manager.shareChanId }), tab,
-                         function(ret, msg) {
-                var o = Common.parseObject(msg)
-                if (ret !== 0 || !o || o.ret !== 0) {
+            api.channel.get_share_channel_info(manager.shareChanId, tab, function(o, failure) {
+                if (failure) {
                     failed = true
                     manager.notify(qsTr("获取平台信息失败"))
                     return
@@ -43,9 +41,8 @@ Item {
             })
             return
         }
-        session.call("/sdk/v4/device/detail", JSON.stringify({ "dev_id": id }), tab, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0) {
+        api.device.detail(id, tab, function(o, failure) {
+            if (failure) {
                 failed = true
                 manager.notify(qsTr("获取平台信息失败"))
                 return
@@ -74,7 +71,7 @@ Item {
         }
         if (shared) {
             var req = { "chan_id": manager.shareChanId, "group_id": org.orgId, "chan_name": name }
-            session.call("/sdk/v4/channel/edit_share_channel", JSON.stringify(req), tab, saved)
+            api.channel.edit_share_channel(req.chan_id, req.group_id, req.chan_name, tab, saved)
             return
         }
         var active = Number(activeField.text)
@@ -86,7 +83,7 @@ Item {
             var req = { "dev_id": manager.devId, "dev_name": name, "org_id": org.orgId, "active_chan": active,
                         "dev_location": String(detail.dev_location || ""), "dev_addr": addrField.text,
                         "disable": Number(detail.disable) || 0, "dev_ability": Number(detail.dev_ability) || 0 }
-            session.call("/sdk/v4/device/setdetail", JSON.stringify(req), tab, saved)
+            api.device.setdetail(req, tab, saved)
         }
         if (active < oldActive)
             manager.confirm.ask(qsTr("修改确认"),
@@ -95,9 +92,8 @@ Item {
             set()
     }
 
-    function saved(ret, msg) {
-        var o = Common.parseObject(msg)
-        if (ret === 0 && o && o.ret === 0) {
+    function saved(o, failure) {
+        if (!failure) {
             manager.notify(qsTr("修改成功"))
             oldActive = Number(activeField.text) || 0
             var gid = org.orgId

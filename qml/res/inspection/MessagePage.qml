@@ -99,9 +99,8 @@ Rectangle {
     }
 
     function loadLabels() {
-        session.call("/sdk/v4/user/labelname", JSON.stringify({ "flag": 1 }), msgPage, function(ret, msg) {
-            var r = Common.parseObject(msg)
-            if (ret === 0 && r !== null && r.ret === 0 && Array.isArray(r.name_list))
+        api.user.labelname(1, msgPage, function(r, failure) {
+            if (!failure)
                 labels = r.name_list.map(function(n) { return String(n) })
         })
     }

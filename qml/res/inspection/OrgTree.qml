@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import "../js/common.js" as Common
+import "../js/orgtree.js" as OrgTree
 import "../control"
 
 // The organisation tree of the message lists: groups and sites only; choosing a node
@@ -10,15 +11,13 @@ XTreeView {
     signal chosen(string id)
 
     function fetch(gid, pageIndex, nodes, done) {
-        var req = { "page_index": pageIndex, "page_size": 500, "flag": 1, "gid": gid }
-        session.call("/sdk/v4/group/list", JSON.stringify(req), orgTree, function(ret, msg) {
-            var r = Common.parseObject(msg)
-            if (ret !== 0 || r === null || r.ret !== 0 || !Array.isArray(r.group_list)) {
+        api.group.list(pageIndex, 500, gid, 1, orgTree, function(r, failure) {
+            if (failure) {
                 done(false, nodes)
                 return
             }
-            nodes = nodes.concat(r.group_list)
-            if (Common.num(r.all_size) > pageIndex * 500 && r.group_list.length > 0)
+            nodes = nodes.concat(OrgTree.usable(r.group_list))
+            if (OrgTree.nextPage(pageIndex, 500, r, r.group_list.length, nodes.length).more)
                 fetch(gid, pageIndex + 1, nodes, done)
             else
                 done(true, nodes)

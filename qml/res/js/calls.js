@@ -14,7 +14,7 @@ var Incomplete = -90002    // `ret` 0 but a member the screen needs is missing o
 
 var ops = {
     // user
-    "user/info": { args: [], fixed: { "flag": 0 }, need: { "type_code": "number" } },
+    "user/info": { args: [], fixed: { "flag": 0 } },
     "user/rolefunc": { args: [], fixed: { "client_type": "pc" }, need: { "role_detail": "list" } },
     "user/labelname": { args: ["flag"], need: { "name_list": "list" } },
     "user/authcatalog": { args: [], fixed: { "flag": 0 }, need: { "is_auth": "number" },
@@ -121,9 +121,9 @@ var ops = {
                  "204103": QT_TRANSLATE_NOOP("calls", "编码通道建立失败"), "204104": QT_TRANSLATE_NOOP("calls", "未知错误,绑定失败"),
                  "204105": QT_TRANSLATE_NOOP("calls", "通道被占用") } },
     "config/unbindipc": { args: ["dev_id", "unbind_list"], fixed: { "mode": 0 } },
-    "runtime/devstatus": { args: ["dev_id"], need: { "hard_version": "text" }, fail: QT_TRANSLATE_NOOP("calls", "获取设备信息失败") },
-    "runtime/diskstatus": { args: ["dev_id"], need: { "disk_info": "list" }, fail: QT_TRANSLATE_NOOP("calls", "获取设备存储信息失败") },
-    "runtime/network": { args: ["dev_id"], need: { "net_info": "list" }, fail: QT_TRANSLATE_NOOP("calls", "获取设备网络信息失败") },
+    "runtime/devstatus": { args: ["dev_id"], fail: QT_TRANSLATE_NOOP("calls", "获取设备信息失败") },
+    "runtime/diskstatus": { args: ["dev_id"], fail: QT_TRANSLATE_NOOP("calls", "获取设备存储信息失败") },
+    "runtime/network": { args: ["dev_id"], fail: QT_TRANSLATE_NOOP("calls", "获取设备网络信息失败") },
 
     // cloud storage
     "icloud/playback": { args: ["info_list"], need: { "all_list": "list" }, fail: QT_TRANSLATE_NOOP("calls", "搜索失败") },

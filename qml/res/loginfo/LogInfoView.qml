@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "../js/orgtree.js" as OrgTree
 import QtQuick.Controls 2.12
 import QtQuick.Dialogs 1.3
 import "../js/common.js" as Common
@@ -101,18 +102,16 @@ Rectangle {
 
     // The names of the account's devices, 500 at a time.
     function loadObjectNames(pageIndex, names) {
-        var req = { "page_index": pageIndex, "page_size": 500, "condition": "" }
-        session.call("/sdk/v4/device/alllist", JSON.stringify(req), logView, function(ret, msg) {
-            var reply = Common.parseObject(msg)
-            if (ret !== 0 || reply === null || reply.ret !== 0)
+        api.device.alllist(pageIndex, 500, "", logView, function(reply, failure) {
+            if (failure)
                 return
-            var list = Array.isArray(reply.dev_list) ? reply.dev_list : []
+            var list = reply.dev_list
             for (var i = 0; i < list.length; ++i) {
-                var name = Common.str(list[i].dev_name)
+                var name = list[i] ? Common.str(list[i].dev_name) : ""
                 if (name !== "" && names.indexOf(name) < 0)
                     names.push(name)
             }
-            if (Common.num(reply.all_size) > pageIndex * 500 && list.length > 0)
+            if (OrgTree.nextPage(pageIndex, 500, reply, list.length, names.length).more)
                 loadObjectNames(pageIndex + 1, names)
             else
                 objectNames = names

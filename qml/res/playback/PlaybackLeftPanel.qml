@@ -28,19 +28,17 @@ Rectangle {
         if (chnid === "")
             return
         busy = true
-        var req = { "chan_id": chnid, "from": 0, "utc": Pb.dayIndexUtc(config.ifUtcTime, Pb.utcOffsetHours()),
-                    "year": year, "month": month }
         var asked = chnid
-        session.call("/sdk/v4/record/dayindex", JSON.stringify(req), panel, function(ret, msg) {
+        api.record.dayindex(chnid, Pb.dayIndexUtc(config.ifUtcTime, Pb.utcOffsetHours()), year, month, panel, function(o, failure) {
             if (asked !== panel.chnid || year !== calendar.getYear() || month !== calendar.getMonth())
                 return
             panel.busy = false
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || o === null || !Array.isArray(o.dayes))
+            if (failure)
                 return
             var days = []
             for (var i = 0; i < o.dayes.length; ++i)
-                days.push(Number(o.dayes[i].day))
+                if (o.dayes[i] && typeof o.dayes[i] === "object")
+                    days.push(Number(o.dayes[i].day))
             calendar.setIndexFlag(month, days)
         })
     }

@@ -99,12 +99,11 @@ Rectangle {
             noticeBox.show()
             return
         }
-        var req = { "chan_id": w.chnid, "start_ts": Pb.epochOfMinute(w.year, w.month, w.day, startMin),
-                    "end_ts": Pb.epochOfMinute(w.year, w.month, w.day, endMin) }
-        session.call("/sdk/v4/record/file", JSON.stringify(req), page, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            var url = ret === 0 && o !== null ? Common.str(o.down_url) : ""
-            // Only an http(s) address is fetched; anything else is replayed by the player.
+        api.record.file(w.chnid, Pb.epochOfMinute(w.year, w.month, w.day, startMin),
+                        Pb.epochOfMinute(w.year, w.month, w.day, endMin), page, function(o, failure) {
+            // Without an address the player replays the span into the file itself; only an
+            // http(s) address is fetched.
+            var url = !failure ? o.down_url : ""
             if (url !== "" && !app.isTransferUrl(url))
                 url = ""
             if (url !== "") {

@@ -37,11 +37,9 @@ Rectangle {
         var chosen = labelBox.currentText
         busy = true
         notice.text = ""
-        session.call("/sdk/v4/channel/setlabelname", JSON.stringify({ "chan_id": chanId, "label_name": chosen }), dlg,
-                     function(ret, msg) {
+        api.channel.setlabelname(chanId, chosen, dlg, function(o, failure) {
             dlg.busy = false
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (o && o.ret === 0)
+            if (!failure)
                 dlg.close({ "label": chosen })
             else
                 notice.text = qsTr("设置失败")

@@ -62,10 +62,8 @@ Item {
             return
         }
         var c = checks[at]
-        session.call("/sdk/v4/channel/getchanneldisable", JSON.stringify({ "chan_id": Preview.channelId(c.id) }), tours,
-                     function(ret, msg) {
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (o && o.ret === 0 && Common.num(o.is_disable) === 1) {
+        api.channel.getchanneldisable(Preview.channelId(c.id), tours, function(o, failure) {
+            if (!failure && Common.num(o.is_disable) === 1) {
                 if (!kept[c.win])
                     kept[c.win] = []
                 kept[c.win].push(c.id)

@@ -52,9 +52,8 @@ Rectangle {
     // enterprise administrator everything the flags allow, other accounts what their role
     // has.
     function readRoles() {
-        session.call("/sdk/v4/user/info", JSON.stringify({ "flag": 0 }), mainControlPage, function(ret, msg) {
-            var info = Common.parseObject(msg)
-            if (ret !== 0 || info === null || info.ret !== 0)
+        api.user.info(mainControlPage, function(info, failure) {
+            if (failure)
                 return
             typeCode = Common.num(info.type_code)
             if (info.name === "全球演示点") {
@@ -67,9 +66,8 @@ Rectangle {
                 rolesKnown = true
                 return
             }
-            session.call("/sdk/v4/user/rolefunc", JSON.stringify({ "client_type": "pc" }), mainControlPage, function(ret2, msg2) {
-                var roles = Common.parseObject(msg2)
-                if (ret2 !== 0 || roles === null || roles.ret !== 0 || !Array.isArray(roles.role_detail))
+            api.user.rolefunc(mainControlPage, function(roles, failure2) {
+                if (failure2)
                     return
                 var lacking = []
                 for (var i = 0; i < roles.role_detail.length; ++i) {

@@ -27,9 +27,8 @@ Popup {
     Component.onCompleted: {
         var user = app.load("user")
         account = user === "live" ? qsTr("全球演示点") : user
-        session.call("/sdk/v4/user/info", JSON.stringify({ "flag": 0 }), userInfo, function(ret, msg) {
-            var info = Common.parseObject(msg)
-            if (ret === 0 && info !== null && info.ret === 0)
+        api.user.info(userInfo, function(info, failure) {
+            if (!failure)
                 typeText = typeName(Common.num(info.type_code))
         })
     }

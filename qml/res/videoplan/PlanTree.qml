@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "../js/orgtree.js" as OrgTree
 import "../control"
 
 // The organisation tree of the plan and alarm-settings pages: organisation nodes load
@@ -57,16 +58,12 @@ XTreeView {
 
     // Loads one page of an organisation node's children and goes on while there are more.
     function loadPage(gid, pageIndex, done) {
-        var req = { "page_index": pageIndex, "page_size": pageSize, "gid": gid, "flag": 0 }
-        session.call("/sdk/v4/group/list", JSON.stringify(req), tree, function(ret, msg) {
-            var body = null
-            try { body = JSON.parse(msg) } catch (e) { body = null }
-            if (ret !== 0 || body === null || typeof body !== "object" || Number(body.ret) !== 0
-                    || !Array.isArray(body.group_list)) {
+        api.group.list(pageIndex, pageSize, gid, 0, tree, function(body, failure) {
+            if (failure) {
                 done(false)
                 return
             }
-            var list = body.group_list
+            var list = OrgTree.usable(body.group_list)
             if (gid === "") {
                 if (list.length > 0) {
                     rootGid = String(list[0].gid)
@@ -77,7 +74,7 @@ XTreeView {
             }
             for (var i = 0; i < list.length; ++i)
                 addGroupNode(gid, list[i])
-            if (Number(body.all_size) > pageIndex * Number(body.page_size))
+            if (OrgTree.nextPage(pageIndex, pageSize, body, body.group_list.length, 0).more)
                 loadPage(gid, pageIndex + 1, done)
             else
                 done(true)
@@ -88,7 +85,8 @@ XTreeView {
         loading = true
         loadPage(gid, 1, function(ok) {
             loading = false
-            item.setItemExpand(gid, ok ? 3 : 1)
+            // A failed page keeps the children already added; none can be asked again.
+            item.setItemExpand(gid, ok || item.getAllItemInfoByParentID(gid).length > 0 ? 3 : 1)
         })
     }
 
