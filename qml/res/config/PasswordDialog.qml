@@ -90,8 +90,10 @@ Window {
             return
         }
         var digest = Qt.md5(newField.text)
+        // Taken before hiding: the dialog empties its fields when it hides.
+        var oldDigest = Qt.md5(oldField.text)
         dialog.hide()
-        api.user.passwd(Qt.md5(oldField.text), digest, resultBox, function(reply, failure) {
+        api.user.passwd(oldDigest, digest, resultBox, function(reply, failure) {
             // No answer at all changes nothing on the screen.
             if (failure && failure.kind === "transport")
                 return
