@@ -124,6 +124,7 @@ TestCase {
             { tag: "time search in a range", kind: "search", start: timeText(1), end: timeText(3), expect: [3, 2, 1], cond: "1" },
             { tag: "time search with both empty", kind: "search", start: "", end: "", expect: [7, 6, 5, 4, 3, 2, 1, 0], cond: "0" },
             { tag: "log type", kind: "panel", logType: 2, ops: [], keyword: "", expect: [7, 0], cond: "2" },
+            { tag: "both log types ticked", kind: "panel", logType: 3, ops: [], keyword: "", expect: [7, 6, 5, 4, 3, 2, 1, 0], cond: "0" },
             { tag: "operation types", kind: "panel", logType: 0, ops: ["开始录像", "停止录像"], keyword: "", expect: [4, 3], cond: "2" },
             { tag: "log and operation type", kind: "panel", logType: 1, ops: ["日志搜索", "用户登录"], keyword: "", expect: [5], cond: "2" },
             { tag: "keyword in the user name only", kind: "panel", logType: 0, ops: [], keyword: "operator", expect: [3], cond: "3" },
@@ -146,7 +147,7 @@ TestCase {
         } else if (data.kind === "panel") {
             openFilterPanel()
             view.filterPanel.keywordField.text = data.keyword
-            view.filterPanel.logTypeBox.currentIndex = data.logType
+            view.filterPanel.logTypeBox.checkedItems = [[], ["操作日志"], ["系统日志"], ["操作日志", "系统日志"]][data.logType]
             view.filterPanel.operateTypeList.checkedItems = data.ops
             mouseClick(findChild(view.filterPanel, "startFilter"))
         } else {

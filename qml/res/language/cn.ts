@@ -1639,6 +1639,14 @@
         <source>全部</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>操作日志</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统日志</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LogFileViewer</name>
@@ -1671,18 +1679,6 @@
     </message>
     <message>
         <source>日志类型:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全部</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>操作日志</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>系统日志</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4797,6 +4793,10 @@
     </message>
     <message>
         <source>暂停中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载失败</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1655,6 +1655,14 @@ groups</translation>
         <source>全部</source>
         <translation>All</translation>
     </message>
+    <message>
+        <source>操作日志</source>
+        <translation>Operation log</translation>
+    </message>
+    <message>
+        <source>系统日志</source>
+        <translation>System log</translation>
+    </message>
 </context>
 <context>
     <name>LogFileViewer</name>
@@ -1688,18 +1696,6 @@ groups</translation>
     <message>
         <source>日志类型:</source>
         <translation>Log type:</translation>
-    </message>
-    <message>
-        <source>全部</source>
-        <translation>All</translation>
-    </message>
-    <message>
-        <source>操作日志</source>
-        <translation>Operation log</translation>
-    </message>
-    <message>
-        <source>系统日志</source>
-        <translation>System log</translation>
     </message>
     <message>
         <source>操作类型:</source>
@@ -4823,6 +4819,10 @@ It cannot be restored</translation>
     <message>
         <source>暂停中...</source>
         <translation>Paused...</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
     </message>
 </context>
 <context>

@@ -11,7 +11,7 @@ Rectangle {
     // The operation types as the catalogue knows them.
     readonly property var knownTexts: [QT_TR_NOOP("云台控制"), QT_TR_NOOP("开始预览"), QT_TR_NOOP("停止录像"),
         QT_TR_NOOP("开始录像"), QT_TR_NOOP("预览截图"), QT_TR_NOOP("停止对讲"), QT_TR_NOOP("开始对讲"),
-        QT_TR_NOOP("日志搜索"), QT_TR_NOOP("用户登录")]
+        QT_TR_NOOP("日志搜索"), QT_TR_NOOP("用户登录"), QT_TR_NOOP("操作日志"), QT_TR_NOOP("系统日志")]
     width: 180
     height: 28
     radius: 2

@@ -28,7 +28,7 @@ Rectangle {
 
     function clearFields() {
         keywordField.text = ""
-        logTypeBox.currentIndex = 0
+        logTypeBox.clear()
         operateTypeList.clear()
     }
 
@@ -56,14 +56,13 @@ Rectangle {
         Row {
             spacing: 6
             Text { width: 70; height: 28; verticalAlignment: Text.AlignVCenter; text: qsTr("日志类型:"); font.pixelSize: 12 }
-            ComboBox {
+            // A drop-down check list: none or both ticked is every log type.
+            LogCheckList {
                 id: logTypeBox
                 objectName: "logTypeBox"
-                width: 180; height: 28
-                font.pixelSize: 12
-                model: [qsTr("全部"), qsTr("操作日志"), qsTr("系统日志")]
-                readonly property string value: ["全部", "操作日志", "系统日志"][currentIndex]
-                onActivated: operateTypeList.clear()
+                model: LogInfo.logTypes
+                readonly property string value: checkedItems.length === 1 ? checkedItems[0] : "全部"
+                onCheckedItemsChanged: operateTypeList.clear()
             }
         }
         Row {
