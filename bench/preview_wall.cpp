@@ -9,6 +9,7 @@
 // software scene graph, where the decoding workers convert and scale the pictures:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_preview_wall
 //   QT_QUICK_BACKEND=software xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_preview_wall
+// RUVO_WALL_SHOTS=<folder> saves a screenshot of the display with each full wall.
 // Per case (16 and 64 x CIF, 4, 16 and 64 x 720p, 4 x 1080p) it prints pictures shown per second
 // per tile (lowest and median, counted when the scene graph takes a picture for drawing, not
 // when it is decoded), whole-process CPU per shown picture against plain decoding of the same
@@ -40,6 +41,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSGRendererInterface>
 #include <QThreadPool>
 #include <QTimer>
@@ -305,6 +307,13 @@ int main(int argc, char **argv)
                 burst.push_back(ms);
         }
         runEventsFor(1000);
+        // What a person sees of the full wall, read from the display (RUVO_WALL_SHOTS=folder).
+        const QString shots = qEnvironmentVariable("RUVO_WALL_SHOTS");
+        if (!shots.isEmpty()) {
+            const QString file = QStringLiteral("%1/wall-%2-%3.png").arg(shots, c.name, softwareGraph ? "software" : "opengl");
+            if (!window->screen()->grabWindow(0).save(file))
+                std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+        }
         const Measure m = measure(window, players, seconds * 1000);
 
         // Single opens into the running wall: close a window, open another channel there.

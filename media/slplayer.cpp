@@ -1,5 +1,7 @@
 #include "slplayer.h"
 
+#include "outsideinput.h"
+
 #include "cdecodeh264.h"
 #include "cmp4recorder.h"
 #include "mediaframes.h"
@@ -464,6 +466,9 @@ QString SLPlayer::getPicture(QString savepath)
     if (path.isEmpty()) {
         path = QStringLiteral("%1/%2.png").arg(clientfolders::current().tmpDir()).arg(QDateTime::currentSecsSinceEpoch());
     }
+    // Names in the path may come from the platform: a path that climbs out is not written.
+    if (!outside::pathRefusal(path).isEmpty())
+        return QString();
     makeFolderOf(path);
     return image.save(path) ? path : QString();
 }
@@ -471,7 +476,7 @@ QString SLPlayer::getPicture(QString savepath)
 void SLPlayer::startRecord(QString savePath)
 {
     const QString path = platform::localFolder(savePath);
-    if (!path.isEmpty()) {
+    if (!path.isEmpty() && outside::pathRefusal(path).isEmpty()) {
         makeFolderOf(path);
         m_stream->video()->beginRecording(0, path, std::make_shared<CMp4Recorder>(path));
     }
@@ -485,7 +490,9 @@ void SLPlayer::endRecord()
 
 void SLPlayer::startRecordDownload(qlonglong start_t, qlonglong end_t, QString savePath)
 {
-    const int refusal = playercontrol::downloadRefusal(start_t, end_t, savePath);
+    int refusal = playercontrol::downloadRefusal(start_t, end_t, savePath);
+    if (refusal == 0 && !outside::pathRefusal(platform::localFolder(savePath)).isEmpty())
+        refusal = 4; // refused like a path without a recording's extension
     if (refusal != 0) {
         emit recordDownloadStatus(refusal, 0);
         m_downloading = false;

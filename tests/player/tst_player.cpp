@@ -471,6 +471,19 @@ private slots:
         QCOMPARE(player.getPicture(jpg), jpg);
         checkSnapshot(jpg, "jpeg");
         QCOMPARE(player.getPicture(m_dir.path() + "/c/p.unknownformat"), QString());
+        // A path that climbs out of its folder (a channel id of "../..") is not written;
+        // neither are a recording or a download to it.
+        const QString climbing = m_dir.path() + "/c/../../escaped";
+        QCOMPARE(player.getPicture(climbing + ".jpg"), QString());
+        QSignalSpy downloads(&player, &SLPlayer::recordDownloadStatus);
+        player.startRecordDownload(1000, 1060, climbing + ".mp4");
+        QCOMPARE(downloads.count(), 1);
+        QCOMPARE(downloads.first().first().toInt(), 4);
+        QVERIFY(!player.isDownloading());
+        player.startRecord(climbing + ".mp4");
+        QCOMPARE(player.stream()->video()->recordMode(), -1);
+        QVERIFY(!QFileInfo::exists(QFileInfo(climbing + ".jpg").absoluteFilePath()));
+        QVERIFY(!QFileInfo::exists(QFileInfo(climbing + ".mp4").absoluteFilePath()));
 
         // stop() ends the stream and says so; a later start works and is a new stream.
         const int before = log.events.size();
