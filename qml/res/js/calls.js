@@ -137,7 +137,7 @@ var ops = {
                            fail: QT_TRANSLATE_NOOP("calls", "数据获取失败") },
     "spotcheck/post": { args: ["chan_id", "spot_check_id", "state"], fixed: { "content": "" },
                         fail: QT_TRANSLATE_NOOP("calls", "提交失败") },
-    "spotcheck/plan": { args: null, fixed: { "page_size": 20 }, need: { "pan_list": "list", "all_size": "number" } },
+    "spotcheck/plan": { args: null, fixed: { "page_size": 20 } },
     "spotcheck/set": { args: null },
     "spotcheck/update": { args: null, fail: QT_TRANSLATE_NOOP("calls", "修改点检失败") },
     "spotcheck/del": { args: ["spot_check_id_list"] },

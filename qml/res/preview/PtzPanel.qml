@@ -36,21 +36,18 @@ Rectangle {
         var chan = view.chanId
         if (view.tag === "FX")
             return
-        session.call("/sdk/v4/channel/ability", JSON.stringify({ "chan_id": chan }), ptz, function(ret, msg) {
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (o && o.ret === 0 && typeof o.ability === "object" && ptz.target === view)
+        api.channel.ability(chan, ptz, function(o, failure) {
+            if (!failure && ptz.target === view)
                 ptz.ability = o.ability
         })
         if (view.tag === "ZPT") {
-            session.call("/sdk/v4/channel/getotherchannelpermisson", JSON.stringify({ "chan_id": chan }), ptz, function(ret, msg) {
-                var o = ret === 0 ? Common.parseObject(msg) : null
-                if (o && o.ret === 0 && ptz.target === view)
+            api.channel.getotherchannelpermisson(chan, ptz, function(o, failure) {
+                if (!failure && ptz.target === view)
                     ptz.ptzDenied = (Common.num(o.permission) & 2) === 0
             })
         }
-        session.call("/sdk/v4/preview/getpalette", JSON.stringify({ "chan_id": chan }), ptz, function(ret, msg) {
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (o && o.ret === 0 && typeof o.video_palette === "object" && ptz.target === view)
+        api.preview.getpalette(chan, ptz, function(o, failure) {
+            if (!failure && ptz.target === view)
                 ptz.palette = o.video_palette
         })
     }
@@ -71,10 +68,8 @@ Rectangle {
     function sendPalette() {
         if (!target)
             return
-        session.call("/sdk/v4/preview/setpalette", JSON.stringify({
-            "chan_id": target.chanId, "cur_bright": Math.round(sliders.bright.value),
-            "cur_contrast": Math.round(sliders.contrast.value), "cur_saturation": Math.round(sliders.saturation.value),
-            "cur_hue": Math.round(sliders.hue.value), "cur_mode": 1 }), ptz, function() {})
+        api.preview.setpalette(target.chanId, Math.round(sliders.bright.value), Math.round(sliders.contrast.value),
+                               Math.round(sliders.saturation.value), Math.round(sliders.hue.value), ptz, function() {})
     }
 
     Column {

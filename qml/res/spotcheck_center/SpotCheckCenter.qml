@@ -34,10 +34,9 @@ Rectangle {
         busy = true
         rows = []
         ticked = ({})
-        session.call("/sdk/v4/spotcheck/plan", JSON.stringify(req), center, function(ret, msg) {
+        api.spotcheck.plan(req, center, function(r, failure) {
             busy = false
-            var r = Common.parseObject(msg)
-            if (ret !== 0 || r === null || r.ret !== 0)
+            if (failure)
                 return
             pageIndex = page
             if (page === 1)
@@ -89,7 +88,7 @@ Rectangle {
     }
 
     function deletePlans(ids) {
-        session.call("/sdk/v4/spotcheck/del", JSON.stringify({ "spot_check_id_list": ids }), center, function(ret, msg) {
+        api.spotcheck.del(ids, center, function() {
             ticked = ({})
             loadPage(1)
         })

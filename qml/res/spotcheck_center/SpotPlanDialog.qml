@@ -88,19 +88,18 @@ Window {
         if (message !== "")
             return
         var req = Spot.planRequest(f, chanIds)
-        var path = "/sdk/v4/spotcheck/set"
+        var send = api.spotcheck.set
         if (editing) {
             var withId = { "spot_check_id": planId }
             for (var k in req)
                 withId[k] = req[k]
             req = withId
-            path = "/sdk/v4/spotcheck/update"
+            send = api.spotcheck.update
         }
         sending = true
-        session.call(path, JSON.stringify(req), dialog, function(ret, msg) {
+        send(req, dialog, function(r, failure) {
             sending = false
-            var r = Common.parseObject(msg)
-            if (ret === 0 && r !== null && r.ret === 0) {
+            if (!failure) {
                 close()
                 saved()
             } else if (editing) {
