@@ -133,10 +133,8 @@ Window {
     }
 
     function askOutputs(alarm) {
-        var req = { "dev_id": alarm.subDeviceId, "addr": alarm.sensorAddr, "type": alarm.sensorType }
-        session.call("/sdk/v4/sensor/getinputbind", JSON.stringify(req), dialog, function(ret, msg) {
-            var o = Alarm.parseObject(msg)
-            if (ret !== 0 || !o || o.ret !== 0 || !Array.isArray(o.info_list))
+        api.sensor.getinputbind(alarm.subDeviceId, alarm.sensorAddr, alarm.sensorType, dialog, function(o, failure) {
+            if (failure)
                 return
             outputModel.clear()
             for (var i = 0; i < o.info_list.length && i < 32; ++i) {
@@ -151,10 +149,9 @@ Window {
 
     function touch(index) {
         var e = outputModel.get(index)
-        var req = { "dev_id": String(firstAlarm.subDeviceId), "type": e.type, "addr": e.addr, "onoff": 1 }
-        session.call("/sdk/v4/sensor/touch", JSON.stringify(req), dialog, function(ret, msg) {
-            var o = Alarm.parseObject(msg)
-            dialog.touchResult = (ret === 0 && o && o.ret === 0) ? qsTr("触发设备成功！") : qsTr("触发设备失败！")
+        // `dev_id` goes as text whatever the alarm held.
+        api.sensor.touch(String(firstAlarm.subDeviceId), e.type, e.addr, 1, dialog, function(o, failure) {
+            dialog.touchResult = !failure ? qsTr("触发设备成功！") : qsTr("触发设备失败！")
             touchClear.restart()
         })
     }

@@ -43,9 +43,8 @@ Rectangle {
         searchText = ""
         groups = []
         names = tree.namesOf(chans)
-        session.call("/sdk/v4/icloud/playback", JSON.stringify({ "info_list": list }), page, function(ret, msg) {
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || o === null) {
+        api.icloud.playback(list, page, function(o, failure) {
+            if (failure) {
                 page.searchText = qsTr("搜索失败")
                 return
             }

@@ -54,10 +54,8 @@ Rectangle {
     }
 
     function loadLabels() {
-        session.call("/sdk/v4/user/labelname", JSON.stringify({ "flag": 1 }), dialog, function(ret, msg) {
-            var r = Common.parseObject(msg)
-            labels = ret === 0 && r !== null && r.ret === 0 && Array.isArray(r.name_list)
-                    ? r.name_list.map(function(n) { return String(n) }) : []
+        api.user.labelname(1, dialog, function(r, failure) {
+            labels = !failure ? r.name_list.map(function(n) { return String(n) }) : []
         })
     }
 
@@ -117,14 +115,13 @@ Rectangle {
             var req = { "chan_id": dialog.chanId, "inspect_id": "", "key_list": keys, "grade": stars.score,
                         "reply_must": replyMust.checked ? 1 : 0, "content": commentField.text,
                         "label_name_list": dialog.tickedLabels() }
-            session.call("/sdk/v4/inspection/message", JSON.stringify(req), dialog, function(ret, msg) {
-                var r = Common.parseObject(msg)
-                if (ret === 0 && r !== null && (r.ret === -30001 || r.ret === -30002)) {
+            api.inspection.message(req, dialog, function(r, failure) {
+                if (failure && failure.kind === "ret" && (failure.code === -30001 || failure.code === -30002)) {
                     // The device stands under no site: nothing to tell.
                     dialog.sending = false
                     return
                 }
-                dialog.finish(ret === 0 && r !== null && r.ret === 0)
+                dialog.finish(!failure)
             })
         }
     }

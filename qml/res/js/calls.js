@@ -126,7 +126,7 @@ var ops = {
     "runtime/network": { args: ["dev_id"], fail: QT_TRANSLATE_NOOP("calls", "获取设备网络信息失败") },
 
     // cloud storage
-    "icloud/playback": { args: ["info_list"], need: { "all_list": "list" }, fail: QT_TRANSLATE_NOOP("calls", "搜索失败") },
+    "icloud/playback": { args: ["info_list"], fail: QT_TRANSLATE_NOOP("calls", "搜索失败") },
     "icloud/upfileurl": { args: ["key"], fixed: { "minute": 43200 }, need: { "url": "nonempty" } },
 
     // inspection and spot check

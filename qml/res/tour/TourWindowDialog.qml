@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "../control"
 import "../js/common.js" as Common
+import "../js/orgtree.js" as OrgTree
 
 // "轮巡配置": assigns channels of the tree to each of the 64 windows for the group tour,
 // stored as "TourConfig" ([{winId, treedata}]) in the user table. A channel belongs to
@@ -51,13 +52,15 @@ Rectangle {
 
     function loadGroup(gid, parentId, pageIndex) {
         treeView.loading = true
-        session.call("/sdk/v4/group/list", JSON.stringify({ "page_index": pageIndex, "page_size": 500, "gid": gid, "flag": 0 }),
-                     dlg, function(ret, msg) {
+        api.group.list(pageIndex, 500, gid, 0, dlg, function(o, failure) {
             treeView.loading = false
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (!o || !Array.isArray(o.group_list))
+            if (failure) {
+                // A later page that fails keeps what the earlier pages added.
+                if (pageIndex > 1)
+                    treeView.item.setItemExpand(parentId, 3)
                 return
-            var list = o.group_list
+            }
+            var list = OrgTree.usable(o.group_list)
             if (gid === "") {
                 if (list.length > 0) {
                     dlg.addNode("", list[0])
@@ -68,7 +71,7 @@ Rectangle {
             }
             for (var i = 0; i < list.length; ++i)
                 dlg.addNode(parentId, list[i])
-            if (Common.num(o.all_size) > pageIndex * Common.num(o.page_size || 500))
+            if (OrgTree.nextPage(pageIndex, 500, o, o.group_list.length, 0).more)
                 dlg.loadGroup(gid, parentId, pageIndex + 1)
             else
                 treeView.item.setItemExpand(parentId, 3)
