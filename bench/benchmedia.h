@@ -119,8 +119,8 @@ inline PlainDecoding plainDecodePaced(const QVector<sim::AccessUnit> &units, boo
 }
 
 // What a view that draws without OpenGL needs at least: plain decoding as above, then
-// each picture converted to 32-bit RGB at the tile's size with plain libswscale
-// (bilinear, one context per stream).
+// each picture converted to 32-bit RGB at the tile's size with one plain libswscale call
+// (two-tap filters, the view's own, one context per stream).
 inline PlainDecoding plainDecodeScaled(const QVector<sim::AccessUnit> &units, bool hevc, int streams,
                                        qint64 perStream, QSize tile)
 {
@@ -143,7 +143,7 @@ inline PlainDecoding plainDecodeScaled(const QVector<sim::AccessUnit> &units, bo
                 continue;
             const AVFrame *f = decoder.picture();
             scalers[d] = sws_getCachedContext(scalers[d], f->width, f->height, AVPixelFormat(f->format), tile.width(),
-                                              tile.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                              tile.height(), AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
             uint8_t *planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
             int strides[4] = {tile.width() * 4, 0, 0, 0};
             sws_scale(scalers[d], f->data, f->linesize, 0, f->height, planes, strides);
