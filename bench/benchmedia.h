@@ -38,6 +38,17 @@ public:
     qint64 count = 0;
 };
 
+// One open decoder per stream.
+inline std::vector<std::unique_ptr<CDecodeH264>> openDecoders(int streams, bool hevc)
+{
+    std::vector<std::unique_ptr<CDecodeH264>> decoders;
+    for (int i = 0; i < streams; ++i) {
+        decoders.push_back(std::make_unique<CDecodeH264>());
+        decoders.back()->init(hevc ? 1 : 0);
+    }
+    return decoders;
+}
+
 struct PlainDecoding
 {
     double picturesPerSecond = 0;
@@ -48,11 +59,7 @@ struct PlainDecoding
 // out as the player's worker does.
 inline PlainDecoding plainDecode(const QVector<sim::AccessUnit> &units, bool hevc, int streams, qint64 perStream)
 {
-    std::vector<std::unique_ptr<CDecodeH264>> decoders;
-    for (int i = 0; i < streams; ++i) {
-        decoders.push_back(std::make_unique<CDecodeH264>());
-        decoders.back()->init(hevc ? 1 : 0);
-    }
+    std::vector<std::unique_ptr<CDecodeH264>> decoders = openDecoders(streams, hevc);
     std::vector<uint8_t> picture;
     const double cpu0 = threadCpuMs();
     QElapsedTimer wall;
@@ -81,11 +88,7 @@ inline PlainDecoding plainDecode(const QVector<sim::AccessUnit> &units, bool hev
 inline PlainDecoding plainDecodePaced(const QVector<sim::AccessUnit> &units, bool hevc, int streams, qint64 perStream,
                                       int intervalMs)
 {
-    std::vector<std::unique_ptr<CDecodeH264>> decoders;
-    for (int i = 0; i < streams; ++i) {
-        decoders.push_back(std::make_unique<CDecodeH264>());
-        decoders.back()->init(hevc ? 1 : 0);
-    }
+    std::vector<std::unique_ptr<CDecodeH264>> decoders = openDecoders(streams, hevc);
     std::atomic<qint64> decoded{0};
     const double cpu0 = cpuMs();
     QElapsedTimer wall;
@@ -124,12 +127,8 @@ inline PlainDecoding plainDecodePaced(const QVector<sim::AccessUnit> &units, boo
 inline PlainDecoding plainDecodeScaled(const QVector<sim::AccessUnit> &units, bool hevc, int streams,
                                        qint64 perStream, QSize tile)
 {
-    std::vector<std::unique_ptr<CDecodeH264>> decoders;
+    std::vector<std::unique_ptr<CDecodeH264>> decoders = openDecoders(streams, hevc);
     std::vector<SwsContext *> scalers(size_t(streams), nullptr);
-    for (int i = 0; i < streams; ++i) {
-        decoders.push_back(std::make_unique<CDecodeH264>());
-        decoders.back()->init(hevc ? 1 : 0);
-    }
     std::vector<uint8_t> rgb(size_t(tile.width()) * size_t(tile.height()) * 4);
     const double cpu0 = threadCpuMs();
     QElapsedTimer wall;
