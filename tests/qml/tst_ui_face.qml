@@ -311,6 +311,29 @@ TestCase {
         tryVerify(function() { return fileSize(kept) <= 0 }, 5000)
     }
 
+    // A refused stream request: an offline device is named as such, anything else fails,
+    // and the player is never started.
+    function test_videoRefused_data() {
+        return [
+            { tag: "offline", refusal: { "ret": -20005 }, want: "设备不在线" },
+            { tag: "refused", refusal: { "ret": -1 }, want: "观看失败" },
+            { tag: "no stream", refusal: { "body": "{\"ret\":0,\"view_context\":\"\"}" }, want: "观看失败" }
+        ]
+    }
+
+    function test_videoRefused(data) {
+        var page = openModule()
+        var found = onlineChannel(page)
+        verify(found)
+        var cmd = { "cmd": "refuse_next", "path": "/sdk/v4/preview/view" }
+        for (var k in data.refusal)
+            cmd[k] = data.refusal[k]
+        compare(sim(cmd).ret, 0)
+        page.openChannel(found.chan.id, found.chan.name)
+        tryCompare(page.video, "statusText", data.want, 10000)
+        compare(page.video.player.source, "")
+    }
+
     function test_faceAreas() {
         var page = openModule()
         var found = onlineChannel(page)

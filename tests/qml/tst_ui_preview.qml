@@ -679,6 +679,32 @@ TestCase {
         }, 5000)
     }
 
+    // What a window says for each kind of failed stream request; a reply without a stream
+    // address never starts the player.
+    function test_viewRefused_data() {
+        return [
+            { tag: "offline", refusal: { "ret": -20005 }, want: "设备不在线..." },
+            { tag: "refused", refusal: { "ret": -1 }, want: "观看失败..." },
+            { tag: "transport", refusal: { "result": 5 }, want: "观看失败..." },
+            { tag: "not JSON", refusal: { "body": "<html>" }, want: "观看失败..." },
+            { tag: "no stream", refusal: { "body": "{\"ret\":0}" }, want: "观看失败..." }
+        ]
+    }
+
+    function test_viewRefused(data) {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        var cmd = { "cmd": "refuse_next", "path": "/sdk/v4/preview/view" }
+        for (var k in data.refusal)
+            cmd[k] = data.refusal[k]
+        compare(sim(cmd).ret, 0)
+        open(page, rows[0])
+        var v = page.wall.viewAt(0)
+        tryCompare(v, "statusText", data.want, 10000)
+        compare(v.player.source, "")
+        verify(v.player.status !== 3)
+    }
+
     // A normal layout refuses the picture tour; the group tour steps each window through
     // its channels every tourTime seconds.
     function test_tours() {

@@ -1,5 +1,4 @@
 import QtQuick 2.12
-import "../js/common.js" as Common
 import "../js/face.js" as Face
 
 // Face recognition: the face devices on the left; the chosen channel's live window, the
@@ -42,12 +41,11 @@ Rectangle {
             return
         var asked = chanId
         ++identifySent
-        session.call("/sdk/v4/face/identify", JSON.stringify(Face.identifyRequest(asked, image)), facePage,
-                     function(ret, msg) {
+        api.face.identify(Face.identifyRequest(asked, image), facePage, function(body, failure) {
             if (asked !== facePage.chanId)
                 return
             ++facePage.identifyAnswered
-            var row = Face.identifyRow(ret, Common.parseObject(msg), path)
+            var row = failure ? null : Face.identifyRow(0, body, path)
             if (row !== null)
                 facePage.identified = Face.pushHead(facePage.identified, row, Face.identifyLimit)
         })

@@ -56,10 +56,8 @@ XTreeView {
     }
 
     function loadPage(pageIndex) {
-        var req = { "page_index": pageIndex, "page_size": pageSize }
-        session.call("/sdk/v4/face/devlist", JSON.stringify(req), tree, function(ret, msg) {
-            var r = Common.parseObject(msg)
-            if (ret !== 0 || r === null || Number(r.ret) !== 0 || !Array.isArray(r.dev_list)) {
+        api.face.devlist(pageIndex, pageSize, tree, function(r, failure) {
+            if (failure) {
                 readOk = false
                 loading = false
                 item.toUpdate()

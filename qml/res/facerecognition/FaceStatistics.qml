@@ -1,5 +1,4 @@
 import QtQuick 2.12
-import "../js/common.js" as Common
 import "../js/face.js" as Face
 
 // "信息统计": visitors of the chosen channel by sex and age, asked every 3 s while a
@@ -22,11 +21,11 @@ Item {
             return
         var asked = chanId
         pending = true
-        session.call("/sdk/v4/face/statistic", JSON.stringify(Face.statisticRequest(asked)), stats, function(ret, msg) {
+        api.face.statistic(Face.statisticRequest(asked), stats, function(body, failure) {
             stats.pending = false
             if (asked !== stats.chanId)
                 return
-            stats.view = Face.statisticView(ret, Common.parseObject(msg))
+            stats.view = failure ? null : Face.statisticView(0, body)
             ++stats.answers
         })
     }

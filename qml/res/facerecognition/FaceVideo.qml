@@ -1,7 +1,6 @@
 import QtQuick 2.12
 import Tavisen 3.2
 import "../qml"
-import "../js/common.js" as Common
 import "../js/face.js" as Face
 
 // The live window of the face module: plays the chosen channel, draws the device's face
@@ -69,11 +68,10 @@ Rectangle {
         }
         talking = true
         var asked = chanId
-        session.call("/sdk/v4/preview/talk", JSON.stringify({ "chan_id": asked }), video, function(ret, msg) {
+        api.preview.talk(asked, video, function(o, failure) {
             if (!video.talking || asked !== video.chanId)
                 return
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || o === null || o.ret !== 0 || typeof o.talk_context !== "string" || o.talk_context === "") {
+            if (failure) {
                 video.talkEnded(-4)
                 return
             }
@@ -109,15 +107,14 @@ Rectangle {
         if (chanId === "")
             return
         var asked = chanId
-        session.call("/sdk/v4/preview/view", JSON.stringify({ "chan_id": asked }), video, function(ret, msg) {
+        api.preview.view(asked, video, function(o, failure) {
             if (asked !== video.chanId)
                 return
-            var o = Common.parseObject(msg)
-            if (ret === 0 && o !== null && o.ret === 0 && typeof o.view_context === "string" && o.view_context !== "") {
+            if (!failure) {
                 video.statusText = ""
                 player.source = o.view_context
                 player.start()
-            } else if (ret === 0 && o !== null && o.ret === -20005) {
+            } else if (failure.kind === "ret" && failure.code === -20005) {
                 video.statusText = qsTr("设备不在线")
             } else {
                 video.statusText = qsTr("观看失败")

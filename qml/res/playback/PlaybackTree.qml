@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "../control"
 import "../js/common.js" as Common
+import "../js/orgtree.js" as OrgTree
 
 // The monitoring-point tree of the playback screen with its search field: groups page
 // by page, devices with their channels; a search replaces the tree by the devices found.
@@ -58,11 +59,9 @@ Item {
 
     // One page of a group's children; the next page follows while the total is not reached.
     function loadPage(gid, pageIndex) {
-        var req = { "page_index": pageIndex, "page_size": pageSize, "gid": gid, "flag": 0 }
-        session.call("/sdk/v4/group/list", JSON.stringify(req), root, function(ret, msg) {
+        api.group.list(pageIndex, pageSize, gid, 0, root, function(o, failure) {
             tree.loading = false
-            var o = Common.parseObject(msg)
-            if (ret !== 0 || o === null || !Array.isArray(o.group_list)) {
+            if (failure) {
                 if (gid === "")
                     root.notice = qsTr("重新加载")
                 else
@@ -83,7 +82,7 @@ Item {
             }
             for (var i = 0; i < list.length; ++i)
                 addNode(gid, list[i])
-            if (Number(o.all_size) > pageIndex * pageSize && list.length > 0)
+            if (OrgTree.nextPage(pageIndex, pageSize, o, list.length, 0).more)
                 loadPage(gid, pageIndex + 1)
             else
                 tree.item.setItemExpand(gid, tree.item.getAllItemInfoByParentID(gid).length > 0 ? 3 : 0)
@@ -130,11 +129,9 @@ Item {
     }
 
     function searchPage(text, pageIndex) {
-        var req = { "page_index": pageIndex, "page_size": pageSize, "condition": text }
-        session.call("/sdk/v4/device/alllist", JSON.stringify(req), root, function(ret, msg) {
+        api.device.alllist(pageIndex, pageSize, text, root, function(o, failure) {
             tree.loading = false
-            var o = Common.parseObject(msg)
-            var list = (ret === 0 && o !== null && Array.isArray(o.dev_list)) ? o.dev_list : []
+            var list = failure ? [] : o.dev_list
             for (var i = 0; i < list.length; ++i) {
                 var d = list[i]
                 if (Number(d.is_sub_platform) === 1)
@@ -144,7 +141,7 @@ Item {
                 tree.item.setItemExpand(d.dev_id, 3)
             }
             tree.item.toUpdate()
-            if (ret === 0 && o !== null && Number(o.all_size) > pageIndex * pageSize && list.length > 0)
+            if (!failure && OrgTree.nextPage(pageIndex, pageSize, o, list.length, 0).more)
                 searchPage(text, pageIndex + 1)
             else if (tree.item.getAllItemInfoByParentID("").length === 0 && pageIndex === 1)
                 root.notice = qsTr("未搜索到设备")

@@ -178,15 +178,6 @@ Rectangle {
         noticeTimer.restart()
     }
 
-    function ask(path, request, func) {
-        if (typeof session === "undefined")
-            return
-        session.call(path, JSON.stringify(request), view, function(ret, msg) {
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            func(o)
-        })
-    }
-
     // ---- methods of the window
 
     // Shows a channel: the stream, its qualities, its label and its device's arm state.
@@ -224,26 +215,22 @@ Rectangle {
         if (!(retryOffline && statusText === qsTr("正在连接中...")))
             statusText = qsTr("正在加载...")
         var mine = ++viewRequest
-        session.call("/sdk/v4/preview/view", JSON.stringify({ "chan_id": chanId }), view, function(ret, msg) {
+        api.preview.view(chanId, view, function(o, failure) {
             if (mine !== view.viewRequest)
                 return
-            var o = ret === 0 ? Common.parseObject(msg) : null
-            if (!o) {
-                statusText = qsTr("观看失败...")
-                return
-            }
-            if (o.ret === 0) {
+            var offline = failure !== null && failure.kind === "ret" && failure.code === -20005
+            if (!failure) {
                 player.stop()
                 player.source = Common.str(o.view_context)
                 player.start()
                 if (typeof app !== "undefined")
                     player.openCache(app.load("autoCache") === "true")
                 statusText = ""
-            } else if (o.ret === -20005 && retryOffline) {
+            } else if (offline && retryOffline) {
                 statusText = qsTr("正在连接中...")
                 if (!retryTimer.running)
                     offlineTimer.start()
-            } else if (o.ret === -20005) {
+            } else if (offline) {
                 statusText = qsTr("设备不在线...")
             } else {
                 statusText = qsTr("观看失败...")
@@ -262,8 +249,8 @@ Rectangle {
 
     // `then` (optional) runs after the answer, whatever it is.
     function getQualityLablel(id, then) {
-        ask("/sdk/v4/preview/getquality", { "chan_id": Preview.channelId(id) }, function(o) {
-            if (o && o.ret === 0) {
+        api.preview.getquality(Preview.channelId(id), view, function(o, failure) {
+            if (o) {
                 view.curQuality = Common.num(o.cur_quality)
                 view.qualities = Array.isArray(o.all_quality) ? o.all_quality.map(Number).sort() : []
             }
@@ -273,16 +260,16 @@ Rectangle {
     }
 
     function getChnLabel(id) {
-        ask("/sdk/v4/channel/getlabelname", { "chan_id": Preview.channelId(id) }, function(o) {
-            if (o && o.ret === 0)
+        api.channel.getlabelname(Preview.channelId(id), view, function(o, failure) {
+            if (o)
                 view.chnLabel = Common.str(o.label_name)
         })
     }
 
     // Arm state of the device.
     function getProtected(id) {
-        ask("/sdk/v4/alarm/getdisarmstatu", { "dev_id": id }, function(o) {
-            if (o && o.ret === 0)
+        api.alarm.getdisarmstatu(id, view, function(o, failure) {
+            if (o)
                 view.armed = Common.num(o.statu) !== 0
         })
     }
@@ -399,34 +386,34 @@ Rectangle {
     function requestQuality(q) {
         pendingQuality = q
         var chan = chanId
-        ask("/sdk/v4/preview/setquality", { "chan_id": chan, "quality": q }, function(o) {
+        api.preview.setquality(chan, q, view, function(o, failure) {
             if (chan !== view.chanId)
                 return
             view.pendingQuality = 0
-            if (o && o.ret === 0)
+            if (o)
                 view.curQuality = q
-            if ((o && o.ret === 0) || player.status === 0)
+            if (o || player.status === 0)
                 view.replayPreview()
         })
     }
 
     function flip(which) {
-        ask("/sdk/v4/preview/getimgscene", { "chan_id": chanId }, function(o) {
-            if (!o || o.ret !== 0 || typeof o.cur_scene !== "object")
+        api.preview.getimgscene(chanId, view, function(o, failure) {
+            if (!o)
                 return
             var s = o.cur_scene
             var p = { "scene": Common.num(s.scene), "infrared": Common.num(s.infrared),
                       "horizontal": Common.num(s.horizontal), "vertical": Common.num(s.vertical) }
             p[which] = p[which] ? 0 : 1
-            view.ask("/sdk/v4/preview/setimgscene", { "chan_id": view.chanId, "scene_params": p }, function() {})
+            api.preview.setimgscene(view.chanId, p, view, null)
         })
     }
 
     function setArm(arm) {
         if (parentDevId === "")
             return
-        ask("/sdk/v4/alarm/setdisarmstatu", { "dev_id": parentDevId, "statu": arm ? 1 : 0 }, function(o) {
-            if (o && o.ret === 0) {
+        api.alarm.setdisarmstatu(parentDevId, arm ? 1 : 0, view, function(o, failure) {
+            if (o) {
                 view.armed = arm
                 view.notice(arm ? qsTr("布防成功") : qsTr("撤防成功"))
             }
@@ -434,10 +421,10 @@ Rectangle {
     }
 
     function openLabelMenu() {
-        ask("/sdk/v4/user/labelname", { "flag": 0 }, function(o) {
-            if (!o || o.ret !== 0)
+        api.user.labelname(0, view, function(o, failure) {
+            if (!o)
                 return
-            labelMenu.names = Array.isArray(o.name_list) ? o.name_list : []
+            labelMenu.names = o.name_list
             view.getChnLabel(view.chanId)
             labelMenu.popup()
         })
@@ -493,10 +480,10 @@ Rectangle {
         if (typeof golbal !== "undefined")
             golbal.curTalkID = devId
         talking = true
-        ask("/sdk/v4/preview/talk", { "chan_id": chanId }, function(o) {
+        api.preview.talk(chanId, view, function(o, failure) {
             if (!view.talking)
                 return
-            if (!o || o.ret !== 0) {
+            if (!o) {
                 view.onTalkEnded(-4)
                 return
             }
@@ -556,8 +543,8 @@ Rectangle {
         var path = file === "" ? "" : player.getPicture(file)
         if (path === "")
             return
-        ask("/sdk/v4/user/authcatalog", { "flag": 0 }, function(o) {
-            if (!o || o.ret !== 0) {
+        api.user.authcatalog(view, function(o, failure) {
+            if (!o) {
                 view.warn(qsTr("获取该员工账号授权目录失败"))
                 return
             }
@@ -565,8 +552,8 @@ Rectangle {
                 view.warn(qsTr("未获取组织架构,请联系上级账号"))
                 return
             }
-            view.ask("/sdk/v4/channel/info", { "chan_id": view.chanId }, function(info) {
-                if (!info || info.ret !== 0)
+            api.channel.info(view.chanId, view, function(info, failure) {
+                if (!info)
                     return
                 if (Common.num(info.is_store) !== 1) {
                     view.warn(config.storeName)

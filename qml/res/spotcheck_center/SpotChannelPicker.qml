@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtQuick.Window 2.13
 import QtQuick.Controls 2.12
 import "../js/common.js" as Common
+import "../js/orgtree.js" as OrgTree
 import "../control"
 import "../qml"
 
@@ -91,15 +92,13 @@ Window {
 
     // Pages of /sdk/v4/group/list under gid, then done(ok, nodes).
     function fetchGroup(gid, pageIndex, nodes, done) {
-        var req = { "page_index": pageIndex, "page_size": 500, "flag": 0, "gid": gid }
-        session.call("/sdk/v4/group/list", JSON.stringify(req), picker, function(ret, msg) {
-            var r = Common.parseObject(msg)
-            if (ret !== 0 || r === null || r.ret !== 0 || !Array.isArray(r.group_list)) {
+        api.group.list(pageIndex, 500, gid, 0, picker, function(r, failure) {
+            if (failure) {
                 done(false, nodes)
                 return
             }
             nodes = nodes.concat(r.group_list)
-            if (Common.num(r.all_size) > pageIndex * 500 && r.group_list.length > 0)
+            if (OrgTree.nextPage(pageIndex, 500, r, r.group_list.length, nodes.length).more)
                 fetchGroup(gid, pageIndex + 1, nodes, done)
             else
                 done(true, nodes)
@@ -145,11 +144,10 @@ Window {
     }
 
     function loadDevice(devId) {
-        session.call("/sdk/v4/channel/list", JSON.stringify({ "dev_id": devId }), picker, function(ret, msg) {
-            var r = Common.parseObject(msg)
-            if (ret !== 0 || r === null || r.ret !== 0)
+        api.channel.list(devId, picker, function(r, failure) {
+            if (failure)
                 return
-            var list = Array.isArray(r.chan_list) ? r.chan_list : []
+            var list = r.chan_list
             tree.item.delAllChildItem(devId)
             addChannels(devId, deviceLabel(devId), list, "chan_name")
             tree.item.setItemExpand(devId, list.length > 0 ? 3 : 0)
@@ -162,9 +160,8 @@ Window {
             loadDevice(id)
             return
         }
-        session.call("/sdk/v4/group/getsubnodecount", JSON.stringify({ "group_id": id, "type": 0 }), picker, function(ret, msg) {
-            var r = Common.parseObject(msg)
-            if (ret !== 0 || r === null || r.ret !== 0)
+        api.group.getsubnodecount(id, 0, picker, function(r, failure) {
+            if (failure)
                 return
             tree.item.delAllChildItem(id)
             if (Common.num(r.sub_node_count) === 0) {
@@ -210,15 +207,13 @@ Window {
     }
 
     function fetchAll(text, pageIndex, devices, done) {
-        var req = { "page_index": pageIndex, "page_size": 500, "condition": text }
-        session.call("/sdk/v4/device/alllist", JSON.stringify(req), picker, function(ret, msg) {
-            var r = Common.parseObject(msg)
-            if (ret !== 0 || r === null || r.ret !== 0 || !Array.isArray(r.dev_list)) {
+        api.device.alllist(pageIndex, 500, text, picker, function(r, failure) {
+            if (failure) {
                 done(false, devices)
                 return
             }
             devices = devices.concat(r.dev_list)
-            if (Common.num(r.all_size) > pageIndex * 500 && r.dev_list.length > 0)
+            if (OrgTree.nextPage(pageIndex, 500, r, r.dev_list.length, devices.length).more)
                 fetchAll(text, pageIndex + 1, devices, done)
             else
                 done(true, devices)
