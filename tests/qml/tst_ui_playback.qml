@@ -35,6 +35,7 @@ TestCase {
             root.destroy()
             root = null
         }
+        sim({ "cmd": "page_limit", "rows": 0 })
         tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
     }
 
@@ -90,6 +91,28 @@ TestCase {
         if (channel === null)
             channel = findChannel(true)
         return page
+    }
+
+    // The tree takes every page of a folder, sized as the answer says.
+    function test_treeTakesEveryPage() {
+        var page = openPage()
+        var tree = page.leftPanel.tree
+        var top = JSON.parse(call("/sdk/v4/group/list", { "page_index": 1, "page_size": 500, "gid": "", "flag": 0 }).msg).group_list[0]
+        var gid = String(top.gid)
+        var kids = JSON.parse(call("/sdk/v4/group/list", { "page_index": 1, "page_size": 5000, "gid": gid, "flag": 0 }).msg).group_list
+                   .filter(function(n) { return Number(n.is_sub_platform) !== 1 })
+        verify(kids.length > 2, "more than one page of two rows")
+        tryVerify(function() { return !tree.view.loading }, 10000)
+        sim({ "cmd": "page_limit", "rows": 2 })
+        tree.reload()
+        var item = tree.view.item
+        var missing = function() {
+            return kids.filter(function(n) { return item.getparentid(String(n.gid)) !== gid })
+                       .map(function(n) { return String(n.gname) })
+        }
+        tryVerify(function() { return !tree.view.loading && missing().length === 0 }, 20000)
+        sim({ "cmd": "page_limit", "rows": 0 })
+        compare(missing(), [])
     }
 
     function findChannel(withSpeed) {

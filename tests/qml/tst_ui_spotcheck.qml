@@ -27,8 +27,10 @@ TestCase {
             root.destroy()
             root = null
         }
-        if (simRunning)
+        if (simRunning) {
+            sim({ "cmd": "page_limit", "rows": 0 })
             tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
+        }
     }
 
     // Logs in as the administrator and opens the spot-check configuration tab.
@@ -151,18 +153,27 @@ TestCase {
     }
 
     // ---------------------------------------------------------------- against the simulator
+    // Every device of the account in one answer, through the client's call catalogue.
+    function allDevices() {
+        var api = null
+        for (var i = 0; i < root.data.length && api === null; ++i)
+            if (root.data[i].device && root.data[i].device.alllist)
+                api = root.data[i]
+        verify(api !== null, "the call catalogue")
+        var out = null
+        api.device.alllist(1, 5000, "", testCase, function(r) { out = r ? r.dev_list : [] })
+        tryVerify(function() { return out !== null }, 5000)
+        return out
+    }
+
     function channelIds(center, count) {
         var ids = []
-        var done = false
-        center.planDialog.picker.fetchAll("", 1, [], function(ok, devices) {
-            for (var i = 0; i < devices.length && ids.length < count; ++i) {
-                var chans = devices[i].chan_list || []
-                for (var j = 0; j < chans.length && ids.length < count; ++j)
-                    ids.push(String(chans[j].chan_id))
-            }
-            done = true
-        })
-        tryVerify(function() { return done }, 5000)
+        var devices = allDevices()
+        for (var i = 0; i < devices.length && ids.length < count; ++i) {
+            var chans = devices[i].chan_list || []
+            for (var j = 0; j < chans.length && ids.length < count; ++j)
+                ids.push(String(chans[j].chan_id))
+        }
         compare(ids.length, count)
         return ids
     }
@@ -304,9 +315,7 @@ TestCase {
         var picker = center.planDialog.picker
         center.openNew()
         picker.openPicker()
-        var devices = null
-        picker.fetchAll("", 1, [], function(ok, list) { devices = list })
-        tryVerify(function() { return devices !== null }, 5000)
+        var devices = allDevices()
         var dev = null
         for (var i = 0; i < devices.length && dev === null; ++i)
             if (Number(devices[i].org_type) === 1 && Number(devices[i].is_share) === 0
@@ -330,6 +339,37 @@ TestCase {
         compare(picker.chosen.length, 1)
         picker.confirm()
         compare(center.planDialog.chanIds, [second])
+        center.planDialog.close()
+    }
+
+    // A search takes every page, sized as the answer says: with pages of two rows, every
+    // site device whose name matches is shown.
+    function test_pickerSearchTakesEveryPage() {
+        var center = openCenter()
+        var picker = center.planDialog.picker
+        center.openNew()
+        picker.openPicker()
+        var site = allDevices().filter(function(d) {
+            return Number(d.org_type) === 1 && Number(d.is_share) === 0 && Number(d.is_sub_platform) === 0
+        })
+        var counts = {}
+        var cond = ""
+        for (var k = 0; k < site.length && cond === ""; ++k) {
+            var key = String(site[k].dev_name).substring(0, 1)
+            counts[key] = (counts[key] || 0) + 1
+            if (counts[key] >= 3)
+                cond = key
+        }
+        verify(cond !== "", "a name start shared by three site devices")
+        sim({ "cmd": "page_limit", "rows": 2 })
+        picker.search(cond)
+        tryVerify(function() { return !picker.searching }, 10000)
+        sim({ "cmd": "page_limit", "rows": 0 })
+        var missing = site.filter(function(d) {
+            return String(d.dev_name).toLowerCase().indexOf(cond.toLowerCase()) >= 0
+                   && picker.topIds.indexOf(String(d.dev_id)) < 0
+        })
+        compare(missing.map(function(d) { return d.dev_name }), [])
         center.planDialog.close()
     }
 

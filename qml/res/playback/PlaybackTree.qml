@@ -53,39 +53,62 @@ Item {
         tree.item.delAllItem()
         tree.item.toUpdate()
         notice = ""
-        tree.loading = true
-        loadPage("", 1)
+        ++generation
+        active = 0
+        loadPage("")
     }
 
-    // One page of a group's children; the next page follows while the total is not reached.
-    function loadPage(gid, pageIndex) {
-        api.group.list(pageIndex, pageSize, gid, 0, root, function(o, failure) {
-            tree.loading = false
-            if (failure) {
-                if (gid === "")
-                    root.notice = qsTr("重新加载")
-                else
-                    tree.item.setItemExpand(gid, 1)
+    // Loads of the tree shown now; a reload or a search leaves the answers of earlier ones
+    // unused.
+    property int generation: 0
+    property int active: 0
+
+    OrgTreeLoader {
+        id: loader
+        catalogue: api
+        flag: 0
+        pageSize: root.pageSize
+    }
+
+    // A group's children, page after page (gid "" for the top: its first node, then that
+    // node's children). A failed page keeps what the earlier pages added.
+    function loadPage(gid) {
+        var gen = generation
+        ++active
+        tree.loading = true
+        var top = null
+        loader.children(gid, function(nodes) {
+            if (gen !== root.generation)
                 return
-            }
-            var list = o.group_list
             if (gid === "") {
-                if (list.length > 0) {
-                    var top = list[0]
-                    tree.item.addItem("", top.gid, Common.str(top.gname), String(top.gtype), 0,
-                                      Number(top.has_sub_node) ? 1 : 0, 0, 1)
-                    tree.item.toUpdate()
-                    if (Number(top.has_sub_node))
-                        loadPage(top.gid, 1)
-                }
+                if (top === null)
+                    top = nodes[0]
                 return
             }
-            for (var i = 0; i < list.length; ++i)
-                addNode(gid, list[i])
-            if (OrgTree.nextPage(pageIndex, pageSize, o, list.length, 0).more)
-                loadPage(gid, pageIndex + 1)
+            for (var i = 0; i < nodes.length; ++i)
+                addNode(gid, nodes[i])
+        }, function(ok) {
+            if (gen !== root.generation)
+                return
+            tree.loading = --root.active > 0
+            if (gid === "") {
+                if (!ok || top === null) {
+                    if (!ok)
+                        root.notice = qsTr("重新加载")
+                    return
+                }
+                tree.item.addItem("", top.gid, Common.str(top.gname), String(top.gtype), 0,
+                                  Number(top.has_sub_node) ? 1 : 0, 0, 1)
+                tree.item.toUpdate()
+                if (Number(top.has_sub_node))
+                    loadPage(String(top.gid))
+                return
+            }
+            if (!ok)
+                tree.item.setItemExpand(gid, 1)
             else
                 tree.item.setItemExpand(gid, tree.item.getAllItemInfoByParentID(gid).length > 0 ? 3 : 0)
+            tree.item.toUpdate()
         })
     }
 
@@ -124,26 +147,33 @@ Item {
         tree.item.delAllItem()
         tree.item.toUpdate()
         notice = ""
-        tree.loading = true
-        searchPage(t, 1)
+        ++generation
+        active = 0
+        searchPage(t)
     }
 
-    function searchPage(text, pageIndex) {
-        api.device.alllist(pageIndex, pageSize, text, root, function(o, failure) {
-            tree.loading = false
-            var list = failure ? [] : o.dev_list
-            for (var i = 0; i < list.length; ++i) {
-                var d = list[i]
+    // Devices whose names match, over every page of the answer.
+    function searchPage(text) {
+        var gen = generation
+        ++active
+        tree.loading = true
+        loader.search(text, function(nodes) {
+            if (gen !== root.generation)
+                return
+            for (var i = 0; i < nodes.length; ++i) {
+                var d = nodes[i]
                 if (Number(d.is_sub_platform) === 1)
                     continue
-                addDevice("", d.dev_id, Common.str(d.dev_name), String(d.dev_onlie) === "1",
-                          Number(d.is_share) !== 0, d.chan_list || [], "chan_name", "status")
-                tree.item.setItemExpand(d.dev_id, 3)
+                addDevice("", d.gid, Common.str(d.gname), Number(d.status) === 1,
+                          Number(d.is_share) !== 0, d.dev_chanes, "name", "status")
+                tree.item.setItemExpand(d.gid, 3)
             }
             tree.item.toUpdate()
-            if (!failure && OrgTree.nextPage(pageIndex, pageSize, o, list.length, 0).more)
-                searchPage(text, pageIndex + 1)
-            else if (tree.item.getAllItemInfoByParentID("").length === 0 && pageIndex === 1)
+        }, function(ok) {
+            if (gen !== root.generation)
+                return
+            tree.loading = --root.active > 0
+            if (tree.item.getAllItemInfoByParentID("").length === 0)
                 root.notice = qsTr("未搜索到设备")
         })
     }
@@ -186,7 +216,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: searchBox.bottom; bottom: parent.bottom; topMargin: 4 }
         onLoadChild: {
             item.setItemExpand(id, 2)
-            root.loadPage(id, 1)
+            root.loadPage(id)
         }
         onClick: {
             selectId = id

@@ -90,19 +90,18 @@ Window {
         return added
     }
 
-    // Pages of /sdk/v4/group/list under gid, then done(ok, nodes).
-    function fetchGroup(gid, pageIndex, nodes, done) {
-        api.group.list(pageIndex, 500, gid, 0, picker, function(r, failure) {
-            if (failure) {
-                done(false, nodes)
-                return
-            }
-            nodes = nodes.concat(r.group_list)
-            if (OrgTree.nextPage(pageIndex, 500, r, r.group_list.length, nodes.length).more)
-                fetchGroup(gid, pageIndex + 1, nodes, done)
-            else
-                done(true, nodes)
-        })
+    OrgTreeLoader {
+        id: loader
+        catalogue: api
+        flag: 0
+        pageSize: 500
+    }
+
+    // Every page of the children of gid, then done(ok, nodes) (a failed page: ok false).
+    function fetchGroup(gid, done) {
+        var nodes = []
+        loader.children(gid, function(page) { nodes = nodes.concat(page) },
+                        function(ok) { done(ok, nodes) })
     }
 
     function loadTop() {
@@ -112,7 +111,7 @@ Window {
         loadFailed = false
         notice = ""
         tree.loading = true
-        fetchGroup("", 1, [], function(ok, nodes) {
+        fetchGroup("", function(ok, nodes) {
             tree.loading = false
             var top = null
             for (var i = 0; ok && i < nodes.length && top === null; ++i)
@@ -136,7 +135,7 @@ Window {
             loadDevice(gid)
             return
         }
-        fetchGroup(gid, 1, [], function(ok, nodes) {
+        fetchGroup(gid, function(ok, nodes) {
             var added = ok ? addNodes(gid, context, nodes) : 0
             tree.item.setItemExpand(gid, added > 0 ? 3 : 0)
             tree.item.toUpdate()
@@ -182,7 +181,8 @@ Window {
         searching = true
         notice = ""
         tree.loading = true
-        fetchAll(text, 1, [], function(ok, devices) {
+        var devices = []
+        loader.search(text, function(page) { devices = devices.concat(page) }, function(ok) {
             searching = false
             tree.loading = false
             tree.item.delAllItem()
@@ -192,31 +192,17 @@ Window {
                 var d = devices[i]
                 if (!d || Common.num(d.is_share) !== 0 || Common.num(d.is_sub_platform) !== 0 || Common.num(d.org_type) !== 1)
                     continue
-                var chans = Array.isArray(d.chan_list) ? d.chan_list : []
-                tree.item.addItem("", String(d.dev_id), String(d.dev_name), "DEV", Common.str(d.dev_onlie) === "1" ? 6 : 8,
+                var chans = d.dev_chanes
+                tree.item.addItem("", String(d.gid), OrgTree.text(d.gname), "DEV", Common.num(d.status) === 1 ? 6 : 8,
                                   chans.length > 0 ? 3 : 0, 0, 0, 1)
-                addChannels(String(d.dev_id), String(d.dev_name), chans, "chan_name")
-                tops.push(String(d.dev_id))
+                addChannels(String(d.gid), OrgTree.text(d.gname), chans, "name")
+                tops.push(String(d.gid))
                 ++shown
             }
             topIds = tops
             tree.item.toUpdate()
             if (shown === 0)
                 notice = qsTr("未搜索到设备")
-        })
-    }
-
-    function fetchAll(text, pageIndex, devices, done) {
-        api.device.alllist(pageIndex, 500, text, picker, function(r, failure) {
-            if (failure) {
-                done(false, devices)
-                return
-            }
-            devices = devices.concat(r.dev_list)
-            if (OrgTree.nextPage(pageIndex, 500, r, r.dev_list.length, devices.length).more)
-                fetchAll(text, pageIndex + 1, devices, done)
-            else
-                done(true, devices)
         })
     }
 
