@@ -11,8 +11,9 @@
 #include <atomic>
 #include <memory>
 
-// The GUI-thread end of the video path: makes each decoded picture the current video
-// frame (kept for snapshots) and presents it on the attached surface.
+// The GUI-thread end of the video path: makes each picture the current one (a video frame
+// of I420, or a picture the worker converted for a view), presents frames on the attached
+// surface and reports size, time and the stream's first picture.
 class VideoPresenter : public QObject
 {
     Q_OBJECT
