@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cdecodeh264.h"
+#include "picturescaler.h"
 #include "measure.h"
 #include "media/patternencoder.h"
 
@@ -55,30 +56,40 @@ struct PlainDecoding
     double cpuPerPicture = 0; // ms
 };
 
-// `streams` decoders each fed `perStream` access units of the loop, every picture copied
-// out as the player's worker does.
-inline PlainDecoding plainDecode(const QVector<sim::AccessUnit> &units, bool hevc, int streams, qint64 perStream)
+// `streams` decoders each fed `perStream` access units of the loop back to back, on this
+// thread; `onPicture(stream, decoder)` runs for every picture that comes out.
+template <typename OnPicture>
+PlainDecoding decodeBackToBack(const QVector<sim::AccessUnit> &units, bool hevc, int streams, qint64 perStream,
+                               OnPicture onPicture)
 {
     std::vector<std::unique_ptr<CDecodeH264>> decoders = openDecoders(streams, hevc);
-    std::vector<uint8_t> picture;
     const double cpu0 = threadCpuMs();
     QElapsedTimer wall;
     wall.start();
     qint64 decoded = 0;
     for (qint64 i = 0; i < perStream; ++i) {
         const sim::AccessUnit &unit = units.at(int(i % units.size()));
-        for (auto &decoder : decoders) {
-            if (decoder->decode(reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size()) == 0) {
-                picture.resize(CDecodeH264::pictureBytes(decoder->width(), decoder->height()));
-                decoder->copyPicture(picture.data());
-                ++decoded;
-            }
+        for (size_t d = 0; d < decoders.size(); ++d) {
+            if (decoders[d]->decode(reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size()) != 0)
+                continue;
+            onPicture(d, *decoders[d]);
+            ++decoded;
         }
     }
     PlainDecoding r;
     r.cpuPerPicture = (threadCpuMs() - cpu0) / double(std::max<qint64>(1, decoded));
     r.picturesPerSecond = decoded * 1000.0 / double(std::max<qint64>(1, wall.elapsed()));
     return r;
+}
+
+// Every picture copied out as the player's worker does.
+inline PlainDecoding plainDecode(const QVector<sim::AccessUnit> &units, bool hevc, int streams, qint64 perStream)
+{
+    std::vector<uint8_t> picture;
+    return decodeBackToBack(units, hevc, streams, perStream, [&](size_t, CDecodeH264 &decoder) {
+        picture.resize(CDecodeH264::pictureBytes(decoder.width(), decoder.height()));
+        decoder.copyPicture(picture.data());
+    });
 }
 
 // The same decoding at the streams' own pace: one thread and decoder per stream, each
@@ -123,37 +134,23 @@ inline PlainDecoding plainDecodePaced(const QVector<sim::AccessUnit> &units, boo
 
 // What a view that draws without OpenGL needs at least: plain decoding as above, then
 // each picture converted to 32-bit RGB at the tile's size with one plain libswscale call
-// (two-tap filters, the view's own, one context per stream).
+// (two-tap filters, the view's own, one context per stream). The destination has the
+// padding swscale's block writes need (PictureScaler::rgbStride).
 inline PlainDecoding plainDecodeScaled(const QVector<sim::AccessUnit> &units, bool hevc, int streams,
                                        qint64 perStream, QSize tile)
 {
-    std::vector<std::unique_ptr<CDecodeH264>> decoders = openDecoders(streams, hevc);
     std::vector<SwsContext *> scalers(size_t(streams), nullptr);
-    std::vector<uint8_t> rgb(size_t(tile.width()) * size_t(tile.height()) * 4);
-    const double cpu0 = threadCpuMs();
-    QElapsedTimer wall;
-    wall.start();
-    qint64 decoded = 0;
-    for (qint64 i = 0; i < perStream; ++i) {
-        const sim::AccessUnit &unit = units.at(int(i % units.size()));
-        for (size_t d = 0; d < decoders.size(); ++d) {
-            CDecodeH264 &decoder = *decoders[d];
-            if (decoder.decode(reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size()) != 0)
-                continue;
-            const AVFrame *f = decoder.picture();
-            scalers[d] = sws_getCachedContext(scalers[d], f->width, f->height, AVPixelFormat(f->format), tile.width(),
-                                              tile.height(), AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-            uint8_t *planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
-            int strides[4] = {tile.width() * 4, 0, 0, 0};
-            sws_scale(scalers[d], f->data, f->linesize, 0, f->height, planes, strides);
-            ++decoded;
-        }
-    }
+    std::vector<uint8_t> rgb(size_t(PictureScaler::rgbBytes(tile.width(), tile.height())));
+    const PlainDecoding r = decodeBackToBack(units, hevc, streams, perStream, [&](size_t d, CDecodeH264 &decoder) {
+        const AVFrame *f = decoder.picture();
+        scalers[d] = sws_getCachedContext(scalers[d], f->width, f->height, AVPixelFormat(f->format), tile.width(),
+                                          tile.height(), AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        uint8_t *planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {PictureScaler::rgbStride(tile.width()), 0, 0, 0};
+        sws_scale(scalers[d], f->data, f->linesize, 0, f->height, planes, strides);
+    });
     for (SwsContext *s : scalers)
         sws_freeContext(s);
-    PlainDecoding r;
-    r.cpuPerPicture = (threadCpuMs() - cpu0) / double(std::max<qint64>(1, decoded));
-    r.picturesPerSecond = decoded * 1000.0 / double(std::max<qint64>(1, wall.elapsed()));
     return r;
 }
 
