@@ -28,6 +28,8 @@ BUILD_DIR=${BUILD_DIR:-$default_dir}
 if command -v ccache >/dev/null 2>&1; then
   extra+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)}
+  # Debug builds would otherwise hash the build folder's path, and no two checkouts would share.
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 fi
 
 generator=()
