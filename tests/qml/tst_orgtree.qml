@@ -239,4 +239,46 @@ TestCase {
         compare(got.nodes.length, 1)
         compare(calls("/sdk/v4/group/list"), before)
     }
+
+    // A node's child count as the platform tells it, asked with the loader's flag; a refusal
+    // says so, anything but a positive count is none.
+    function test_subnodeCount_data() {
+        return [
+            { tag: "counted", body: "{\"ret\":0,\"sub_node_count\":7}", want: 7 },
+            { tag: "none", body: "{\"ret\":0,\"sub_node_count\":0}", want: 0 },
+            { tag: "negative", body: "{\"ret\":0,\"sub_node_count\":-4}", want: 0 },
+            { tag: "refused", how: { "ret": -1 }, want: -1 },
+            { tag: "no count", body: "{\"ret\":0}", want: -1 }
+        ]
+    }
+
+    function test_subnodeCount(data) {
+        var d = { "cmd": "refuse_next", "path": "/sdk/v4/group/getsubnodecount" }
+        if (data.body)
+            d.body = data.body
+        for (var k in data.how || {})
+            d[k] = data.how[k]
+        compare(sim(d).ret, 0)
+        loader.flag = 1
+        var got = null
+        loader.subnodeCount(rootGid, function(count, failure) { got = { "count": count, "failure": failure } })
+        tryVerify(function() { return got !== null }, 10000)
+        loader.flag = 0
+        compare(got.count, data.want)
+        compare(got.failure !== null, data.want < 0)
+    }
+
+    // The question carries the node and the loader's flag.
+    function test_subnodeCountAsks() {
+        loader.flag = 1
+        var got = null
+        loader.subnodeCount(rootGid, function(count, failure) { got = { "count": count, "failure": failure } })
+        tryVerify(function() { return got !== null }, 10000)
+        loader.flag = 0
+        compare(got.failure, null)
+        verify(got.count > 0)
+        var sent = sim({ "cmd": "last_request", "path": "/sdk/v4/group/getsubnodecount" }).request
+        compare(sent.group_id, rootGid)
+        compare(sent.type, 1)
+    }
 }

@@ -715,6 +715,10 @@ TestCase {
         page.selectDevice(moved)
         tryCompare(page, "lastMessage", "获取平台信息失败", 5000)
         verify(!page.tabLoader.item.loaded)
+        var line = findChild(page.tabLoader.item, "infoReadError")
+        verify(line.visible)
+        compare(line.text, "获取平台信息失败")
+        verify(!findChild(page.tabLoader.item, "infoSave").enabled)
     }
 
     function test_networkSpeedTest_data() {
@@ -872,7 +876,7 @@ TestCase {
         var region = page.tree.item.getAllItemInfoByParentID(rootId).filter(function(x) {
             return JSON.parse(page.tree.item.getItemContext(x.id)).gtype !== 3 && page.tree.item.getparentid(x.id) === rootId
         })[0]
-        page.tree.loadChildren(region.id, 1)
+        page.tree.loadChildren(region.id)
         var opened
         tryVerify(function() {
             opened = page.tree.item.getAllItemInfoByParentID(region.id).length

@@ -154,7 +154,7 @@ TestCase {
                     next = closed[i]
             if (next === null)
                 break
-            win.loadGroup(next, next, 1)
+            win.loadGroup(next, next)
             tryVerify(function() { return !win.tree.loading }, 10000)
             wait(0)
         }

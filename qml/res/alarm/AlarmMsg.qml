@@ -48,34 +48,50 @@ Rectangle {
     }
 
     // ------------------------------------------------------------------ tree
-    function loadGroups(gid, pageNo) {
-        api.group.list(pageNo, 100, gid, 1, page, function(o, failure) {
-            if (failure)
+    OrgTreeLoader {
+        id: loader
+        catalogue: api
+        flag: 1
+    }
+
+    // An organisation node (groups and sites only) under parentId; false when skipped.
+    function addGroup(parentId, g) {
+        if (OrgTree.kindOf(g) !== "group")
+            return false
+        var gtype = Number(g.gtype)
+        if (gtype !== 1 && gtype !== 2)
+            return false
+        return tree.item.addItem(parentId, Alarm.field(g.gid), Alarm.field(g.gname), "", OrgTree.Folder,
+                                 Number(g.has_sub_node) ? 1 : 0, 0, 0)
+    }
+
+    // The children of gid page after page ("" for the top: its first node, chosen at once,
+    // then that node's children). A failed page keeps what the earlier pages added; a node
+    // that got nothing can be opened again.
+    function loadGroups(gid) {
+        var top = null
+        loader.children(gid, function(nodes) {
+            if (gid === "") {
+                if (top === null)
+                    top = nodes[0]
                 return
-            var list = gid === "" ? o.group_list.slice(0, 1) : o.group_list
-            for (var i = 0; i < list.length; ++i) {
-                var g = list[i]
-                if (!g || typeof g !== "object" || Number(g.is_sub_platform) === 1)
-                    continue
-                var gtype = Number(g.gtype)
-                if (gtype !== 1 && gtype !== 2)
-                    continue
-                var id = Alarm.field(g.gid)
-                if (id === "")
-                    continue
-                tree.item.addItem(gid, id, Alarm.field(g.gname), "", 0, Number(g.has_sub_node) ? 1 : 0, 0, 0)
-                if (gid === "") {
-                    // The root is chosen at once.
-                    page.choose(id)
-                    tree.selectId = id
-                    loadGroups(id, 1)
-                }
             }
-            if (gid !== "")
-                tree.item.setItemExpand(gid, 3)
+            for (var i = 0; i < nodes.length; ++i)
+                addGroup(gid, nodes[i])
             tree.item.toUpdate()
-            if (gid !== "" && OrgTree.nextPage(pageNo, 100, o, o.group_list.length, 0).more)
-                loadGroups(gid, pageNo + 1)
+        }, function(ok) {
+            if (gid === "") {
+                if (top === null || !addGroup("", top))
+                    return
+                var id = Alarm.field(top.gid)
+                tree.item.toUpdate()
+                page.choose(id)
+                tree.selectId = id
+                loadGroups(id)
+                return
+            }
+            tree.item.setItemExpand(gid, ok || tree.item.getAllItemInfoByParentID(gid).length > 0 ? 3 : 1)
+            tree.item.toUpdate()
         })
     }
 
@@ -91,21 +107,15 @@ Rectangle {
     // Refreshes whether a node has children: none makes it a leaf; some give it an expander,
     // and a node shown open gets its children loaded again.
     function refreshNode(gid) {
-        api.group.getsubnodecount(gid, 1, page, function(o, failure) {
+        loader.subnodeCount(gid, function(count, failure) {
             if (failure)
                 return
-            var count = Number(o.sub_node_count)
             var open = expandOf(gid) === 3
             tree.item.delAllChildItem(gid)
-            if (count <= 0) {
-                tree.item.setItemExpand(gid, 0)
-            } else if (open) {
-                tree.item.setItemExpand(gid, 1)
-                loadGroups(gid, 1)
-            } else {
-                tree.item.setItemExpand(gid, 1)
-            }
+            tree.item.setItemExpand(gid, count > 0 ? 1 : 0)
             tree.item.toUpdate()
+            if (count > 0 && open)
+                loadGroups(gid)
         })
     }
 
@@ -200,7 +210,7 @@ Rectangle {
         var now = new Date()
         endField.text = Qt.formatDateTime(now, "yyyy-MM-dd hh:mm:ss")
         startField.text = Qt.formatDateTime(new Date(now.getTime() - 7 * 86400000), "yyyy-MM-dd") + " 00:00:00"
-        loadGroups("", 1)
+        loadGroups("")
     }
 
     ListModel { id: rowModel }
@@ -224,7 +234,7 @@ Rectangle {
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 6 }
         width: 240
         color: "#ffffff"
-        onLoadChild: page.loadGroups(id, 1)
+        onLoadChild: page.loadGroups(id)
         onClick: {
             tree.selectId = id
             page.choose(id)

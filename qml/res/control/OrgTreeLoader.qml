@@ -32,6 +32,19 @@ QtObject {
              "dev_list", OrgTree.deviceEntries, page, done)
     }
 
+    // How many children node gid has now (group/getsubnodecount, asked with `flag`):
+    // done(count, failure); count is -1 when the platform did not tell.
+    function subnodeCount(gid, done) {
+        catalogue.group.getsubnodecount(gid, flag, loader, function(body, failure) {
+            if (failure) {
+                done(-1, failure)
+                return
+            }
+            var n = Number(body.sub_node_count)
+            done(isFinite(n) && n > 0 ? Math.floor(n) : 0, null)
+        })
+    }
+
     function walk(ask, member, usable, page, done) {
         pending += 1
         var count = 0

@@ -157,7 +157,7 @@ Rectangle {
 
     // Online pushes come as device id, "_" and 0 or 1.
     Connections {
-        target: typeof golbal !== "undefined" ? golbal : null
+        target: golbal
         ignoreUnknownSignals: true
         function onCurDevidOnlineChanged() {
             var text = String(golbal.curDevidOnline)
@@ -189,6 +189,7 @@ Rectangle {
     DeviceTree {
         id: tree
         objectName: "deviceTree"
+        catalogue: api
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: 260
         onDeviceChosen: page.selectDevice(id)

@@ -8,6 +8,8 @@ import "../control"
 // holds the organisation nodes only (the pickers).
 XTreeView {
     id: tree
+    // The call catalogue.
+    required property var catalogue
     property bool orgOnly: false
     // Id of the account's top node once known.
     property string rootId: ""
@@ -17,12 +19,14 @@ XTreeView {
     signal groupChosen(string id, string name)
 
     function nodeIcon(n) {
-        if (Number(n.gtype) !== 3)
-            return 0
-        var on = Number(n.status) === 1
-        if (Number(n.is_share) === 1)
-            return on ? 10 : 12
-        return on ? 6 : 8
+        return Number(n.gtype) === 3 ? OrgTree.deviceIcon(n) : OrgTree.Folder
+    }
+
+    OrgTreeLoader {
+        id: loader
+        catalogue: tree.catalogue
+        flag: tree.orgOnly ? 1 : 0
+        pageSize: 500
     }
 
     function addNode(parentId, n) {
@@ -40,7 +44,7 @@ XTreeView {
             ctx.dev_serial = String(n.dev_serial || "")
             ctx.is_share = Number(n.is_share) || 0
             ctx.share_state = Number(n.share_state) || 0
-            ctx.status = Number(n.status) === 1 ? 1 : 0
+            ctx.status = OrgTree.isOnline(n.status) ? 1 : 0
             if (Array.isArray(n.dev_chanes) && n.dev_chanes.length > 0 && n.dev_chanes[0])
                 ctx.chan_id = String(n.dev_chanes[0].chan_id || "")
         }
@@ -48,35 +52,37 @@ XTreeView {
         item.addItem(parentId, id, String(n.gname || id), JSON.stringify(ctx), nodeIcon(n), expand, 0, ctx.status || 0)
     }
 
-    // Asks page after page of a node's children, then shows them (open, for a node). A refresh
-    // that fails leaves the node as it was.
-    function loadChildren(gid, pageIndex, done, refresh) {
+    // Asks page after page of a node's children and shows them (open, for a node); done()
+    // when every page came. A page that fails keeps what the earlier pages added; a node that
+    // got nothing can be opened again, and a refresh that fails leaves the node as it was.
+    function loadChildren(gid, done, refresh) {
         pending += 1
         loading = true
-        api.group.list(pageIndex, 500, gid, orgOnly ? 1 : 0, tree, function(o, failure) {
+        var top = null
+        loader.children(gid, function(nodes) {
+            if (gid === "") {
+                if (top === null)
+                    top = nodes[0]
+                return
+            }
+            for (var i = 0; i < nodes.length; ++i)
+                addNode(gid, nodes[i])
+        }, function(ok) {
             pending -= 1
             loading = pending > 0
-            if (failure) {
-                // A later page that fails keeps what the earlier pages added.
-                if (gid !== "" && !refresh)
-                    item.setItemExpand(gid, pageIndex > 1 ? 3 : 0)
-                return
-            }
-            var list = OrgTree.usable(o.group_list)
             if (gid === "") {
-                if (list.length > 0) {
-                    addNode("", list[0])
-                    rootId = String(list[0].gid)
+                if (top !== null) {
+                    addNode("", top)
+                    rootId = String(top.gid)
                 }
                 item.toUpdate()
-                if (rootId !== "" && item.getItemIcon(rootId) === 0)
-                    loadChildren(rootId, 1, done)
+                if (rootId !== "" && item.getItemIcon(rootId) === OrgTree.Folder)
+                    loadChildren(rootId, done)
                 return
             }
-            for (var i = 0; i < list.length; ++i)
-                addNode(gid, list[i])
-            if (OrgTree.nextPage(pageIndex, 500, o, o.group_list.length, 0).more) {
-                loadChildren(gid, pageIndex + 1, done, refresh)
+            if (!ok) {
+                if (!refresh)
+                    item.setItemExpand(gid, item.getAllItemInfoByParentID(gid).length > 0 ? 3 : 1)
                 return
             }
             item.setItemExpand(gid, 3)
@@ -89,7 +95,7 @@ XTreeView {
         item.delAllItem()
         item.toUpdate()
         rootId = ""
-        loadChildren("", 1)
+        loadChildren("")
     }
 
     // Asks a group's children again after adding under it and shows the ones the tree does
@@ -97,7 +103,7 @@ XTreeView {
     function reloadGroup(gid, done) {
         if (gid === "" || item.getItemname(gid) === "")
             return
-        loadChildren(gid, 1, done, true)
+        loadChildren(gid, done, true)
     }
 
     function removeNode(id) {
@@ -111,10 +117,10 @@ XTreeView {
         ctx.status = on
         item.setItemContext(id, JSON.stringify(ctx))
         item.setItemState(id, on)
-        item.setItemIcon(id, nodeIcon({ "gtype": 3, "status": on, "is_share": ctx.is_share }))
+        item.setItemIcon(id, nodeIcon({ "gtype": 3, "status": on, "is_share": ctx.is_share, "dev_type": ctx.dev_type }))
     }
 
-    onLoadChild: loadChildren(id, 1)
+    onLoadChild: loadChildren(id)
     onClick: {
         var ctx = Common.parseObject(item.getItemContext(id))
         if (ctx && ctx.gtype === 3)

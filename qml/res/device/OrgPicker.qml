@@ -66,6 +66,7 @@ Rectangle {
         DeviceTree {
             id: orgTree
             objectName: "orgTree"
+            catalogue: api
             anchors.fill: parent
             orgOnly: true
             onGroupChosen: picker.choose(id, name)

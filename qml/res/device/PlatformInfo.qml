@@ -168,5 +168,15 @@ Item {
             enabled: tab.loaded
             onClicked: tab.save()
         }
+        // A failed read stays said while the tab shows: nothing here can be saved.
+        Text {
+            objectName: "infoReadError"
+            x: 150
+            visible: tab.failed
+            textFormat: Text.PlainText
+            text: qsTr("获取平台信息失败")
+            color: "#e64340"
+            font.pixelSize: 13
+        }
     }
 }

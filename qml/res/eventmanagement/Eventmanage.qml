@@ -48,6 +48,7 @@ Rectangle {
         PlanTree {
             id: planTree
             objectName: "planTree"
+            catalogue: api
             width: parent.width
             height: left.height - 30
             devicesSelectable: false

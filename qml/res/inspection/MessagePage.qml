@@ -110,6 +110,7 @@ Rectangle {
     OrgTree {
         id: orgTree
         objectName: "orgTree"
+        catalogue: api
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: 240
         onChosen: msgPage.loadPage(1)

@@ -7,52 +7,53 @@ import "../control"
 // filters the list by it. The top node is chosen once it is loaded.
 XTreeView {
     id: orgTree
+    // The call catalogue.
+    required property var catalogue
     property string chosenId: ""
     signal chosen(string id)
 
-    function fetch(gid, pageIndex, nodes, done) {
-        api.group.list(pageIndex, 500, gid, 1, orgTree, function(r, failure) {
-            if (failure) {
-                done(false, nodes)
-                return
-            }
-            nodes = nodes.concat(OrgTree.usable(r.group_list))
-            if (OrgTree.nextPage(pageIndex, 500, r, r.group_list.length, nodes.length).more)
-                fetch(gid, pageIndex + 1, nodes, done)
-            else
-                done(true, nodes)
-        })
+    OrgTreeLoader {
+        id: loader
+        catalogue: orgTree.catalogue
+        flag: 1
     }
 
     function loadTop() {
         item.delAllItem()
         loading = true
-        fetch("", 1, [], function(ok, nodes) {
-            loading = false
-            if (!ok || nodes.length === 0 || !nodes[0])
+        var top = null
+        loader.children("", function(nodes) {
+            if (top === null)
+                top = nodes[0]
+        }, function(ok) {
+            loading = loader.busy
+            if (top === null)
                 return
-            var top = nodes[0]
-            item.addItem("", String(top.gid), String(top.gname), String(Common.num(top.gtype)), 0,
+            var id = String(top.gid)
+            item.addItem("", id, OrgTree.text(top.gname), String(Common.num(top.gtype)), OrgTree.Folder,
                          Common.num(top.has_sub_node) !== 0 ? 1 : 0, 0, 0)
             item.toUpdate()
-            choose(String(top.gid))
+            choose(id)
             if (Common.num(top.has_sub_node) !== 0)
-                loadChildren(String(top.gid))
+                loadChildren(id)
         })
     }
 
+    // Groups and sites under gid, page after page; a failed page keeps the ones added, and a
+    // node that got none can be opened again.
     function loadChildren(gid) {
-        fetch(gid, 1, [], function(ok, nodes) {
-            var added = 0
-            for (var i = 0; ok && i < nodes.length; ++i) {
+        var added = 0
+        loader.children(gid, function(nodes) {
+            for (var i = 0; i < nodes.length; ++i) {
                 var n = nodes[i]
-                if (!n || Common.num(n.is_sub_platform) === 1 || Common.num(n.gtype) === 3)
+                if (OrgTree.kindOf(n) !== "group")
                     continue
-                item.addItem(gid, String(n.gid), String(n.gname), String(Common.num(n.gtype)), 0,
-                             Common.num(n.has_sub_node) !== 0 ? 1 : 0, 0, 0)
-                ++added
+                if (item.addItem(gid, String(n.gid), OrgTree.text(n.gname), String(Common.num(n.gtype)), OrgTree.Folder,
+                                 Common.num(n.has_sub_node) !== 0 ? 1 : 0, 0, 0))
+                    ++added
             }
-            item.setItemExpand(gid, added > 0 ? 3 : 0)
+        }, function(ok) {
+            item.setItemExpand(gid, added > 0 ? 3 : (ok ? 0 : 1))
             item.toUpdate()
         })
     }

@@ -56,9 +56,8 @@ Window {
             if (!c || c.chan_id === undefined)
                 continue
             var cid = String(c.chan_id)
-            var online = Common.num(c.status) !== 0
             tree.item.addItem(devId, cid, String(c[nameKey] === undefined ? "" : c[nameKey]), "CHN",
-                              online ? 4 : 3, 0, isChosen(cid) ? 2 : 0, 0, 1)
+                              OrgTree.channelIcon(c.status), 0, isChosen(cid) ? 2 : 0, 0, 1)
         }
     }
 
@@ -76,7 +75,7 @@ Window {
             if (Array.isArray(n.dev_chanes)) {
                 if (Common.num(n.is_share) !== 0 || parentContext !== "2")
                     continue
-                tree.item.addItem(parentId, gid, String(n.gname), "DEV", Common.num(n.status) !== 0 ? 6 : 8,
+                tree.item.addItem(parentId, gid, String(n.gname), "DEV", OrgTree.deviceIcon(n),
                                   n.dev_chanes.length > 0 ? 2 : 0, 0, 0, 1)
                 addChannels(gid, String(n.gname), n.dev_chanes, "name")
             } else if (Common.num(n.gtype) !== 3) {
@@ -159,11 +158,11 @@ Window {
             loadDevice(id)
             return
         }
-        api.group.getsubnodecount(id, 0, picker, function(r, failure) {
+        loader.subnodeCount(id, function(count, failure) {
             if (failure)
                 return
             tree.item.delAllChildItem(id)
-            if (Common.num(r.sub_node_count) === 0) {
+            if (count === 0) {
                 tree.item.setItemExpand(id, 0)
                 tree.item.toUpdate()
             } else {
@@ -193,7 +192,7 @@ Window {
                 if (!d || Common.num(d.is_share) !== 0 || Common.num(d.is_sub_platform) !== 0 || Common.num(d.org_type) !== 1)
                     continue
                 var chans = d.dev_chanes
-                tree.item.addItem("", String(d.gid), OrgTree.text(d.gname), "DEV", Common.num(d.status) === 1 ? 6 : 8,
+                tree.item.addItem("", String(d.gid), OrgTree.text(d.gname), "DEV", OrgTree.deviceIcon(d),
                                   chans.length > 0 ? 3 : 0, 0, 0, 1)
                 addChannels(String(d.gid), OrgTree.text(d.gname), chans, "name")
                 tops.push(String(d.gid))

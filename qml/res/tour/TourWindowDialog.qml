@@ -50,31 +50,36 @@ Rectangle {
 
     // ---- tree
 
-    function loadGroup(gid, parentId, pageIndex) {
+    OrgTreeLoader {
+        id: loader
+        catalogue: api
+        flag: 0
+    }
+
+    // The children of gid page after page under parentId ("" for the top: its first node,
+    // then that node's children). A failed page keeps what the earlier pages added.
+    function loadGroup(gid, parentId) {
         treeView.loading = true
-        api.group.list(pageIndex, 500, gid, 0, dlg, function(o, failure) {
-            treeView.loading = false
-            if (failure) {
-                // A later page that fails keeps what the earlier pages added.
-                if (pageIndex > 1)
-                    treeView.item.setItemExpand(parentId, 3)
+        var top = null
+        loader.children(gid, function(nodes) {
+            if (gid === "") {
+                if (top === null)
+                    top = nodes[0]
                 return
             }
-            var list = OrgTree.usable(o.group_list)
+            for (var i = 0; i < nodes.length; ++i)
+                dlg.addNode(parentId, nodes[i])
+        }, function(ok) {
+            treeView.loading = loader.busy
             if (gid === "") {
-                if (list.length > 0) {
-                    dlg.addNode("", list[0])
+                if (top !== null) {
+                    dlg.addNode("", top)
                     treeView.item.toUpdate()
-                    dlg.loadGroup(Common.str(list[0].gid), Common.str(list[0].gid), 1)
+                    dlg.loadGroup(Common.str(top.gid), Common.str(top.gid))
                 }
                 return
             }
-            for (var i = 0; i < list.length; ++i)
-                dlg.addNode(parentId, list[i])
-            if (OrgTree.nextPage(pageIndex, 500, o, o.group_list.length, 0).more)
-                dlg.loadGroup(gid, parentId, pageIndex + 1)
-            else
-                treeView.item.setItemExpand(parentId, 3)
+            treeView.item.setItemExpand(parentId, ok || treeView.item.getAllItemInfoByParentID(parentId).length > 0 ? 3 : 1)
         })
     }
 
@@ -102,23 +107,21 @@ Rectangle {
             m.addItem(parentId, gid, name, "", 0, Common.num(n.has_sub_node) ? 1 : 0, 0, 0, live)
             return
         }
-        var online = Common.num(n.status) === 1
-        var chans = Array.isArray(n.dev_chanes) ? n.dev_chanes : []
+        var chans = (Array.isArray(n.dev_chanes) ? n.dev_chanes : []).filter(function(c) { return c !== null && typeof c === "object" })
         if (Common.num(n.is_share) !== 0) {
             if (chans.length === 0)
                 return
             var sid = "_" + Common.str(chans[0].chan_id) + "_" + suffixOf(parentId)
-            m.addItem(parentId, sid, name, "FX", online ? 10 : 12, 0, 0, 0, live)
+            m.addItem(parentId, sid, name, "FX", OrgTree.deviceIcon(n), 0, 0, 0, live)
             markLoaded(sid)
             return
         }
-        var icon = Common.num(n.is_sub_platform) === 1 ? 14 : (online ? 6 : 8)
-        m.addItem(parentId, gid, name, "", icon, chans.length > 0 ? 2 : 0, 0, 0, live)
+        m.addItem(parentId, gid, name, "", OrgTree.deviceIcon(n), chans.length > 0 ? 2 : 0, 0, 0, live)
         var suffix = suffixOf(parentId) === "" ? name : suffixOf(parentId) + "-" + name
         for (var i = 0; i < chans.length; ++i) {
             var c = chans[i]
             var cid = "_" + Common.str(c.chan_id) + "_" + suffix
-            m.addItem(gid, cid, Common.str(c.name), "CHN", Common.num(c.status) === 1 ? 4 : 3, 0, 0, 0, live)
+            m.addItem(gid, cid, Common.str(c.name), "CHN", OrgTree.channelIcon(c.status), 0, 0, 0, live)
             markLoaded(cid)
         }
     }
@@ -395,7 +398,7 @@ Rectangle {
         width: 300
         height: dlg.height - 64 - 60
         checkBox: true
-        onLoadChild: dlg.loadGroup(id, id, 1)
+        onLoadChild: dlg.loadGroup(id, id)
     }
 
     Text { x: 330; y: 42; text: qsTr("窗口配置结果："); font.pixelSize: 13 }
@@ -466,6 +469,6 @@ Rectangle {
             rowModel.append({ "winNum": qsTr("窗口") + (i + 1), "conInfo": infoText(n), "conCtrl": n > 0 ? "2" : "3",
                               "isEdit": false })
         }
-        loadGroup("", "", 1)
+        loadGroup("", "")
     }
 }

@@ -12,9 +12,11 @@ import "../control"
 // online}.
 XTreeView {
     id: tree
+    // The call catalogue.
+    required property var catalogue
 
     // Page size of the organisation list.
-    property int pageSize: 2000
+    property int pageSize: 500
     // Devices whose double click reports them (the alarm settings take channels only).
     property bool devicesSelectable: true
     // Id of the top organisation node, once loaded.
@@ -32,60 +34,48 @@ XTreeView {
         }
     }
 
+    OrgTreeLoader {
+        id: loader
+        catalogue: tree.catalogue
+        flag: 0
+        pageSize: tree.pageSize
+    }
+
     function addGroupNode(parentId, g) {
-        if (Number(g.is_sub_platform) === 1)
+        if (OrgTree.kindOf(g) !== "group" && OrgTree.kindOf(g) !== "device")
             return
         var gid = String(g.gid)
         if (Number(g.gtype) === 3) {
-            var online = Number(g.status) === 1
+            var online = OrgTree.isOnline(g.status)
             var chans = Array.isArray(g.dev_chanes) ? g.dev_chanes : []
             var devCtx = { "kind": "device", "id": gid, "devId": gid, "name": String(g.gname), "online": online ? 1 : 0 }
-            if (!item.addItem(parentId, gid, String(g.gname), JSON.stringify(devCtx), online ? 6 : 8,
+            if (!item.addItem(parentId, gid, String(g.gname), JSON.stringify(devCtx), OrgTree.deviceIcon(g),
                               chans.length > 0 ? 2 : 0, 0, online ? 1 : 0))
                 return
             for (var i = 0; i < chans.length; ++i) {
                 var c = chans[i]
-                var chanOnline = online && Number(c.status) === 1
+                if (!c || typeof c !== "object")
+                    continue
+                var chanOnline = online && OrgTree.isOnline(c.status)
                 var chanCtx = { "kind": "channel", "id": String(c.chan_id), "devId": gid,
                                 "name": String(c.name), "online": chanOnline ? 1 : 0 }
                 item.addItem(gid, "_" + c.chan_id + "_" + gid, String(c.name), JSON.stringify(chanCtx),
-                             chanOnline ? 4 : 2, 0, 0, chanOnline ? 1 : 0)
+                             OrgTree.channelIcon(chanOnline ? 1 : 0), 0, 0, chanOnline ? 1 : 0)
             }
             return
         }
-        item.addItem(parentId, gid, String(g.gname), "", 0, Number(g.has_sub_node) === 1 ? 1 : 0, 0, 0)
+        item.addItem(parentId, gid, String(g.gname), "", OrgTree.Folder, Number(g.has_sub_node) === 1 ? 1 : 0, 0, 0)
     }
 
-    // Loads one page of an organisation node's children and goes on while there are more.
-    function loadPage(gid, pageIndex, done) {
-        api.group.list(pageIndex, pageSize, gid, 0, tree, function(body, failure) {
-            if (failure) {
-                done(false)
-                return
-            }
-            var list = OrgTree.usable(body.group_list)
-            if (gid === "") {
-                if (list.length > 0) {
-                    rootGid = String(list[0].gid)
-                    addGroupNode("", list[0])
-                }
-                done(true)
-                return
-            }
-            for (var i = 0; i < list.length; ++i)
-                addGroupNode(gid, list[i])
-            if (OrgTree.nextPage(pageIndex, pageSize, body, body.group_list.length, 0).more)
-                loadPage(gid, pageIndex + 1, done)
-            else
-                done(true)
-        })
-    }
-
+    // Loads an organisation node's children, page after page, and opens it. A failed page
+    // keeps the children already added; a node that got none can be opened again.
     function loadChildren(gid) {
         loading = true
-        loadPage(gid, 1, function(ok) {
-            loading = false
-            // A failed page keeps the children already added; none can be asked again.
+        loader.children(gid, function(nodes) {
+            for (var i = 0; i < nodes.length; ++i)
+                addGroupNode(gid, nodes[i])
+        }, function(ok) {
+            loading = loader.busy
             item.setItemExpand(gid, ok || item.getAllItemInfoByParentID(gid).length > 0 ? 3 : 1)
         })
     }
@@ -96,10 +86,18 @@ XTreeView {
         item.toUpdate()
         rootGid = ""
         loading = true
-        loadPage("", 1, function(ok) {
-            loading = false
+        var top = null
+        loader.children("", function(nodes) {
+            if (top === null)
+                top = nodes[0]
+        }, function(ok) {
+            loading = loader.busy
+            if (top !== null) {
+                rootGid = String(top.gid)
+                addGroupNode("", top)
+            }
             item.toUpdate()
-            if (ok && rootGid !== "")
+            if (rootGid !== "")
                 loadChildren(rootGid)
         })
     }

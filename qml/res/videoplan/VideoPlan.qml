@@ -33,6 +33,7 @@ Rectangle {
     PlanTree {
         id: planTree
         objectName: "planTree"
+        catalogue: api
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: videoPlan.treeShown ? 240 : 0
         visible: videoPlan.treeShown
