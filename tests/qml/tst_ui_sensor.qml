@@ -348,4 +348,79 @@ TestCase {
             compare(requestCount(ops[i]), before[i], ops[i])
         dlg.close()
     }
+
+    // Outputs written back: the chosen ones and every one linked when read, once by address.
+    function test_keptOutputs_data() {
+        var relay = { "name": "继电器", "type": 10, "addr": "Z1" }
+        var siren = { "name": "警笛", "type": 10, "addr": "Z2" }
+        return [
+            { tag: "nothing", bound: [], chosen: [], want: [] },
+            { tag: "linked stays when unticked", bound: [siren], chosen: [], want: ["Z2"] },
+            { tag: "new one added", bound: [siren], chosen: [relay], want: ["Z1", "Z2"] },
+            { tag: "once by address", bound: [siren], chosen: [{ "name": "x", "type": 10, "addr": "z2" }], want: ["z2"] },
+            { tag: "bad entries skipped", bound: [null, 3, { "name": "n" }, siren], chosen: "x", want: ["Z2"] },
+            { tag: "not a list", bound: undefined, chosen: [relay], want: ["Z1"] }
+        ]
+    }
+
+    function test_keptOutputs(data) {
+        compare(Dev.keptOutputs(data.bound, data.chosen).map(function(o) { return o.addr }), data.want)
+    }
+
+    function wiredInput(tab) {
+        for (var i = 0; i < tab.inputs.length; ++i)
+            if (Number(tab.inputs[i].sensor.type) === 0)
+                return tab.inputs[i].sensor
+        return null
+    }
+
+    // The output linked to a sensor when its settings are read (a default-linked siren cannot
+    // be told from another output) cannot be unticked, and a save or a copy keeps it linked.
+    function test_linkedOutputStays() {
+        var tab = openSensors()
+        var wired = wiredInput(tab)
+        verify(wired !== null)
+        var relay = tab.outputs[0].sensor
+        var dlg = tab.configDialog
+        dlg.configure(wired)
+        tryVerify(function() { return dlg.opened && !dlg.busy && dlg.readOk }, 5000)
+        compare(dlg.outputs.length, 1)
+        var box = findChild(dlg.contentItem, "linkOutput0")
+        verify(box !== null)
+        verify(box.checked)
+        verify(!box.enabled)
+        dlg.chooseOutput(relay, false)
+        compare(dlg.outputs.length, 1)
+        dlg.outputs = []
+        mouseClick(findChild(dlg.contentItem, "cfgSave"))
+        tryCompare(tab.manager, "lastMessage", "保存成功", 5000)
+        var sent = lastRequest("setinputbind")
+        compare(sent.addr, String(wired.addr))
+        compare(sent.info_list.map(function(o) { return o.addr }), [String(relay.addr)])
+
+        // Copying from a sensor without outputs leaves the target's own link in place.
+        var sync = tab.syncDialog
+        var climate = tab.inputs.filter(function(x) { return Number(x.sensor.type) === 1 })[0].sensor
+        sync.start(climate)
+        tryVerify(function() { return sync.opened })
+        sync.choose(String(wired.addr), true)
+        mouseClick(findChild(sync.contentItem, "syncOk"))
+        tryCompare(tab.manager, "lastMessage", "同步成功", 10000)
+        sent = lastRequest("setinputbind")
+        compare(sent.addr, String(wired.addr))
+        compare(sent.info_list.map(function(o) { return o.addr }), [String(relay.addr)])
+
+        // A target whose outputs cannot be read gets nothing.
+        var ops = ["setzigbeethreshold", "setzigbeechan", "setzigbeelinkchan", "setinputbind", "setzigbeelinkpush"]
+        sync.start(climate)
+        tryVerify(function() { return sync.opened })
+        sync.choose(String(wired.addr), true)
+        var before = ops.map(requestCount)
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/sensor/getinputbind", "after": 1, "ret": -1 }).ret, 0)
+        mouseClick(findChild(sync.contentItem, "syncOk"))
+        tryCompare(tab.manager, "lastMessage", "同步失败", 10000)
+        for (var i = 0; i < ops.length; ++i)
+            compare(requestCount(ops[i]), before[i], ops[i])
+        sim({ "cmd": "forget_next" })
+    }
 }

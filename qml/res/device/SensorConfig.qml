@@ -10,6 +10,9 @@ import "../qml"
 // what its alarm sets off.
 Popup {
     id: dlg
+    // The call catalogue and the settings store.
+    required property var catalogue
+    required property var store
     property var sensors: null
     property var sensor: null
     property var settings: null
@@ -21,6 +24,9 @@ Popup {
     property var links: []
     property var pushes: []
     property var outputs: []
+    // The outputs linked when the settings were read: they stay linked (a default-linked
+    // siren cannot be removed, and the platform does not say which output is one).
+    property var boundOutputs: []
     property bool popup: false
     // "环境监测 开启报警": temperature, humidity and light alarms of the sensor pop up.
     property bool environment: true
@@ -63,6 +69,7 @@ Popup {
         links = []
         pushes = []
         outputs = []
+        boundOutputs = []
     }
 
     // Opens the dialog for sensor s. Saving stays off until the channel list and all five
@@ -76,11 +83,11 @@ Popup {
         nameField.text = String(s.name || "")
         bar.currentIndex = 0
         busy = true
-        popup = app.load(popupKey()) !== "false"
-        environment = app.load(environmentKey()) !== "false"
+        popup = store.load(popupKey()) !== "false"
+        environment = store.load(environmentKey()) !== "false"
         open()
         var asked = s
-        api.channel.list(sensors.manager.devId, dlg, function(o, failure) {
+        catalogue.channel.list(sensors.manager.devId, dlg, function(o, failure) {
             if (sensor !== asked)
                 return
             if (failure) {
@@ -120,7 +127,8 @@ Popup {
             dataChans = st.chn_list.map(Number)
             links = JSON.parse(JSON.stringify(st.chan_list))
             pushes = JSON.parse(JSON.stringify(st.push_list))
-            outputs = JSON.parse(JSON.stringify(st.info_list))
+            boundOutputs = Dev.keptOutputs(st.info_list, [])
+            outputs = boundOutputs.slice()
         })
     }
 
@@ -153,7 +161,7 @@ Popup {
                   "temperature": bound(tLower, tUpper, 100), "humidity": bound(hLower, hUpper, 100),
                   "intensity": bound(iLower, iUpper, 1) }
         return { "threshold": t, "chn_list": dataChans.slice(), "chan_list": links, "push_list": plist,
-                 "info_list": outputs }
+                 "info_list": Dev.keptOutputs(boundOutputs, outputs) }
     }
 
     function save() {
@@ -171,8 +179,8 @@ Popup {
             return
         }
         busy = true
-        app.store(popupKey(), popup ? "true" : "false")
-        app.store(environmentKey(), environment ? "true" : "false")
+        store.store(popupKey(), popup ? "true" : "false")
+        store.store(environmentKey(), environment ? "true" : "false")
         var finish = function(ok) {
             busy = false
             if (!ok) {
@@ -204,6 +212,40 @@ Popup {
             if (Number(links[i].chn) === no)
                 return i
         return -1
+    }
+
+    // The output check boxes: the device's outputs, then linked ones it does not list; an
+    // output linked when read is locked.
+    function outputRows() {
+        var rows = []
+        var listed = {}
+        var devOutputs = sensors ? sensors.outputs : []
+        for (var i = 0; i < devOutputs.length; ++i) {
+            var s = devOutputs[i].sensor
+            listed[String(s.addr).toUpperCase()] = true
+            rows.push({ "name": String(s.name), "type": Number(s.type), "addr": String(s.addr), "locked": isBound(s) })
+        }
+        for (var k = 0; k < boundOutputs.length; ++k)
+            if (!listed[String(boundOutputs[k].addr).toUpperCase()])
+                rows.push({ "name": boundOutputs[k].name, "type": boundOutputs[k].type, "addr": boundOutputs[k].addr, "locked": true })
+        return rows
+    }
+
+    function isBound(s) {
+        for (var i = 0; i < boundOutputs.length; ++i)
+            if (String(boundOutputs[i].addr).toUpperCase() === String(s.addr).toUpperCase())
+                return true
+        return false
+    }
+
+    // Ticks or unticks an output; one linked when read stays.
+    function chooseOutput(s, on) {
+        if (!on && isBound(s))
+            return
+        var out = outputs.filter(function(x) { return String(x.addr).toUpperCase() !== String(s.addr).toUpperCase() })
+        if (on)
+            out.push({ "name": String(s.name), "type": Number(s.type), "addr": String(s.addr) })
+        outputs = out
     }
 
     function outputChosen(s) {
@@ -329,17 +371,15 @@ Popup {
                         width: parent.width
                         spacing: 8
                         Repeater {
-                            model: dlg.sensors ? dlg.sensors.outputs : []
+                            model: dlg.outputRows()
                             CheckBox {
                                 objectName: "linkOutput" + index
-                                text: String(modelData.sensor.name)
-                                checked: dlg.outputChosen(modelData.sensor)
+                                text: modelData.name
+                                enabled: !modelData.locked
+                                checked: dlg.outputChosen(modelData)
                                 onToggled: {
-                                    var s = modelData.sensor
-                                    var out = dlg.outputs.filter(function(x) { return String(x.addr) !== String(s.addr) })
-                                    if (checked)
-                                        out.push({ "name": String(s.name), "type": Number(s.type), "addr": String(s.addr) })
-                                    dlg.outputs = out
+                                    dlg.chooseOutput(modelData, checked)
+                                    checked = Qt.binding(function() { return dlg.outputChosen(modelData) })
                                 }
                             }
                         }

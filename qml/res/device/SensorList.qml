@@ -328,11 +328,14 @@ Item {
     SensorConfig {
         id: configDialog
         objectName: "sensorConfig"
+        catalogue: api
+        store: app
         sensors: tab
     }
     SensorSync {
         id: syncDialog
         objectName: "sensorSync"
+        catalogue: api
         sensors: tab
     }
 }

@@ -1,11 +1,14 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import "../qml"
+import "../js/device.js" as Dev
 
 // "同步配置": the current sensor's thresholds, data channels, linked channels, outputs and
 // pushes written to other sensors of the device.
 Popup {
     id: dlg
+    // The call catalogue.
+    required property var catalogue
     property var sensors: null
     property var sensor: null
     // Addresses of the chosen sensors.
@@ -64,9 +67,23 @@ Popup {
                     dlg.close()
                     return
                 }
-                sensors.writeSettings(targets[i], st, function(done) {
-                    ok = ok && done
-                    next(i + 1)
+                // The target keeps the outputs linked to it (a siren linked by default among
+                // them); a target whose outputs cannot be read gets nothing.
+                var t = targets[i]
+                catalogue.sensor.getinputbind(sensors.manager.devId, String(t.addr), Number(t.type), dlg, function(o, f) {
+                    if (f) {
+                        ok = false
+                        next(i + 1)
+                        return
+                    }
+                    var copy = {}
+                    for (var k in st)
+                        copy[k] = st[k]
+                    copy.info_list = Dev.keptOutputs(o.info_list, st.info_list)
+                    sensors.writeSettings(t, copy, function(done) {
+                        ok = ok && done
+                        next(i + 1)
+                    })
                 })
             }
             next(0)

@@ -263,6 +263,33 @@ function splitSensors(list) {
     return out
 }
 
+// The outputs an input sensor is linked to, as written back: the chosen ones plus every
+// output the platform had linked when the settings were read. A siren is linked by default
+// and cannot be removed, and nothing the platform sends tells a siren from another output,
+// so no linked output is ever dropped by the client; entries are kept once by address.
+function keptOutputs(bound, chosen) {
+    var out = []
+    var seen = {}
+    var add = function(list) {
+        if (!Array.isArray(list))
+            return
+        for (var i = 0; i < list.length; ++i) {
+            var o = list[i]
+            if (!o || typeof o !== "object" || o.addr === undefined || o.addr === null)
+                continue
+            var key = String(o.addr).toUpperCase()
+            if (key === "" || seen[key])
+                continue
+            seen[key] = true
+            out.push({ "name": String(o.name === undefined || o.name === null ? "" : o.name),
+                       "type": isFinite(Number(o.type)) ? Number(o.type) : 0, "addr": String(o.addr) })
+        }
+    }
+    add(chosen)
+    add(bound)
+    return out
+}
+
 // Data text of an input sensor; the labels come translated from the caller.
 function sensorData(t, h, i, labels) {
     t = Number(t) || 0
