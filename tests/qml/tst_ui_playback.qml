@@ -1085,4 +1085,31 @@ TestCase {
         tryVerify(function() { return page.sync.positions().length === 2 }, 10000)
         sampleSpread(page, 2, 2000, 40)
     }
+
+    // The platform's `ret` decides the text of a refused playback: -20005 is an offline
+    // device, anything else (or no answer) a failed view.
+    function test_refusedPlaybackText_data() {
+        return [
+            { tag: "offline device", how: { "ret": -20005 }, want: "设备不在线..." },
+            { tag: "other refusal", how: { "ret": -1 }, want: "观看失败..." },
+            { tag: "no answer", how: { "result": -8 }, want: "观看失败..." }
+        ]
+    }
+
+    function test_refusedPlaybackText(data) {
+        var page = openPage()
+        pickChannel(page)
+        var month = showPreviousMonth(page)
+        verify(month.marked.length > 0)
+        var d = { "cmd": "refuse_next", "path": "/sdk/v4/record/playback" }
+        for (var k in data.how)
+            d[k] = data.how[k]
+        compare(sim(d).ret, 0)
+        clickDay(page.leftPanel.calendar, month.year, month.month, month.marked[0])
+        tryVerify(function() { return page.wall.openCount() === 1 }, 5000)
+        var w = page.wall.windowAt(0)
+        tryCompare(w, "statusText", data.want, 10000)
+        compare(w.player.source, "")
+        sim({ "cmd": "forget_next" })
+    }
 }
