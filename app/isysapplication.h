@@ -19,7 +19,11 @@ public:
     virtual QString getPicture(bool multiple) = 0;
     virtual void openUrl(const QString &url) = 0;
     virtual bool savePicture(const QString &caption, const QString &path) = 0;
+    // The folder of the program file.
     virtual QString appDir() = 0;
+    // The folder of the settings store, data/, faceimg/ and tmp/: the program's folder for a
+    // portable copy, the user's data folder otherwise (clientfolders::chooseDataFolder).
+    virtual QString dataDir() = 0;
     virtual void release() = 0;
     virtual void startUpdate(const QString &url) = 0;
     virtual void exprotData(const QString &path, const QJsonArray &rows, int title) = 0;

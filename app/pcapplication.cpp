@@ -16,9 +16,10 @@
 #include <QUrl>
 
 PCApplication::PCApplication(const QString &appDir)
-    : m_appDir(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir)
+    : m_appDir(appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir),
+      m_dataDir(appDir.isEmpty() ? clientfolders::dataFolderOfProgram() : appDir)
 {
-    m_store = std::make_unique<SettingsStore>(ClientFolders{m_appDir}.storePath());
+    m_store = std::make_unique<SettingsStore>(ClientFolders{m_dataDir}.storePath());
 }
 
 PCApplication::~PCApplication() = default;
@@ -78,6 +79,11 @@ bool PCApplication::savePicture(const QString &, const QString &path)
 QString PCApplication::appDir()
 {
     return m_appDir;
+}
+
+QString PCApplication::dataDir()
+{
+    return m_dataDir;
 }
 
 void PCApplication::release()

@@ -6,12 +6,13 @@
 
 class SettingsStore;
 
-// The desktop implementation: the settings store in the program's folder and the
+// The desktop implementation: the settings store in the client's data folder and the
 // desktop shell of the platform layer.
 class PCApplication : public ISysApplication
 {
 public:
-    // `appDir` empty: the folder of the program file.
+    // `appDir` empty: the folder of the program file, with the data folder the one rule of
+    // clientfolders picks for it. Otherwise both are `appDir`.
     explicit PCApplication(const QString &appDir = QString());
     ~PCApplication() override;
 
@@ -24,6 +25,7 @@ public:
     void openUrl(const QString &url) override;
     bool savePicture(const QString &caption, const QString &path) override;
     QString appDir() override;
+    QString dataDir() override;
     void release() override;
     void startUpdate(const QString &url) override;
     void exprotData(const QString &path, const QJsonArray &rows, int title) override;
@@ -36,5 +38,6 @@ public:
 
 private:
     QString m_appDir;
+    QString m_dataDir;
     std::unique_ptr<SettingsStore> m_store;
 };

@@ -45,12 +45,12 @@ void SLApplication::construct(const QString &appDir)
     m_alive->app = this;
     m_platform = new PCApplication(appDir);
     // Session and media find the store and the folders there.
-    clientfolders::describe(ClientFolders{m_platform->appDir()});
+    clientfolders::describe(ClientFolders{m_platform->dataDir()});
     m_stop = false;
     m_restart = false;
 
     // Files put into the temporary folder last only until the next start.
-    const QString root = m_platform->appDir();
+    const QString root = m_platform->dataDir();
     appservices::recreateEmptyFolder(root + "/tmp");
     QDir().mkpath(root + "/data");
 
@@ -140,12 +140,12 @@ bool SLApplication::savePicture2(QImage)
 
 QString SLApplication::getDataDir()
 {
-    return m_platform->appDir() + "/data";
+    return m_platform->dataDir() + "/data";
 }
 
 QString SLApplication::getTmpDir()
 {
-    return m_platform->appDir() + "/tmp";
+    return m_platform->dataDir() + "/tmp";
 }
 
 QString SLApplication::getAppDir()
@@ -456,12 +456,12 @@ qlonglong SLApplication::getFileSize(QString filePath)
 
 QString SLApplication::faceImageRoot()
 {
-    return m_platform->appDir() + "/faceimg";
+    return m_platform->dataDir() + "/faceimg";
 }
 
 QString SLApplication::faceImageFolder(const QString &key)
 {
-    return faceImageFolderIn(m_platform->appDir(), key);
+    return faceImageFolderIn(m_platform->dataDir(), key);
 }
 
 QString SLApplication::faceImageFolderIn(const QString &appDir, const QString &key)

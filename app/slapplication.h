@@ -25,7 +25,8 @@ class SLApplication : public QObject
 {
     Q_OBJECT
 public:
-    // `appDir` empty: the folder of the program file.
+    // `appDir` empty: the folder of the program file, its data folder chosen by the rule of
+    // clientfolders; otherwise `appDir` is both.
     explicit SLApplication(QObject *parent = nullptr);
     SLApplication(const QString &appDir, QObject *parent);
     ~SLApplication() override;

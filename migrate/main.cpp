@@ -1,3 +1,4 @@
+#include "clientfolders.h"
 #include "migration.h"
 
 #include <QGuiApplication>
@@ -12,7 +13,10 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     QGuiApplication app(argc, argv);
-    if (migrate::migrateSettings(QCoreApplication::applicationDirPath()) == migrate::Outcome::NothingToDo)
+    // The store is where the client looks for it: beside the programs for a portable copy,
+    // the user's data folder for an installed one; the earlier client's files are looked for
+    // in the same folder.
+    if (migrate::migrateSettings(clientfolders::dataFolderOfProgram()) == migrate::Outcome::NothingToDo)
         return 0;
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));

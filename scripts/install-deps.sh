@@ -24,6 +24,8 @@ PACKAGES=(
   libquazip5-dev libsqlite3-dev sqlite3 zlib1g-dev
   # headless runs, screenshots and CJK text
   xvfb xauth x11-apps xdotool imagemagick libgl1-mesa-dri mesa-utils fonts-wqy-microhei
+  # the Debian package (scripts/package.sh), its checks and the screenshot gallery
+  dpkg-dev fakeroot lintian optipng
 )
 
 missing=()

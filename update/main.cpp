@@ -1,3 +1,4 @@
+#include "clientfolders.h"
 #include "updatecontroller.h"
 
 #include <QDebug>
@@ -17,7 +18,11 @@ int main(int argc, char *argv[])
     const QString url = QCoreApplication::arguments().value(1);
 
     QQmlApplicationEngine engine;
-    UpdateController controller(QCoreApplication::applicationDirPath());
+    // The installer goes into the client's own temporary folder (portable copy: beside the
+    // programs; installed: the user's data folder), which no other account shares and the
+    // client empties when it starts again.
+    UpdateController controller(QCoreApplication::applicationDirPath(),
+                                clientfolders::dataFolderOfProgram() + QStringLiteral("/tmp/tavisen"));
     controller.setUrl(url);
     controller.setRunPath(QString());
     engine.rootContext()->setContextProperty(QStringLiteral("UpdateCtrl"), &controller);

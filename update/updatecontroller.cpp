@@ -42,10 +42,10 @@ bool preparePrivateFolder(const QString &folder)
 
 } // namespace
 
-UpdateController::UpdateController(const QString &keyFolder, QObject *parent)
+UpdateController::UpdateController(const QString &keyFolder, const QString &downloadFolder, QObject *parent)
     : QObject(parent), m_keyFolder(keyFolder), m_maxInstallerBytes(outside::kInstallerBytes)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/tavisen");
+    const QString folder = downloadFolder.isEmpty() ? QDir::tempPath() + QStringLiteral("/tavisen") : downloadFolder;
     preparePrivateFolder(folder);
     m_setupPath = platform::programPath(folder, QStringLiteral("Setup"));
 }

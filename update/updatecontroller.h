@@ -17,8 +17,11 @@ class UpdateController : public QObject
 {
     Q_OBJECT
 public:
-    // `keyFolder` is where a key file may replace the built-in public key.
-    explicit UpdateController(const QString &keyFolder, QObject *parent = nullptr);
+    // `keyFolder` is where a key file may replace the built-in public key (the program's own
+    // folder). The installer is saved under `downloadFolder`; empty: the system's temporary
+    // folder + "/tavisen".
+    explicit UpdateController(const QString &keyFolder, const QString &downloadFolder = QString(),
+                              QObject *parent = nullptr);
     ~UpdateController() override;
 
     void setUrl(const QString &url) { m_url = url; }

@@ -1,4 +1,5 @@
 #include "cliententry.h"
+#include "commandline.h"
 #include "platform/singleinstance.h"
 #include "renderchoice.h"
 #include "slapplication.h"
@@ -219,6 +220,63 @@ private slots:
 
         first.terminate();
         QVERIFY(first.waitForFinished(10000));
+    }
+
+    void commandLineAnswers_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("none") << QStringList{"ruvo"} << false << "";
+        QTest::newRow("version") << QStringList{"ruvo", "--version"} << true << "ruvo 3.";
+        QTest::newRow("short version") << QStringList{"ruvo", "-v"} << true << "ruvo 3.";
+        QTest::newRow("help") << QStringList{"ruvo", "--help"} << true << "Usage: ruvo";
+        QTest::newRow("short help after Qt's option") << QStringList{"ruvo", "-platform", "offscreen", "-h"} << true
+                                                       << "Usage: ruvo";
+        QTest::newRow("Qt's options only") << QStringList{"ruvo", "-platform", "offscreen"} << false << "";
+        QTest::newRow("program name is no option") << QStringList{"--help"} << false << "";
+    }
+    void commandLineAnswers()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, handled);
+        QFETCH(QString, begins);
+        const commandline::Answer answer = commandline::answer(arguments);
+        QCOMPARE(answer.handled, handled);
+        QVERIFY2(begins.isEmpty() ? answer.text.isEmpty() : answer.text.startsWith(begins), qPrintable(answer.text));
+        QCOMPARE(answer.exitCode, 0);
+    }
+
+    // The real program answers without a display: with the xcb platform and no DISPLAY a
+    // started GUI would abort ("could not connect to display").
+    void versionAndHelpNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("version") << "--version" << "ruvo ";
+        QTest::newRow("help") << "--help" << "Usage: ruvo";
+    }
+    void versionAndHelpNeedNoDisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, begins);
+        QTemporaryDir dir(QDir::currentPath() + "/entry-XXXXXX");
+        QVERIFY(dir.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("XDG_RUNTIME_DIR", dir.path());
+        QProcess client;
+        client.setProcessEnvironment(env);
+        client.start(RUVO_BINARY, {option});
+        QVERIFY(client.waitForFinished(15000));
+        const QString out = QString::fromLocal8Bit(client.readAllStandardOutput());
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 0);
+        QVERIFY2(out.startsWith(begins), qPrintable(out + client.readAllStandardError()));
+        if (option == "--version")
+            QVERIFY(QRegularExpression("^ruvo \\d+\\.\\d+\\.\\d+\\.\\d+\\n$").match(out).hasMatch());
     }
 
 private:

@@ -1,12 +1,16 @@
+#include "clientfolders.h"
 #include "hsqlite.h"
 #include "settingsstore.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -213,6 +217,80 @@ private slots:
         qInstallMessageHandler(previous);
         QVERIFY(g_log.contains("[_AddRecord] failed."));
         QVERIFY(g_log.contains("Create table [t_store] failed."));
+    }
+
+    // Where the store, data/ and tmp/ go: beside a portable copy that can write its folder,
+    // in the user's data folder for an installed or read-only one. The writability answer is
+    // injected here; the probe itself is checked below.
+    void dataFolderRule_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("userFolder");
+        QTest::addColumn<QString>("expected");
+        const QString user = "/home/op/.local/share/ruvo";
+        QTest::newRow("portable copy") << "/srv/ruvo" << true << user << "/srv/ruvo";
+        QTest::newRow("read-only folder") << "/srv/ruvo" << false << user << user;
+        QTest::newRow("installed, writable for root") << "/usr/bin" << true << user << user;
+        QTest::newRow("installed under /usr/local") << "/usr/local/bin" << true << user << user;
+        QTest::newRow("installed program folder") << "/usr/lib/ruvo" << true << user << user;
+        QTest::newRow("package unpacked into a root") << "/tmp/root/usr/lib/ruvo/" << true << user << user;
+        QTest::newRow("command folder of a root") << "/tmp/root/usr/bin" << true << user << user;
+        QTest::newRow("folder merely named usr") << "/srv/usr" << true << user << "/srv/usr";
+        QTest::newRow("folder merely named bin") << "/srv/ruvo/bin" << true << user << "/srv/ruvo/bin";
+        QTest::newRow("no user folder known") << "/srv/ruvo" << false << "" << "/srv/ruvo";
+    }
+    void dataFolderRule()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(bool, writable);
+        QFETCH(QString, userFolder);
+        QFETCH(QString, expected);
+        const auto check = [writable](const QString &) { return writable; };
+        QCOMPARE(clientfolders::chooseDataFolder(programFolder, userFolder, check), expected);
+    }
+
+    // The probe asks the file system: a folder this process can write, one it cannot (a
+    // read-only mount stops root as well; chmod stops every account but root), a missing
+    // folder and a file. It leaves nothing behind.
+    void writeProbeAsksTheFileSystem()
+    {
+        QVERIFY(clientfolders::canCreateFilesIn(m_dir->path()));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!clientfolders::canCreateFilesIn(m_dir->path() + "/missing"));
+        QVERIFY(!clientfolders::canCreateFilesIn(QString()));
+        QFile file(m_dir->path() + "/plain");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(!clientfolders::canCreateFilesIn(file.fileName()));
+        if (QFileInfo("/proc/self").isDir())
+            QVERIFY(!clientfolders::canCreateFilesIn("/proc/self"));
+
+        const QString locked = m_dir->path() + "/locked";
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        // chmod does not stop root, and the probe must say so rather than guess from the bits.
+        QCOMPARE(clientfolders::canCreateFilesIn(locked), ::geteuid() == 0);
+        QCOMPARE(clientfolders::chooseDataFolder(locked, "/elsewhere"),
+                 ::geteuid() == 0 ? locked : QString("/elsewhere"));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // The three programs agree on the user's folder: the client's AppLocalDataLocation,
+    // whatever the asking program is called.
+    void userDataFolderIsTheClients()
+    {
+        const QString name = QCoreApplication::applicationName();
+        const QString organisation = QCoreApplication::organizationName();
+        QCoreApplication::setOrganizationName(QString());
+        QCoreApplication::setApplicationName("ruvo");
+        const QString clients = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QCoreApplication::setApplicationName(name);
+        QCoreApplication::setOrganizationName(organisation);
+        QVERIFY(!clients.isEmpty());
+        QCOMPARE(clientfolders::userDataFolder(), clients);
+        // This test program's own folder (the build tree) is a writable, portable place.
+        QCOMPARE(clientfolders::dataFolderOfProgram(), QCoreApplication::applicationDirPath());
     }
 
 private:
