@@ -206,11 +206,11 @@
     </message>
     <message>
         <source>查看录像</source>
-        <translation>Recording</translation>
+        <translation>Open recording</translation>
     </message>
     <message>
         <source>查看截图</source>
-        <translation>Snapshot</translation>
+        <translation>Open snapshot</translation>
     </message>
     <message>
         <source>关闭报警音</source>
@@ -265,7 +265,7 @@
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>No records</translation>
+        <translation>No data</translation>
     </message>
     <message>
         <source>确定</source>
@@ -280,7 +280,7 @@
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>No records</translation>
+        <translation>No data</translation>
     </message>
     <message>
         <source>未搜索到相关内容</source>
@@ -344,7 +344,7 @@
     </message>
     <message>
         <source>录像</source>
-        <translation>Record</translation>
+        <translation>Recording</translation>
     </message>
 </context>
 <context>
@@ -714,7 +714,7 @@
     </message>
     <message>
         <source>标签</source>
-        <translation>Labels</translation>
+        <translation>Label</translation>
     </message>
     <message>
         <source>相关操作</source>
@@ -765,7 +765,7 @@
     </message>
     <message>
         <source>通道名称:</source>
-        <translation>Channel: </translation>
+        <translation>Channel name:</translation>
     </message>
     <message>
         <source>标签:</source>
@@ -1023,7 +1023,7 @@
     <name>DeviceManager</name>
     <message>
         <source>该分享已失效</source>
-        <translation>The share has expired</translation>
+        <translation>This share has expired</translation>
     </message>
     <message>
         <source>原设备已删除</source>
@@ -1079,7 +1079,7 @@
     </message>
     <message>
         <source>设备存储</source>
-        <translation>Device storage</translation>
+        <translation>Storage</translation>
     </message>
     <message>
         <source>通道配置</source>
@@ -1598,7 +1598,7 @@ groups</translation>
     </message>
     <message>
         <source>通道名称:</source>
-        <translation>Channel: </translation>
+        <translation>Channel name:</translation>
     </message>
     <message>
         <source>标签:</source>
@@ -2035,7 +2035,7 @@ groups</translation>
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>No records</translation>
+        <translation>No data</translation>
     </message>
     <message>
         <source>请输入关键字</source>
@@ -2226,7 +2226,7 @@ groups</translation>
     </message>
     <message>
         <source>修改成功</source>
-        <translation>Changed</translation>
+        <translation>Password changed</translation>
     </message>
     <message>
         <source>修改失败</source>
@@ -2611,7 +2611,7 @@ groups</translation>
     </message>
     <message>
         <source>观看失败...</source>
-        <translation>Failed to watch...</translation>
+        <translation>Viewing failed...</translation>
     </message>
     <message>
         <source>设备不在线...</source>
@@ -2694,11 +2694,11 @@ groups</translation>
     </message>
     <message>
         <source>(已失效)</source>
-        <translation>(Expired)</translation>
+        <translation>(expired)</translation>
     </message>
     <message>
         <source>(已删除)</source>
-        <translation>(Deleted)</translation>
+        <translation>(deleted)</translation>
     </message>
     <message>
         <source>标签</source>
@@ -2714,7 +2714,7 @@ groups</translation>
     </message>
     <message>
         <source>该分享已失效</source>
-        <translation>The share has expired</translation>
+        <translation>This share has expired</translation>
     </message>
     <message>
         <source> [已在线]</source>
@@ -3027,7 +3027,7 @@ groups</translation>
     </message>
     <message>
         <source>水位报警</source>
-        <translation>Water alarm</translation>
+        <translation>Water level alarm</translation>
     </message>
     <message>
         <source>通道</source>
@@ -3559,31 +3559,31 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>周一</source>
-        <translation>Mon</translation>
+        <translation>Monday</translation>
     </message>
     <message>
         <source>周二</source>
-        <translation>Tue</translation>
+        <translation>Tuesday</translation>
     </message>
     <message>
         <source>周三</source>
-        <translation>Wed</translation>
+        <translation>Wednesday</translation>
     </message>
     <message>
         <source>周四</source>
-        <translation>Thu</translation>
+        <translation>Thursday</translation>
     </message>
     <message>
         <source>周五</source>
-        <translation>Fri</translation>
+        <translation>Friday</translation>
     </message>
     <message>
         <source>周六</source>
-        <translation>Sat</translation>
+        <translation>Saturday</translation>
     </message>
     <message>
         <source>周日</source>
-        <translation>Sun</translation>
+        <translation>Sunday</translation>
     </message>
     <message>
         <source>%1号</source>
@@ -3654,7 +3654,7 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>No records</translation>
+        <translation>No data</translation>
     </message>
 </context>
 <context>
@@ -4308,7 +4308,7 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>水位报警</source>
-        <translation>Water alarm</translation>
+        <translation>Water level alarm</translation>
     </message>
     <message>
         <source>湿度报警</source>
@@ -4415,7 +4415,7 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>观看失败...</source>
-        <translation>Failed to watch...</translation>
+        <translation>Viewing failed...</translation>
     </message>
     <message>
         <source>设备不在线...</source>
@@ -4439,7 +4439,7 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>No records</translation>
+        <translation>No data</translation>
     </message>
     <message>
         <source>获取报警配置失败</source>
@@ -4701,11 +4701,11 @@ It cannot be restored</translation>
     </message>
     <message>
         <source>(已失效)</source>
-        <translation>(Expired)</translation>
+        <translation>(expired)</translation>
     </message>
     <message>
         <source>(已删除)</source>
-        <translation>(Deleted)</translation>
+        <translation>(deleted)</translation>
     </message>
 </context>
 <context>
