@@ -1,5 +1,6 @@
 #include "registertypes.h"
 
+#include "evidenceexport.h"
 #include "oplog.h"
 #include "planedit.h"
 #include "savefolders.h"
@@ -42,4 +43,6 @@ void registerQmlTypes()
     qmlRegisterType<OpLog>("Tavisen", 3, 2, "OpLog");
     // The check of a chosen save folder (system settings).
     qmlRegisterType<SaveFolders>("Tavisen", 3, 2, "SaveFolders");
+    // Several channels over one range into one signed bundle (playback screen).
+    qmlRegisterType<EvidenceExport>("Tavisen", 3, 2, "EvidenceExport");
 }
