@@ -408,6 +408,14 @@ void MediaHost::sendNext(Viewer *viewer)
 {
     if (!viewer->link->isOpen())
         return;
+    // A live picture with a clock takes the current minute's loop at the start of a loop
+    // (a key frame), so the time it shows moves on.
+    if (viewer->spec.clock && viewer->next > 0 && viewer->next % viewer->units->size() == 0) {
+        if (auto current = encodedPattern(viewer->spec)) {
+            viewer->units = current;
+            viewer->next = 0;
+        }
+    }
     const AccessUnit &unit = viewer->units->at(viewer->next % viewer->units->size());
     const qint64 timestamp = viewer->firstTimestamp + viewer->sent * 1000 / viewer->spec.fps;
     viewer->link->sendMessage(kVideoFrame, videoMessage(timestamp, viewer->spec, unit));

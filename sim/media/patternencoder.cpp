@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QTime>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -39,17 +41,66 @@ StreamSpec StreamSpec::fromRoom(const QString &room)
         spec.height = sizes[quality - 1][1];
     }
     spec.audio = true;
+    // The channel's id, as far as it is plain text, names the picture.
+    QString id = channel.left(16);
+    id.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z-]")));
+    if (!id.isEmpty() && (parts.value(0) == "live" || parts.value(0) == "rec")) {
+        spec.caption = QStringLiteral("CH ") + id.toUpper();
+        spec.clock = parts.value(0) == "live";
+    }
     return spec;
 }
 
 QString StreamSpec::name() const
 {
-    return QStringLiteral("%1_%2x%3_%4").arg(hevc ? "h265" : "h264").arg(width).arg(height).arg(fps);
+    QString name = QStringLiteral("%1_%2x%3_%4").arg(hevc ? "h265" : "h264").arg(width).arg(height).arg(fps);
+    if (!caption.isEmpty())
+        name += QStringLiteral("_") + caption + (clock ? QStringLiteral("_clock") : QString());
+    return name;
 }
 
 namespace {
 
-void drawPattern(AVFrame *frame, int index, int fps)
+// 5 x 7 glyphs, one byte a row, the leftmost cell in bit 4.
+struct Glyph
+{
+    char c;
+    uint8_t rows[7];
+};
+const Glyph kGlyphs[] = {
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}}, {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+};
+
+const uint8_t *glyphRows(QChar c)
+{
+    const char wanted = c.toUpper().toLatin1();
+    for (const Glyph &g : kGlyphs)
+        if (g.c == wanted)
+            return g.rows;
+    return nullptr;
+}
+
+
+void drawPattern(AVFrame *frame, int index, int fps, const QStringList &captionLines)
 {
     const int w = frame->width, h = frame->height;
     for (int y = 0; y < h; ++y) {
@@ -77,6 +128,13 @@ void drawPattern(AVFrame *frame, int index, int fps)
     for (int y = band / 4; y < band / 4 + side && y < h; ++y)
         for (int x = left; x < left + side && x < w; ++x)
             frame->data[0][y * frame->linesize[0] + x] = 235;
+    // The channel's caption and the time, one line each.
+    const int scale = captionScale(h);
+    int top = captionTop(h);
+    for (const QString &line : captionLines) {
+        drawCaption(frame->data[0], frame->linesize[0], w, h / 2, scale * 2, top, scale, line);
+        top += 9 * scale;
+    }
     for (int plane = 1; plane <= 2; ++plane) {
         const uint8_t value = uint8_t(plane == 1 ? kPatternU : kPatternV);
         for (int y = 0; y < h / 2; ++y)
@@ -84,7 +142,7 @@ void drawPattern(AVFrame *frame, int index, int fps)
     }
 }
 
-QVector<AccessUnit> encode(const StreamSpec &spec, QString *error)
+QVector<AccessUnit> encode(const StreamSpec &spec, const QStringList &captionLines, QString *error)
 {
     QVector<AccessUnit> units;
     const AVCodec *codec = avcodec_find_encoder_by_name(spec.hevc ? "libx265" : "libx264");
@@ -130,7 +188,7 @@ QVector<AccessUnit> encode(const StreamSpec &spec, QString *error)
     };
     for (int i = 0; i < count; ++i) {
         av_frame_make_writable(frame);
-        drawPattern(frame, i, spec.fps);
+        drawPattern(frame, i, spec.fps, captionLines);
         frame->pts = i;
         if (i == 0)
             frame->pict_type = AV_PICTURE_TYPE_I;
@@ -149,18 +207,71 @@ QVector<AccessUnit> encode(const StreamSpec &spec, QString *error)
 
 } // namespace
 
+int drawCaption(uint8_t *luma, int stride, int width, int height, int x, int y, int scale, const QString &text)
+{
+    scale = qMax(1, scale);
+    const int advance = 6 * scale;
+    const int boxWidth = text.size() * advance + 2 * scale;
+    const int boxHeight = 9 * scale;
+    // The black box first, so the text reads on any texture.
+    for (int row = qMax(0, y); row < qMin(height, y + boxHeight); ++row)
+        for (int col = qMax(0, x); col < qMin(width, x + boxWidth); ++col)
+            luma[row * stride + col] = 16;
+    for (int i = 0; i < text.size(); ++i) {
+        const uint8_t *rows = glyphRows(text.at(i));
+        if (!rows)
+            continue;
+        const int left = x + scale + i * advance;
+        for (int gy = 0; gy < 7; ++gy)
+            for (int gx = 0; gx < 5; ++gx) {
+                if (!(rows[gy] & (0x10 >> gx)))
+                    continue;
+                for (int py = y + scale + gy * scale; py < y + scale + (gy + 1) * scale; ++py)
+                    for (int px = left + gx * scale; px < left + (gx + 1) * scale; ++px)
+                        if (px >= 0 && px < width && py >= 0 && py < height)
+                            luma[py * stride + px] = 235;
+            }
+    }
+    return boxWidth;
+}
+
+int captionScale(int height)
+{
+    return qMax(1, height / 72);
+}
+
+int captionTop(int height)
+{
+    return qMax(16, height / 8) + captionScale(height);
+}
+
 std::shared_ptr<const QVector<AccessUnit>> encodedPattern(const StreamSpec &spec, QString *error)
 {
     static QMutex lock; // guards cache
     static QHash<QString, std::shared_ptr<const QVector<AccessUnit>>> cache;
+    QStringList captionLines;
+    QString key = spec.name();
+    if (!spec.caption.isEmpty())
+        captionLines << spec.caption;
+    if (spec.clock) {
+        const QString minute = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+        captionLines << minute;
+        key += QStringLiteral("@") + minute;
+    }
     QMutexLocker locker(&lock);
-    auto found = cache.value(spec.name());
+    auto found = cache.value(key);
     if (found)
         return found;
-    auto units = std::make_shared<const QVector<AccessUnit>>(encode(spec, error));
+    auto units = std::make_shared<const QVector<AccessUnit>>(encode(spec, captionLines, error));
     if (units->isEmpty())
         return nullptr;
-    cache.insert(spec.name(), units);
+    if (spec.clock) {
+        // Only the current minute's loop of a clock stream is kept.
+        const QString prefix = spec.name() + QStringLiteral("@");
+        for (auto it = cache.begin(); it != cache.end();)
+            it = it.key().startsWith(prefix) ? cache.erase(it) : std::next(it);
+    }
+    cache.insert(key, units);
     return units;
 }
 

@@ -460,6 +460,67 @@ private slots:
         QCOMPARE(out, admitted);
     }
 
+    // The simulator's live pictures name their channel and show the time, in a box in the
+    // upper half; test patterns stay plain and the lower half stays flat for the checks.
+    void livePicturesNameTheirChannel()
+    {
+        QCOMPARE(sim::StreamSpec::fromRoom("pattern_h264_352x288_25").caption, QString());
+        QCOMPARE(sim::StreamSpec::fromRoom("rec_30000011").caption, QString("CH 30000011"));
+        QVERIFY(!sim::StreamSpec::fromRoom("rec_30000011").clock);
+        QCOMPARE(sim::StreamSpec::fromRoom("live_../x_2").caption, QString("CH X"));
+
+        QByteArray pictures[2];
+        const char *rooms[2] = {"live_30000011_2", "live_30000021_2"};
+        sim::StreamSpec spec;
+        for (int n = 0; n < 2; ++n) {
+            spec = sim::StreamSpec::fromRoom(rooms[n]);
+            QVERIFY(spec.clock);
+            const auto units = sim::encodedPattern(spec);
+            QVERIFY(units && !units->isEmpty() && units->at(0).key);
+            auto *worker = new PlayVideo;
+            connect(worker, &PlayVideo::drawYUV, this, [&, n](qint64, int, int, QByteArray yuv) { pictures[n] = yuv; });
+            const auto &unit = units->at(0);
+            worker->pushFrame(VideoHeader{1000, 0, true, spec.width, spec.height},
+                              reinterpret_cast<const uint8_t *>(unit.data.constData()), unit.data.size());
+            QTRY_VERIFY_WITH_TIMEOUT(!pictures[n].isEmpty(), 10000);
+            worker->release();
+            checkPattern(reinterpret_cast<const uchar *>(pictures[n].constData()), spec.width, spec.height);
+        }
+        // The caption's box: dark with light glyph cells; the two channels' boxes differ.
+        const int w = spec.width, scale = sim::captionScale(spec.height), top = sim::captionTop(spec.height);
+        auto box = [&](const QByteArray &yuv) {
+            QByteArray cut;
+            for (int y = top; y < top + 18 * scale; ++y)
+                cut += yuv.mid(y * w + 2 * scale, 11 * 6 * scale);
+            return cut;
+        };
+        for (const QByteArray &picture : pictures) {
+            const QByteArray cut = box(picture);
+            int dark = 0, light = 0;
+            for (char c : cut) {
+                dark += uchar(c) < 48;
+                light += uchar(c) > 200;
+            }
+            QVERIFY2(dark > cut.size() / 2 && light > cut.size() / 10, qPrintable(QString("%1 %2").arg(dark).arg(light)));
+        }
+        QVERIFY(box(pictures[0]) != box(pictures[1]));
+    }
+
+    void captionGlyphs()
+    {
+        const int w = 40, h = 20;
+        QByteArray plane(w * h, char(100));
+        uint8_t *luma = reinterpret_cast<uint8_t *>(plane.data());
+        QCOMPARE(sim::drawCaption(luma, w, w, h, 0, 0, 1, "1:"), 2 * 6 + 2);
+        // "1" starts with its top cell in the middle column; ":" has its dots in rows 1-2.
+        QCOMPARE(uchar(plane[1 * w + 1 + 2]), uchar(235));
+        QCOMPARE(uchar(plane[1 * w + 1]), uchar(16));
+        QCOMPARE(uchar(plane[(1 + 1) * w + 7 + 1]), uchar(235));
+        QCOMPARE(uchar(plane[12 * w + 5]), uchar(100)); // below the box: untouched
+        // Clipped at the plane's edges, unknown characters leave a gap.
+        QCOMPARE(sim::drawCaption(luma, w, w, h, 30, 15, 3, "\u4e2d8"), 2 * 18 + 6);
+    }
+
     void videoWorkerStartsAtAKeyFrame_data()
     {
         QTest::addColumn<QString>("room");
