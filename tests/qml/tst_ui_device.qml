@@ -713,8 +713,10 @@ TestCase {
         page.lastMessage = ""
         sim({ "cmd": "refuse_next", "result": 5 })
         page.selectDevice(moved)
-        tryCompare(page, "lastMessage", "获取平台信息失败", 5000)
+        tryVerify(function() { var t = page.tabLoader.item; return t && t.objectName === "platformInfo" && t.failed }, 5000)
         verify(!page.tabLoader.item.loaded)
+        // Said once, on a line that stays.
+        compare(page.lastMessage, "")
         var line = findChild(page.tabLoader.item, "infoReadError")
         verify(line.visible)
         compare(line.text, "获取平台信息失败")

@@ -20,6 +20,8 @@ Item {
     readonly property alias activeField: activeField
     readonly property alias addrField: addrField
     readonly property alias org: org
+    // Room for the longest label in either language.
+    readonly property int labelWidth: 170
 
     function tr(t) { return qsTranslate("device", t) }
 
@@ -31,7 +33,6 @@ Item {
             api.channel.get_share_channel_info(manager.shareChanId, tab, function(o, failure) {
                 if (failure) {
                     failed = true
-                    manager.notify(qsTr("获取平台信息失败"))
                     return
                 }
                 detail = o
@@ -44,7 +45,6 @@ Item {
         api.device.detail(id, tab, function(o, failure) {
             if (failure) {
                 failed = true
-                manager.notify(qsTr("获取平台信息失败"))
                 return
             }
             detail = o
@@ -114,8 +114,9 @@ Item {
     Column {
         spacing: 6
         visible: tab.manager && tab.manager.devId !== ""
-        InfoRow { label: qsTr("平台ID:"); value: tab.manager ? tab.manager.devId : "" }
+        InfoRow { labelWidth: tab.labelWidth; label: qsTr("平台ID:"); value: tab.manager ? tab.manager.devId : "" }
         InfoRow {
+            labelWidth: tab.labelWidth
             objectName: "infoCode"
             label: qsTr("设备ID/分享码:")
             value: tab.shared ? String(tab.detail.share_code || "") : String(tab.detail.dev_serial || "")
@@ -123,13 +124,13 @@ Item {
         Row {
             spacing: 10
             height: 30
-            Text { width: 140; height: 30; text: qsTr("组织架构:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
+            Text { width: tab.labelWidth; height: 30; text: qsTr("组织架构:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
             OrgPicker { id: org; objectName: "infoOrg"; width: 260; anchors.verticalCenter: parent.verticalCenter; manager: tab.manager; onRefused: tab.manager.notify(message) }
         }
         Row {
             spacing: 10
             height: 30
-            Text { width: 140; height: 30; text: qsTr("设备名称:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
+            Text { width: tab.labelWidth; height: 30; text: qsTr("设备名称:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
             TextField { id: nameField; objectName: "infoName"; width: 260; height: 28; font.pixelSize: 13; selectByMouse: true }
             Text {
                 objectName: "infoHint"
@@ -140,29 +141,30 @@ Item {
             }
         }
         InfoRow {
+            labelWidth: tab.labelWidth
             objectName: "infoType"
             label: qsTr("设备类型:")
             value: tab.shared ? String(tab.detail.dev_type_name || "") : String(tab.detail.dev_type || "")
         }
-        InfoRow { visible: !tab.shared; label: qsTr("最大通道数:"); value: String(tab.devChan) }
+        InfoRow { labelWidth: tab.labelWidth; visible: !tab.shared; label: qsTr("最大通道数:"); value: String(tab.devChan) }
         Row {
             visible: !tab.shared
             spacing: 10
             height: 30
-            Text { width: 140; height: 30; text: qsTr("激活通道数:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
+            Text { width: tab.labelWidth; height: 30; text: qsTr("激活通道数:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
             TextField { id: activeField; objectName: "infoActive"; width: 260; height: 28; font.pixelSize: 13; selectByMouse: true; validator: IntValidator { bottom: 0; top: 9999 } }
         }
         Row {
             visible: !tab.shared
             spacing: 10
             height: 30
-            Text { width: 140; height: 30; text: qsTr("地址:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
+            Text { width: tab.labelWidth; height: 30; text: qsTr("地址:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
             TextField { id: addrField; objectName: "infoAddr"; width: 260; height: 28; font.pixelSize: 13; selectByMouse: true; maximumLength: 20 }
         }
         Item { width: 1; height: 10 }
         FlatButton {
             objectName: "infoSave"
-            x: 150
+            x: tab.labelWidth + 10
             primary: true
             text: qsTr("保存")
             enabled: tab.loaded
@@ -171,7 +173,7 @@ Item {
         // A failed read stays said while the tab shows: nothing here can be saved.
         Text {
             objectName: "infoReadError"
-            x: 150
+            x: tab.labelWidth + 10
             visible: tab.failed
             textFormat: Text.PlainText
             text: qsTr("获取平台信息失败")

@@ -63,7 +63,7 @@ Popup {
         var boxes = [smoke, gas, air, magOpen, magClose, water]
         for (var k = 0; k < boxes.length; ++k)
             boxes[k].checked = false
-        gasSen.currentIndex = 0
+        gasSen.currentIndex = -1
         chanNos = []
         dataChans = []
         links = []
@@ -262,6 +262,9 @@ Popup {
         TabBar {
             id: bar
             width: parent.width
+            // Light heads like the device tabs behind the dialog.
+            palette.dark: "#eef1f4"
+            palette.brightText: "#333333"
             TabButton { text: qsTr("基本信息") }
             TabButton { text: qsTr("预警值") }
             TabButton { text: qsTr("数据显示") }
