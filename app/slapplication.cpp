@@ -102,7 +102,10 @@ void SLApplication::setQtLanguage(QString curLanguage)
 
 QString SLApplication::load(QString key)
 {
-    return m_platform->load(key);
+    // Save folders kept by an earlier Windows install (migrated settings) are read as
+    // folders of this platform.
+    const QString value = m_platform->load(key);
+    return platform::isFolderSetting(key) ? platform::localFolder(value) : value;
 }
 
 void SLApplication::rotation(bool hv)

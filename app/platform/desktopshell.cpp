@@ -87,11 +87,41 @@ QString localFolder(const QString &storedFolder)
 #ifdef Q_OS_WIN
     return storedFolder;
 #else
-    static const QString windowsDefault = QStringLiteral("C:/monitoring system/");
-    if (storedFolder.startsWith(windowsDefault, Qt::CaseInsensitive))
-        return defaultSaveFolder() + storedFolder.mid(windowsDefault.size());
-    return storedFolder;
+    // A Windows drive path ("C:/...", "d:\\...", "E:rel"): its folders live under the home
+    // folder, "C:/monitoring system/x" as "<home>/monitoring system/x". Any other path is
+    // already local and stays, so a mapped folder maps to itself.
+    const bool drive = storedFolder.size() >= 2 && storedFolder.at(1) == QLatin1Char(':')
+        && storedFolder.at(0).unicode() < 128 && storedFolder.at(0).isLetter();
+    if (!drive)
+        return storedFolder;
+    QString rest = storedFolder.mid(2);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool folderMark = rest.endsWith(QLatin1Char('/'));
+    // Under the home folder whatever the text holds: ".." never climbs out of it.
+    QStringList parts;
+    for (const QString &part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts << part;
+    }
+    QString local = QDir::homePath() + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+    if (folderMark && !parts.isEmpty())
+        local += QLatin1Char('/');
+    return local;
 #endif
+}
+
+bool isFolderSetting(const QString &key)
+{
+    static const QStringList keys{QStringLiteral("ScreenShot_Path"), QStringLiteral("Record_Path"),
+                                  QStringLiteral("AlarmVideoRecord_Path"), QStringLiteral("AlarmLinkRecord_Path"),
+                                  QStringLiteral("AlarmLinkVideo_Path")};
+    return keys.contains(key);
 }
 
 QString localPathFromFileUrl(QString path)

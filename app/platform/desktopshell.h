@@ -32,8 +32,12 @@ namespace platform {
 QString programPath(const QString &appDir, const QString &baseName);
 // Where "C:/..." default folders live on this platform.
 QString defaultSaveFolder();
-// Maps a stored "C:/..." folder of an earlier Windows install to this platform.
+// Maps a stored Windows drive folder ("C:/...", "D:\\...") of an earlier Windows install to
+// a folder under the home folder on this platform; other paths stay as they are.
 QString localFolder(const QString &storedFolder);
+// The stored settings that name a save folder ("ScreenShot_Path", "Record_Path", ...): read
+// through localFolder.
+bool isFolderSetting(const QString &key);
 
 // "file:///C:/a.jpg" -> "C:/a.jpg" on Windows, "file:///tmp/a.jpg" -> "/tmp/a.jpg" elsewhere;
 // other texts unchanged.

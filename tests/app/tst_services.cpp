@@ -265,6 +265,59 @@ private slots:
                  "start " + platform::programPath(m_dir->path(), "Update") + " http://127.0.0.1/setup.exe");
     }
 
+    // Folders an earlier Windows install kept: any drive maps under the home folder, the
+    // way the old default "C:/monitoring system/" does; local paths stay.
+    void windowsFoldersMapUnderHome_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("local"); // relative to the home folder when it starts with "~"
+        QTest::newRow("old default") << "C:/monitoring system/" << "~/monitoring system/";
+        QTest::newRow("old default, file") << "C:/monitoring system/pic/a.jpg" << "~/monitoring system/pic/a.jpg";
+        QTest::newRow("migrated folder") << "C:/lumivar/" << "~/lumivar/";
+        QTest::newRow("migrated folder below") << "C:/lumivar/record" << "~/lumivar/record";
+        QTest::newRow("other drive") << "D:/video/alarm/" << "~/video/alarm/";
+        QTest::newRow("lower-case drive, backslashes") << "e:\\shots\\today\\" << "~/shots/today/";
+        QTest::newRow("drive root") << "D:/" << "~/";
+        QTest::newRow("drive-relative") << "C:lumivar" << "~/lumivar";
+        QTest::newRow("doubled slashes") << "C://lumivar//x" << "~/lumivar/x";
+        QTest::newRow("no climbing out") << "C:/../../etc/x" << "~/etc/x";
+        QTest::newRow("local absolute stays") << "/data/shots/" << "/data/shots/";
+        QTest::newRow("already mapped stays") << "~/lumivar/" << "~/lumivar/";
+        QTest::newRow("relative stays") << "shots/" << "shots/";
+        QTest::newRow("empty stays") << "" << "";
+        QTest::newRow("not a drive") << "1:/x" << "1:/x";
+    }
+    void windowsFoldersMapUnderHome()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, local);
+        const auto home = [](QString text) {
+            return text.startsWith('~') ? QDir::homePath() + text.mid(1) : text;
+        };
+        QCOMPARE(platform::localFolder(home(stored)), home(local));
+        // Mapped once: a mapped folder maps to itself.
+        QCOMPARE(platform::localFolder(platform::localFolder(home(stored))), home(local));
+    }
+
+    // Where the save folders are read, a migrated drive path is a folder under the home
+    // folder; other settings are read as they are kept.
+    void folderSettingsReadAsLocalFolders()
+    {
+        SLApplication app(m_dir->path(), nullptr);
+        const QStringList folders{"ScreenShot_Path", "Record_Path", "AlarmVideoRecord_Path", "AlarmLinkRecord_Path",
+                                  "AlarmLinkVideo_Path"};
+        for (const QString &key : folders) {
+            app.store(key, "C:/lumivar/");
+            QCOMPARE(app.load(key), QDir::homePath() + "/lumivar/");
+        }
+        app.store("Record_Path", "D:\\rec");
+        QCOMPARE(app.load("Record_Path"), QDir::homePath() + "/rec");
+        app.store("Record_Path", m_dir->path() + "/rec/");
+        QCOMPARE(app.load("Record_Path"), m_dir->path() + "/rec/");
+        app.store("server_ip", "C:/lumivar/");
+        QCOMPARE(app.load("server_ip"), QString("C:/lumivar/"));
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordingShell> m_shell;
