@@ -4,14 +4,23 @@
 #include "audiocollectorex.h"
 #include "callbackregistry.h"
 #include "playaudioex.h"
+#include "slapplication.h"
 
 #include <QDebug>
+#include <QTimer>
+#include <chrono>
 
 namespace {
 
 void onLinkClose(int user)
 {
-    callbackregistry::withObject<SLTalkEx>(user, [](SLTalkEx *talk) { talk->onClose(); });
+    callbackregistry::withObject<SLTalkEx>(user, [user](SLTalkEx *talk) { talk->onClose(user); });
+}
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void onLinkReceive(int type, int, int source, int, const uint8_t *payload, int length, int user)
@@ -31,26 +40,41 @@ QString payloadText(const uint8_t *payload, int length)
 
 } // namespace
 
-SLTalkEx::SLTalkEx(QObject *parent)
-    : QObject(parent), m_key(callbackregistry::add(this)), m_player(new PlayAudioEx), m_sender(new SendAudioEx)
-{
-}
+SLTalkEx::SLTalkEx(QObject *parent) : QObject(parent), m_player(new PlayAudioEx), m_sender(new SendAudioEx) {}
 
 SLTalkEx::~SLTalkEx()
 {
-    callbackregistry::remove(m_key);
+    retireLink();
     m_player->stop();
     m_sender->stopSending();
     delete m_player;
     m_sender->release();
-    udp_link_ptr link;
-    {
-        std::lock_guard<std::mutex> locker(m_linkLock);
-        link.swap(m_link);
-    }
-    udp_link_destroy(link);
     std::lock_guard<std::mutex> locker(m_decoderLock);
     m_decoders.clear();
+}
+
+int SLTalkEx::reconnectDelayMs(int ends)
+{
+    if (ends <= 0)
+        return 0;
+    qint64 delay = kReconnectFirstMs;
+    for (int i = 1; i < ends && delay < kReconnectMaxMs; ++i)
+        delay *= 2;
+    return int(qMin<qint64>(delay, kReconnectMaxMs));
+}
+
+void SLTalkEx::retireLink()
+{
+    udp_link_ptr old;
+    {
+        std::lock_guard<std::mutex> locker(m_linkLock);
+        old.swap(m_link);
+    }
+    const int key = m_linkKey.exchange(0);
+    // Waits for a callback of the link that is running; none reaches this object afterwards.
+    if (key != 0)
+        callbackregistry::remove(key);
+    udp_link_destroy(old);
 }
 
 udp_link_ptr SLTalkEx::link() const
@@ -67,22 +91,31 @@ int SLTalkEx::decoders() const
 
 void SLTalkEx::initUdp()
 {
-    udp_link_ptr old;
-    {
-        std::lock_guard<std::mutex> locker(m_linkLock);
-        old.swap(m_link);
-    }
-    udp_link_destroy(old);
-    udp_link_ptr link = udp_link_new(onLinkClose, onLinkReceive, m_key);
+    retireLink();
+    const int key = callbackregistry::add(this);
+    udp_link_ptr link = udp_link_new(onLinkClose, onLinkReceive, key);
     if (!link) {
+        callbackregistry::remove(key);
         qWarning() << "SLTalkEx: no datagram socket";
         return;
     }
-    const QByteArray server = m_serverIp.toUtf8();
-    if (!udp_link_set_dest(link, server.constData(), m_port))
-        qWarning() << "SLTalkEx: server address is not IPv4:" << server;
+    // The meeting server runs on the platform's host: the stored server address unless the
+    // owner named another.
+    QString ip = m_serverIp;
+    if (ip.isEmpty() && SLApplication::current())
+        ip = SLApplication::current()->load(QStringLiteral("server_ip"));
+    const QByteArray server = ip.trimmed().toUtf8();
+    if (!udp_link_set_dest(link, server.constData(), m_port)) {
+        // Nowhere to send (an unset address would reach this machine): no link, as when the
+        // socket cannot be made.
+        qWarning() << "SLTalkEx: server address is not IPv4:" << server.left(64);
+        callbackregistry::remove(key);
+        udp_link_destroy(link);
+        return;
+    }
     std::lock_guard<std::mutex> locker(m_linkLock);
     m_link = link;
+    m_linkKey = key;
 }
 
 void SLTalkEx::start(int nsource)
@@ -96,12 +129,7 @@ void SLTalkEx::start(int nsource)
 
 void SLTalkEx::stop()
 {
-    udp_link_ptr old;
-    {
-        std::lock_guard<std::mutex> locker(m_linkLock);
-        old.swap(m_link);
-    }
-    udp_link_destroy(old);
+    retireLink();
     m_player->stop();
     m_sender->stopSending();
 }
@@ -116,7 +144,21 @@ void SLTalkEx::send(int type, int subtype, int source, const QByteArray &payload
 void SLTalkEx::handshake(int source, QString addr)
 {
     qDebug() << addr;
-    send(102, 2, source, addr.toUtf8());
+    // After links the server ended, the next one waits (growing, bounded) before it
+    // introduces itself, so an owner that reconnects on every end cannot flood the server.
+    const qint64 wait = reconnectDelayMs(m_linkEnds.load()) - (steadyMs() - m_lastEndMs.load());
+    const QByteArray payload = addr.toUtf8();
+    if (wait <= 0) {
+        send(102, 2, source, payload);
+        return;
+    }
+    const std::weak_ptr<udp_link> waiting = link();
+    QTimer::singleShot(int(wait), this, [this, waiting, source, payload] {
+        const udp_link_ptr current = link();
+        // Only the link it was asked for; one stopped or replaced meanwhile sends nothing.
+        if (current && current == waiting.lock())
+            udp_link_send(current, 102, 2, source, payload.constData(), payload.size());
+    });
 }
 
 void SLTalkEx::heartbeat(int source)
@@ -129,8 +171,12 @@ void SLTalkEx::login(int source, QString data)
     send(100, 1, source, data.toUtf8());
 }
 
-void SLTalkEx::onClose()
+void SLTalkEx::onClose(int linkKey)
 {
+    if (linkKey != m_linkKey.load() || m_reportedKey.exchange(linkKey) == linkKey)
+        return;
+    m_lastEndMs = steadyMs();
+    m_linkEnds.fetch_add(1);
     emit disconnect();
 }
 
@@ -146,6 +192,8 @@ void SLTalkEx::onReceive(int type, int source, const uint8_t *payload, int lengt
         return;
     }
     case 101:
+        // The meeting works: a later end reconnects without waiting.
+        m_linkEnds = 0;
         qDebug() << "heart notify";
         return;
     case 103: {

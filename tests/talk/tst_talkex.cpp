@@ -263,8 +263,10 @@ private slots:
         QTRY_VERIFY(party(src).value("heartbeats").toInt() >= 1);
         talk.stop();
         m_sim->control({{"cmd", "meeting_stop_inject"}});
-        QTRY_COMPARE(rec.with("disconnect").size(), 1); // the ended link still reports
         QVERIFY(!talk.player()->isRunning());
+        // A link its owner stopped ends without a report: the owner knows.
+        QTest::qWait(300);
+        QCOMPARE(rec.with("disconnect").size(), 0);
     }
 
     // Two clients in one room hear each other, each under the other's source number.
@@ -318,6 +320,11 @@ private slots:
         QTRY_COMPARE(rec.with("disconnect").size(), 1);
         reply(server, datagram(103, 0, "{\"code\":0,\"src\":300}"));
         QTRY_COMPARE(rec.with("login").size(), 1); // receiving goes on after 199
+        // One end per link: a second close is not a second report.
+        reply(server, datagram(199, 0));
+        reply(server, datagram(103, 0, "{\"code\":0,\"src\":301}"));
+        QTRY_COMPARE(rec.with("login").size(), 2);
+        QCOMPARE(rec.with("disconnect").size(), 1);
 
         // Audio: undecodable frames and a flood of sources are bounded.
         talk.start(300);
@@ -341,7 +348,8 @@ private slots:
         QVERIFY(player.queued(7) <= PlayAudioEx::kQueueBound + 1);
         QVERIFY(player.droppedBuffers() > 0);
         talk.stop();
-        QTRY_COMPARE(rec.with("disconnect").size(), 2);
+        QTest::qWait(300);
+        QCOMPARE(rec.with("disconnect").size(), 1);
     }
 
     // Without a datagram for 15 s the link ends once with disconnect().
@@ -363,6 +371,145 @@ private slots:
         talk.stop();
         QTest::qWait(200);
         QCOMPARE(rec.with("disconnect").size(), 1);
+    }
+
+    // Where the owner names no server, datagrams go to the stored "server_ip". The server
+    // listens on a loopback address of its own (127.0.0.2): a datagram to an unset address
+    // would reach this machine's first address, not it.
+    void serverAddressFromStore_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("stored address") << "" << "127.0.0.2" << true;
+        QTest::newRow("stored address with spaces") << "" << " 127.0.0.2 " << true;
+        QTest::newRow("the owner's address first") << "127.0.0.2" << "192.0.2.1" << true;
+        QTest::newRow("nowhere to send") << "" << "" << false;
+        QTest::newRow("stored name is not an address") << "" << "meeting.example" << false;
+    }
+    void serverAddressFromStore()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, stored);
+        QFETCH(bool, reached);
+        QUdpSocket server;
+        QVERIFY(server.bind(QHostAddress("127.0.0.2"), 0));
+        m_app->store("server_ip", stored);
+        SLTalkEx talk;
+        Recorder rec(&talk);
+        talk.setServerPort(server.localPort());
+        talk.setServerIp(property);
+        talk.initUdp();
+        talk.handshake(0, "127.0.0.1:39100");
+        m_app->store("server_ip", "127.0.0.1");
+        const QByteArray got = waitDatagram(server, reached ? 5000 : 300);
+        QCOMPARE(!got.isEmpty(), reached);
+        if (reached) {
+            QCOMPARE(quint8(got[1]), quint8(102));
+            // The server's answer comes back over the same link.
+            server.writeDatagram(datagram(100, 0, "127.0.0.1:40001"), QHostAddress::LocalHost,
+                                 quint16(udp_link_local_port(talk.link())));
+            QTRY_COMPARE(rec.with("handshake"), QStringList{"handshake 127.0.0.1 40001"});
+        } else {
+            QVERIFY(!talk.link());
+        }
+        talk.stop();
+    }
+
+    void reconnectDelays_data()
+    {
+        QTest::addColumn<int>("ends");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("first") << 1 << 1000;
+        QTest::newRow("second") << 2 << 2000;
+        QTest::newRow("third") << 3 << 4000;
+        QTest::newRow("fifth") << 5 << 16000;
+        QTest::newRow("bound") << 6 << 30000;
+        QTest::newRow("stays at the bound") << 1000000 << 30000;
+    }
+    void reconnectDelays()
+    {
+        QFETCH(int, ends);
+        QFETCH(int, delay);
+        QCOMPARE(SLTalkEx::reconnectDelayMs(ends), delay);
+    }
+
+    // A server that closes every link at once, and an owner that reconnects on every end
+    // (stop, initUdp, handshake, as the meeting screen does): handshakes come one a second,
+    // then two seconds apart, never a storm; each link's end is reported once.
+    void serverCloseDoesNotStorm()
+    {
+        QUdpSocket server;
+        QVERIFY(server.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        QElapsedTimer clock;
+        clock.start();
+        QVector<qint64> handshakes;
+        connect(&server, &QUdpSocket::readyRead, &server, [&] {
+            while (server.hasPendingDatagrams()) {
+                QByteArray d(int(server.pendingDatagramSize()), '\0');
+                QHostAddress from;
+                quint16 port = 0;
+                server.readDatagram(d.data(), d.size(), &from, &port);
+                if (d.size() >= 6 && quint8(d[1]) == 102) {
+                    handshakes << clock.elapsed();
+                    server.writeDatagram(datagram(199, 0), from, port);
+                }
+            }
+        });
+        SLTalkEx talk;
+        Recorder rec(&talk);
+        talk.setServerPort(server.localPort());
+        talk.setServerIp("127.0.0.1");
+        const QString addr = "127.0.0.1:39100";
+        QObject owner;
+        connect(&talk, &SLTalkEx::disconnect, &owner, [&] {
+            talk.stop();
+            talk.initUdp();
+            talk.handshake(0, addr);
+        });
+        talk.initUdp();
+        talk.handshake(0, addr);
+        QTRY_VERIFY_WITH_TIMEOUT(handshakes.size() >= 3, 10000);
+        QCOMPARE(handshakes.size(), 3);
+        const qint64 first = handshakes[1] - handshakes[0];
+        const qint64 second = handshakes[2] - handshakes[1];
+        QVERIFY2(first >= 900 && first < 1900, qPrintable(QString::number(first)));
+        QVERIFY2(second >= 1900 && second < 3500, qPrintable(QString::number(second)));
+        // The next waits four seconds: nothing more for now.
+        QTest::qWait(500);
+        QCOMPARE(handshakes.size(), 3);
+        QCOMPARE(rec.with("disconnect").size(), 3);
+        QCOMPARE(talk.linkEnds(), 3);
+        QObject::disconnect(&talk, nullptr, &owner, nullptr);
+        talk.stop();
+    }
+
+    // A working meeting (its heartbeat answered) reconnects at once after the server closes it.
+    void heartbeatAnswerResetsReconnection()
+    {
+        QUdpSocket server;
+        QVERIFY(server.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        SLTalkEx talk;
+        Recorder rec(&talk);
+        talk.setServerPort(server.localPort());
+        talk.setServerIp("127.0.0.1");
+        talk.initUdp();
+        talk.handshake(0, "127.0.0.1:39100");
+        QVERIFY(!waitDatagram(server).isEmpty());
+        const quint16 client = quint16(udp_link_local_port(talk.link()));
+        server.writeDatagram(datagram(199, 0), QHostAddress::LocalHost, client);
+        QTRY_COMPARE(rec.with("disconnect").size(), 1);
+        QCOMPARE(talk.linkEnds(), 1);
+        server.writeDatagram(datagram(101, 0), QHostAddress::LocalHost, client);
+        QTRY_COMPARE(talk.linkEnds(), 0);
+        talk.initUdp();
+        QElapsedTimer clock;
+        clock.start();
+        talk.handshake(0, "127.0.0.1:39100");
+        QVERIFY(!waitDatagram(server).isEmpty());
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+        talk.stop();
     }
 
     void withoutLink()
@@ -407,9 +554,9 @@ private:
                 return p.toObject();
         return {};
     }
-    QByteArray waitDatagram(QUdpSocket &socket)
+    QByteArray waitDatagram(QUdpSocket &socket, int timeoutMs = 5000)
     {
-        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(5000))
+        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(timeoutMs))
             return QByteArray();
         QByteArray d(int(socket.pendingDatagramSize()), '\0');
         socket.readDatagram(d.data(), d.size());
