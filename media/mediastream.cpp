@@ -140,6 +140,12 @@ void MediaStream::close()
 
 void MediaStream::request(int msgId, const QByteArray &body, int context)
 {
+    // No stream open (before the first open, after close): the request fails at once, as
+    // one on a connection that does not exist, instead of an answer nobody would receive.
+    if (m_key.load() == 0 || m_connection.load() <= 0) {
+        emit controlAnswer(msgId, context, kNoConnection, QByteArray());
+        return;
+    }
     auto *pending = new PendingControl{m_key, msgId, context};
     netsdk_sock_request(m_connection.load(), 1, msgId, 0, body.constData(), size_t(body.size()), onControlAnswer, pending);
 }

@@ -32,7 +32,12 @@ public:
     void close();
     bool isOpen() const { return m_connection.load() > 0; }
 
-    // A control request; the answer arrives as controlAnswer(msgId, context, ...).
+    // The result of a request made while no stream is open (the network core's "no such
+    // connection").
+    static constexpr int kNoConnection = -10;
+
+    // A control request; the answer arrives as controlAnswer(msgId, context, ...), at once
+    // (on the caller's thread) with kNoConnection while no stream is open.
     void request(int msgId, const QByteArray &body, int context);
     // A control request whose answer nobody waits for.
     void send(int msgId, const QByteArray &body);

@@ -172,6 +172,14 @@ void SLPlayer::setPriority(bool priority)
     emit priorityChanged();
 }
 
+void SLPlayer::setClockOffset(qlonglong offset)
+{
+    if (offset == m_clockOffset)
+        return;
+    m_clockOffset = offset;
+    emit clockOffsetChanged();
+}
+
 bool SLPlayer::setStatus(int status)
 {
     return m_status.exchange(status) != status;
@@ -494,6 +502,10 @@ void SLPlayer::startRecordDownload(qlonglong start_t, qlonglong end_t, QString s
     if (refusal == 0 && !outside::pathRefusal(platform::localFolder(savePath)).isEmpty())
         refusal = 4; // refused like a path without a recording's extension
     if (refusal != 0) {
+        // A refused request ends a download still running: its file is completed and the
+        // replay returns, rather than recording on with nobody left to end it.
+        if (m_downloading.load())
+            endRecordDownload();
         emit recordDownloadStatus(refusal, 0);
         m_downloading = false;
         return;
@@ -503,9 +515,11 @@ void SLPlayer::startRecordDownload(qlonglong start_t, qlonglong end_t, QString s
         QMutexLocker locker(&m_downloadLock);
         m_downloadPath = path;
     }
-    m_returnPosition = m_lastFrameTime >= 0 ? m_lastFrameTime / 1000 : 0;
-    m_downloadStart = start_t;
-    m_downloadFirstFrame = -1;
+    // Both in exact terms, no guess: where the operator was, as setPos takes it, and the
+    // start as the device stamps it (a span starting in a gap of the recording begins with
+    // the next recorded frame, and still ends at its chosen end).
+    m_returnPosition = m_lastFrameTime >= 0 ? m_lastFrameTime / 1000 - m_clockOffset : 0;
+    m_downloadStart = start_t + m_clockOffset;
     m_downloadDuration = end_t - start_t;
     m_downloading = true;
     makeFolderOf(path);
@@ -514,11 +528,7 @@ void SLPlayer::startRecordDownload(qlonglong start_t, qlonglong end_t, QString s
 
 void SLPlayer::onRecordDownloadProcess(qint64 ntime)
 {
-    // Progress counts from the first recorded frame: the device stamps frames with its own
-    // clock, which need not match the screen's idea of the asked start (time zones).
-    if (m_downloadFirstFrame < 0)
-        m_downloadFirstFrame = ntime / 1000;
-    const float progress = playercontrol::downloadProgress(ntime, m_downloadFirstFrame, m_downloadDuration);
+    const float progress = playercontrol::downloadProgress(ntime, m_downloadStart, m_downloadDuration);
     if (progress < 1) {
         emit recordDownloadStatus(2, progress);
         return;
@@ -533,13 +543,7 @@ void SLPlayer::endRecordDownload()
 {
     m_stream->video()->endRecording();
     m_downloading = false;
-    // The return position comes from the device's stamps; positions are asked in the
-    // screen's terms, which may differ by a whole time-zone offset (seen at the download's
-    // first frame, rounded to the quarter hour that zone offsets are made of).
-    qint64 zoneShift = 0;
-    if (m_downloadFirstFrame >= 0)
-        zoneShift = qRound64(double(m_downloadFirstFrame - m_downloadStart) / 900.0) * 900;
-    setPos(m_returnPosition - zoneShift);
-    qDebug() << "cutttttttttttttt" << m_returnPosition - zoneShift;
+    setPos(m_returnPosition);
+    qDebug() << "cutttttttttttttt" << m_returnPosition;
     setCtrlReplaySpeed(0);
 }

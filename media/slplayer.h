@@ -54,6 +54,11 @@ class SLPlayer : public QObject
     //   decodeLevel     0 every frame decoded, 1 frames no other frame refers to left
     //                   out, 2 key frames only, 3 hidden (nothing decoded)
     Q_PROPERTY(QVariantMap stats READ stats NOTIFY statsChanged)
+    // Seconds by which the device's frame stamps run ahead of the positions given to setPos
+    // (a playback screen that asks its positions in UTC while the device stamps real time
+    // sets the machine's offset); 0 by default. A record download counts its progress from
+    // its start moved by it and returns to the last shown picture moved back by it.
+    Q_PROPERTY(qlonglong clockOffset READ clockOffset WRITE setClockOffset NOTIFY clockOffsetChanged)
 public:
     explicit SLPlayer(QObject *parent = nullptr);
     ~SLPlayer() override;
@@ -72,6 +77,8 @@ public:
     bool priority() const { return m_priority; }
     void setPriority(bool priority);
     QVariantMap stats() const { return m_stats; }
+    qlonglong clockOffset() const { return m_clockOffset; }
+    void setClockOffset(qlonglong offset);
 
     bool isDownloading() const { return m_downloading.load(); }
     // Pictures handed to the video surface, and those of them its user took for display
@@ -94,6 +101,7 @@ signals:
     void hiddenChanged();
     void priorityChanged();
     void statsChanged();
+    void clockOffsetChanged();
     void playStart();
     void playEnd(int code);
     void playTime(qint64 ts);
@@ -184,10 +192,10 @@ private:
     std::atomic<bool> m_downloading{false};
     mutable QMutex m_downloadLock; // guards m_downloadPath between the GUI and callback threads
     QString m_downloadPath;
-    qint64 m_downloadStart = 0;
-    qint64 m_downloadFirstFrame = -1; // seconds of the first frame the download recorded
+    qint64 m_clockOffset = 0;       // GUI thread only
+    qint64 m_downloadStart = 0;     // in the device's stamps (the asked start moved by the clock offset)
     qint64 m_downloadDuration = 0;
-    qint64 m_returnPosition = 0;
+    qint64 m_returnPosition = 0;    // in setPos terms
 
     // The shown picture of the current stream: its time and when it was shown; GUI thread only.
     qint64 m_shownTime = -1;

@@ -8,6 +8,7 @@
 #include "memoryaudiosink.h"
 #include "networkstart.h"
 #include "playercontrol.h"
+#include "recordings.h"
 #include "simpeer.h"
 #include "slapplication.h"
 #include "slplayer.h"
@@ -819,6 +820,127 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(log.count("download:0:0"), 1, 10000);
         QCOMPARE(log.events.mid(log.events.size() - 2), (QStringList{"end:-4", "download:0:0"}));
         QVERIFY(!player.isDownloading());
+    }
+
+    // Requests made while no stream is open fail at once with the local "no connection"
+    // code, before the first start and after a stop alike; a download asked then ends with
+    // its refusal instead of waiting for an answer that cannot come.
+    void requestsWithoutStream_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("events");
+        for (const bool stopped : {false, true}) {
+            const char *when = stopped ? "after stop" : "before start";
+            QTest::addRow("%s: seek", when) << stopped << "seek" << QStringList{"end:-4"};
+            QTest::addRow("%s: resume", when) << stopped << "resume" << QStringList{"end:-4"};
+            QTest::addRow("%s: speed", when) << stopped << "speed" << QStringList{"speed:-10"};
+            QTest::addRow("%s: hour index", when) << stopped << "hours" << QStringList{"hours:-10"};
+            QTest::addRow("%s: download", when) << stopped << "download" << QStringList{"end:-4", "download:0:0"};
+        }
+    }
+    void requestsWithoutStream()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(QString, action);
+        QFETCH(QStringList, events);
+        SLPlayer player;
+        if (stopped) {
+            player.setSource(context("rec_pattern_h264_352x288_25_nostream"));
+            player.start();
+            QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
+            player.stop();
+        }
+        EventLog log(&player);
+        if (action == "seek") {
+            player.setPos(1000);
+        } else if (action == "resume") {
+            player.setPos(1000);
+            log.events.clear();
+            player.resume();
+        } else if (action == "speed") {
+            player.setCtrlReplaySpeed(2);
+        } else if (action == "hours") {
+            player.get24hourIndex("chan-1", 2019, 3, 5);
+        } else {
+            player.startRecordDownload(1000, 1010, m_dir.path() + "/nostream/a.mp4");
+        }
+        // At once, without a turn of the event loop.
+        QCOMPARE(log.events, events);
+        QVERIFY(!player.isDownloading());
+        QTest::qWait(50);
+        QCOMPARE(log.events, events);
+        QCOMPARE(player.status(), 0);
+    }
+
+    // A download whose span starts in a gap of the recording (ten minutes before the next
+    // recorded span): the file holds the recorded part up to the chosen end and no further,
+    // and the replay returns where the operator was. The device keeps UTC and reads the
+    // machine's local calendar fields, so its stamps run the machine's offset ahead of the
+    // positions (the suite runs this in UTC and in UTC+8).
+    void downloadStartingInAGap()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QDate day = QDateTime::fromSecsSinceEpoch(now).date().addDays(-1);
+        QString chan;
+        QDateTime watchedSpan, nextSpan;
+        for (int i = 0; i < 1000 && chan.isEmpty(); ++i) {
+            const QString candidate = QStringLiteral("gapchan-%1").arg(i);
+            const auto spans = sim::recordedSpans(candidate, day, now);
+            for (int k = 0; k + 1 < spans.size(); ++k) {
+                if (spans[k].first.secsTo(spans[k].second) >= 300 && spans[k].second.secsTo(spans[k + 1].first) >= 700
+                    && spans[k + 1].first.secsTo(spans[k + 1].second) >= 120) {
+                    chan = candidate;
+                    watchedSpan = spans[k].first;
+                    nextSpan = spans[k + 1].first;
+                    break;
+                }
+            }
+        }
+        QVERIFY(!chan.isEmpty());
+        SLPlayer player;
+        EventLog log(&player);
+        const qint64 offset = watchedSpan.offsetFromUtc();
+        player.setClockOffset(offset);
+        player.setSource(context("rec_" + chan));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
+        QVector<qint64> times;
+        connect(&player, &SLPlayer::playTime, &log, [&times](qint64 t) { times << t; });
+        const qint64 watched = watchedSpan.toSecsSinceEpoch() + 120;
+        player.setPos(watched - offset);
+        QTRY_VERIFY_WITH_TIMEOUT(!times.isEmpty() && times.last() >= watched + 1, 10000);
+        const qint64 was = times.last();
+        QVERIFY2(was <= watched + 10, qPrintable(QString::number(was - watched)));
+
+        const qint64 start = nextSpan.toSecsSinceEpoch() - 600;
+        const qint64 end = nextSpan.toSecsSinceEpoch() + 20;
+        const QString path = m_dir.path() + "/gap/g.mp4";
+        // The pictures reported after the download ended (earlier ones may still be those of
+        // the replay before it).
+        int afterEnd = -1;
+        connect(&player, &SLPlayer::recordDownloadStatus, &log, [&](int type, float progress) {
+            if (type == 2 && progress >= 1)
+                afterEnd = times.size();
+        });
+        player.startRecordDownload(start - offset, end - offset, path);
+        QTRY_VERIFY_WITH_TIMEOUT(log.events.contains("download:2:1"), 30000);
+        QVERIFY(!player.isDownloading());
+        const ReadBack file = readBack(path);
+        QVERIFY(file.ok);
+        const qint64 length = (file.times.last() - file.times.first()) / 1000;
+        QVERIFY2(qAbs(length - 20000) <= 1000, qPrintable(QStringLiteral("%1 ms").arg(length)));
+
+        // Back where it was, not a rounded guess earlier.
+        QVERIFY(afterEnd >= 0);
+        const auto near = [&](qint64 from, qint64 to) {
+            for (int i = afterEnd; i < times.size(); ++i)
+                if (times[i] >= from && times[i] <= to)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(near(was - 1, was + 5), 10000);
+        QVERIFY(!near(was - 3600, was - 30));
     }
 
 private:

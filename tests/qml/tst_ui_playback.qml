@@ -269,6 +269,11 @@ TestCase {
         compare(Pb.utcOffsetHours(), Math.trunc(-new Date(2018, 11, 2).getTimezoneOffset() / 60))
         compare(Pb.dayIndexUtc(1, 3), 3)
         compare(Pb.dayIndexUtc(0, 3), 8)
+        // The player's clock offset undoes what positionOfTime does to a reported time.
+        compare(Pb.clockOffset(1, 8), 8 * 3600)
+        compare(Pb.clockOffset(1, -3), -3 * 3600)
+        compare(Pb.clockOffset(0, 8), 0)
+        compare(Pb.positionOfTime(ts, 1, 8), ts - Pb.clockOffset(1, 8))
     }
 
     // ---------------------------------------------------------------- against the simulator
@@ -666,6 +671,68 @@ TestCase {
         tryVerify(function() { return w.playTime > t }, 10000)
         verify(!app().checkFileExist(folder + "/cut.part.mp4"))
         verify(!app().checkFileExist(folder + "/cut.mp4"))
+    }
+
+    // A refusal (status 4 or 5) that arrives after the download started writing ends it:
+    // the partial file goes and the queue entry fails instead of staying "下载中".
+    function test_refusalAfterStart_data() {
+        return [
+            { tag: "save format", end: 10, file: "/other.avi", text: "保存文件格式错误!" },
+            { tag: "too long", end: 4000, file: "/other.h264", text: "下载时间长度不能超过1小时!" },
+        ]
+    }
+
+    function test_refusalAfterStart(data) {
+        var page = openPage()
+        app().store("recordDownLoadInfo", "[]")
+        page.downloadQueue.load()
+        if (keptChannel === null)
+            keptChannel = findChannel(false)
+        var w = openMarkedDay(page, keptChannel)
+        var folder = app().getTmpDir() + "/refused-" + Date.now()
+        var progress = page.downloadProgress
+        var queue = page.downloadQueue
+        var startMin = w.spans[0].begin + 1
+        var dialog = openDownloadDialog(page)
+        dialog.folderField.text = folder
+        dialog.nameField.text = "long"
+        setSpan(dialog, startMin, startMin + 10)
+        mouseClick(findChild(dialog.contentItem, "downloadConfirm"))
+        tryVerify(function() { return progress.opened }, 10000)
+        tryVerify(function() { return progress.progress > 0 && app().checkFileExist(folder + "/long.part.mp4") }, 30000)
+        compare(queue.entries.length, 1)
+        verify(queue.entries[0].isDowning)
+        var t = Math.floor(Date.now() / 1000)
+        w.player.startRecordDownload(t, t + data.end, folder + data.file)
+        compare(progress.text, data.text)
+        verify(!progress.running)
+        compare(queue.entries[0].type, 4)
+        verify(!queue.entries[0].isDowning)
+        compare(JSON.parse(app().load("recordDownLoadInfo"))[0].type, 4)
+        // Nothing keeps writing the file.
+        verify(!app().checkFileExist(folder + "/long.part.mp4"))
+        tryVerify(function() { return w.playTime > 0 }, 10000)
+        var shown = w.playTime
+        tryVerify(function() { return w.playTime > shown }, 10000)
+        verify(!app().checkFileExist(folder + "/long.part.mp4"))
+        verify(!app().checkFileExist(folder + "/long.mp4"))
+        mouseClick(findChild(progress.contentItem, "progressClose"))
+        verify(!progress.opened)
+    }
+
+    // A download asked of a player without a stream fails at once, so the box never stays
+    // on "正在下载中...".
+    function test_downloadWithoutStream() {
+        var player = Qt.createQmlObject("import Tavisen 3.2; SLPlayer {}", testCase)
+        var box = Qt.createComponent("qrc:/res/playback/DownloadProgress.qml").createObject(testCase)
+        verify(box !== null)
+        var folder = store.getTmpDir()
+        box.start({ "player": player, "chnid": "none" }, 1000, 1060, "none.h264", folder + "/none.h264")
+        compare(box.text, "下载启动失败!")
+        verify(!box.running)
+        box.close()
+        box.destroy()
+        player.destroy()
     }
 
     // An HTTP download deleted from the queue while it transfers is cancelled and leaves

@@ -96,6 +96,12 @@ function positionOfTime(playTs, ifUtcTime, offset) {
                          d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds(), ifUtcTime, offset)
 }
 
+// Seconds by which the device's frame stamps run ahead of the positions given to the
+// player: positions asked in UTC terms lie the fixed offset before the stamps.
+function clockOffset(ifUtcTime, offset) {
+    return ifUtcTime === 1 ? offset * 3600 : 0
+}
+
 // Epoch seconds of a local day and minute (record file requests carry real times).
 function epochOfMinute(year, month, day, minute) {
     return Math.floor(new Date(year, month - 1, day, Math.floor(minute / 60), minute % 60, 0).getTime() / 1000)

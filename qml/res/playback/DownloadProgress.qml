@@ -87,13 +87,15 @@ Popup {
             case 3:
                 box.text = qsTr("启动加速失败,但是下载正常进行,请耐心等待!")
                 break
+            // Refusals: before writing started nothing was written; after it (a refused
+            // request ended the running download) the partial file goes and the entry fails.
             case 4:
                 box.text = qsTr("保存文件格式错误!")
-                box.running = false
+                box.finish(false)
                 break
             case 5:
                 box.text = qsTr("下载时间长度不能超过1小时!")
-                box.running = false
+                box.finish(false)
                 break
             }
         }

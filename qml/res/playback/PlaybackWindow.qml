@@ -71,6 +71,8 @@ Rectangle {
 
     SLPlayer {
         id: player
+        // Positions are asked in the index's terms; the device stamps real time.
+        clockOffset: Pb.clockOffset(win.ifUtcTime, win.utcOffset)
         onStatusChanged: {
             if (status !== 2)
                 return
