@@ -100,26 +100,60 @@ TestCase {
             compare(shown.week, data.shownWeek)
     }
 
-    // Local time to platform time; rows name the zone they hold for (minutes east of UTC).
+    // Display time to platform time: the same fixed offset as the list, in every zone.
     function test_platformTime_data() {
         return [
-            { tag: "UTC+8 Sunday 06:00", zone: 480, t: [6, 0, 0, 1, 0], second: 79200, day: 32, week: 6 },
-            { tag: "UTC+8 daily midnight", zone: 480, t: [0, 0, 0, 15, 3], second: 57600, day: 14, week: 2 },
-            { tag: "UTC+8 monthly 1st midnight", zone: 480, t: [0, 0, 0, 1, 0], second: 57600, day: 32, week: 6 },
-            { tag: "UTC+8 afternoon stays", zone: 480, t: [15, 30, 5, 9, 2], second: 27005, day: 9, week: 2 },
-            { tag: "UTC-4 late evening falls on the next UTC day", zone: -240, t: [22, 0, 0, 31, 6], second: 7200, day: 1, week: 0 },
-            { tag: "UTC-4 morning stays", zone: -240, t: [9, 0, 0, 3, 3], second: 46800, day: 3, week: 3 },
+            { tag: "Sunday 06:00", t: [6, 0, 0, 1, 0], second: 79200, day: 32, week: 6 },
+            { tag: "daily midnight", t: [0, 0, 0, 15, 3], second: 57600, day: 14, week: 2 },
+            { tag: "monthly 1st midnight", t: [0, 0, 0, 1, 0], second: 57600, day: 32, week: 6 },
+            { tag: "afternoon stays", t: [15, 30, 5, 9, 2], second: 27005, day: 9, week: 2 },
+            { tag: "late evening stays", t: [22, 0, 0, 31, 6], second: 50400, day: 31, week: 6 },
+            { tag: "08:00 is UTC midnight", t: [8, 0, 0, 3, 3], second: 0, day: 3, week: 3 },
+            { tag: "last second before 08:00", t: [7, 59, 59, 3, 3], second: 86399, day: 2, week: 2 },
         ]
     }
 
     function test_platformTime(data) {
-        if (data.zone !== zoneMinutes)
-            skip("holds for another time zone")
         var out = Spot.platformTime(data.t[0], data.t[1], data.t[2], data.t[3], data.t[4])
         compare(out.second, data.second)
         compare(out.day, data.day)
         compare(out.week, data.week)
         verify(out.second >= 0 && out.second < 86400)
+    }
+
+    // A plan opened for editing and saved unchanged sends its own time, in every zone: the
+    // dialog is filled and read back through the same rule.
+    function test_editRoundTrip_data() {
+        return [
+            { tag: "daily UTC 16:00", plan: { mode: 2, second: 57600 } },
+            { tag: "daily last second", plan: { mode: 2, second: 86399 } },
+            { tag: "weekly Saturday 22:00 UTC", plan: { mode: 1, second: 79200, week: 6 } },
+            { tag: "weekly Monday UTC midnight", plan: { mode: 1, second: 0, week: 1 } },
+            { tag: "monthly day 32", plan: { mode: 0, second: 57600, day: 32 } },
+            { tag: "monthly day 31 last second", plan: { mode: 0, second: 57599, day: 31 } },
+            { tag: "monthly 15th morning", plan: { mode: 0, second: 3600, day: 15 } },
+            { tag: "once", plan: { mode: 3, second: 1798761845 } },
+        ]
+    }
+
+    function test_editRoundTrip(data) {
+        var plan = { spot_check_id: "p1", name: "n", chan_info_list: [{ chan_id: "c1", dp_name: "d" }], state: 1,
+                     mode: data.plan.mode, second: data.plan.second, day: data.plan.day, week: data.plan.week }
+        var row = Spot.planRow(plan, 0, 1, false)
+        var fields = Spot.editFields(row)
+        var form = { name: row.taskName, chanCount: 1, mode: row.mode, dateTime: fields.dateTime || "",
+                     hour: fields.hour || "", minute: fields.minute || "", second: fields.second || "",
+                     day: fields.day || 0, week: fields.week === undefined ? -1 : fields.week, content: "" }
+        compare(Spot.checkPlan(form), "")
+        var req = Spot.planRequest(form, ["c1"])
+        compare(req.second, data.plan.second)
+        if (data.plan.mode === 0)
+            compare(req.day, data.plan.day)
+        if (data.plan.mode === 1)
+            compare(req.week, data.plan.week)
+        // Saved again from what it now shows, it stays.
+        var again = Spot.planRow({ mode: req.mode, second: req.second, day: req.day, week: req.week }, 0, 1, false)
+        compare(again.time, row.time)
     }
 
     function test_checkPlan_data() {

@@ -81,26 +81,29 @@ function displayTime(mode, second, day, week, english) {
     return out
 }
 
-// Platform form of a repeating plan time given in local time: the UTC time of day of that
-// local time on 20 March 2016 in this computer's zone. The day of a monthly plan and the
-// weekday of a weekly plan follow the time across midnight (day 1 moves back to 32, the
-// platform's "day before the 1st"). Returns {second, day, week}.
+// Platform form of a repeating plan time given in display time (the platform's home time,
+// as the list shows it): the UTC time of day, by the same fixed offset whatever this
+// computer's zone, so a plan edited and saved anywhere keeps its time. The day of a monthly
+// plan and the weekday of a weekly plan follow the time back across midnight (day 1 moves
+// back to 32, the platform's "day before the 1st"). Returns {second, day, week}.
 function platformTime(hour, minute, second, day, week) {
-    var local = new Date(2016, 2, 20, hour, minute, second)
-    var s = Math.round((local.getTime() - Date.UTC(2016, 2, 20)) / 1000)
+    var s = hour * 3600 + minute * 60 + second - DISPLAY_OFFSET
     var out = { second: s, day: day, week: week }
     if (s < 0) {
         out.second = s + 86400
         out.day = day === 1 ? 32 : day - 1
         out.week = week === 0 ? 6 : week - 1
-    } else if (s >= 86400) {
-        // West of UTC the local time can fall on the next UTC day; the day after the
-        // 31st (or after the platform's day 32) is the 1st.
-        out.second = s - 86400
-        out.day = day >= 31 ? 1 : day + 1
-        out.week = week === 6 ? 0 : week + 1
     }
     return out
+}
+
+// The fields of the plan dialog for editing a plan row: the row's display time, so that
+// saving it unchanged sends the plan's own time. {mode, dateTime, hour, minute, second, day, week}
+function editFields(row) {
+    if (row.mode === MODE_ONCE)
+        return { mode: row.mode, dateTime: dateTimeText(new Date(row.planSecond * 1000)) }
+    return { mode: row.mode, hour: two(row.hour), minute: two(row.minute), second: two(row.second),
+             day: row.day >= 1 && row.day <= 31 ? row.day : 0, week: row.week }
 }
 
 // Seconds since 1970 of a local "yyyy-MM-dd hh:mm:ss" text; NaN when it is not one.

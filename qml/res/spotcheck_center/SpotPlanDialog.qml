@@ -45,14 +45,16 @@ Window {
         nameField.text = editing ? row.taskName : ""
         demandField.text = editing ? row.taskDemand : ""
         setMode(editing ? row.mode : Spot.MODE_ONCE)
+        // Filled in display time, which confirm() turns back by the same rule.
+        var fields = editing ? Spot.editFields(row) : null
         if (editing && row.mode === Spot.MODE_ONCE) {
-            dateField.text = Spot.dateTimeText(new Date(row.planSecond * 1000))
+            dateField.text = fields.dateTime
         } else if (editing) {
-            hourField.text = Spot.two(row.hour)
-            minuteField.text = Spot.two(row.minute)
-            secondField.text = Spot.two(row.second)
-            weekBox.currentIndex = weekdays.indexOf(row.week)
-            dayBox.currentIndex = row.day >= 1 && row.day <= 31 ? row.day - 1 : -1
+            hourField.text = fields.hour
+            minuteField.text = fields.minute
+            secondField.text = fields.second
+            weekBox.currentIndex = weekdays.indexOf(fields.week)
+            dayBox.currentIndex = fields.day - 1
         }
         show()
         raise()
