@@ -347,6 +347,10 @@ void Simulator::onFrame(Role role, FrameLink *link, const Frame &f)
         break;
     case kVersionQuery:
         simLog(QStringLiteral("version query from %1").arg(link->peer()));
+        if (holdVersion_) {
+            heldVersions_.append(Held{link, f});
+            return;
+        }
         link->sendResponse(f, 0, toJson(version_));
         return;
     case kLogin:
@@ -771,6 +775,18 @@ QJsonObject Simulator::control(const QJsonObject &c)
         for (const Held &h : held)
             answerCall(h.link, h.frame);
         return {{"ret", 0}, {"released", held.size()}};
+    }
+    // {"cmd":"hold_version","on":true}: version queries wait for an answer until "on" is
+    // false, which answers the held ones.
+    if (cmd == "hold_version") {
+        holdVersion_ = c.value("on").toBool();
+        const QList<Held> held = holdVersion_ ? QList<Held>() : heldVersions_;
+        if (!holdVersion_)
+            heldVersions_.clear();
+        for (const Held &h : held)
+            if (h.link && h.link->isOpen())
+                h.link->sendResponse(h.frame, 0, toJson(version_));
+        return {{"ret", 0}, {"answered", held.size()}};
     }
     if (cmd == "set_version") {
         for (const char *k : {"ret", "cur_ver", "min_ver", "up_url"})

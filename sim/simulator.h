@@ -130,6 +130,9 @@ private:
         Frame frame;
     };
     QList<Held> held_;
+    // Version queries held by control ("hold_version") until it is turned off.
+    bool holdVersion_ = false;
+    QList<Held> heldVersions_;
     QHash<QString, int> probes_; // HTTP paths asked with ready_after, by count
 
     QElapsedTimer idle_;

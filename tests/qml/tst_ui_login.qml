@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import Tavisen 3.2
 import "qrc:/res/js/common.js" as Common
+import "qrc:/res/js/updatecheck.js" as UpdateCheck
 
 // The login page, the update check and the server settings against the simulator.
 TestCase {
@@ -54,6 +55,7 @@ TestCase {
             root = null
         }
         wait(0)
+        sim({ "cmd": "hold_version", "on": false })
         sim({ "cmd": "set_version", "cur_ver": "3.7.3.51", "min_ver": "3.0.0.0" })
     }
 
@@ -343,12 +345,107 @@ TestCase {
             { tag: "first part", a: "2.9.9.9", b: "3.0.0.0", sign: -1 },
             { tag: "fifth part ignored", a: "3.7.3.51.9", b: "3.7.3.51.1", sign: 0 },
             { tag: "longer and newer", a: "3.8", b: "3.7.3.51", sign: 1 },
+            { tag: "suffix before its release", a: "3.7.4-beta", b: "3.7.4", sign: -1 },
+            { tag: "release after its suffix", a: "3.7.4", b: "3.7.4-beta", sign: 1 },
+            { tag: "suffix above a lower number", a: "3.7.4-beta", b: "3.7.3.51", sign: 1 },
+            { tag: "suffix below a higher number", a: "3.7.4-beta", b: "3.7.5", sign: -1 },
+            { tag: "two suffixes as texts", a: "4-beta", b: "4-alpha", sign: 1 },
+            { tag: "same suffix", a: "3.7.4-beta", b: "3.7.4-beta", sign: 0 },
+            { tag: "letters only count as 0", a: "3.x", b: "3.0", sign: -1 },
+            { tag: "leading zeros", a: "3.07", b: "3.7", sign: 0 },
+            { tag: "very long numbers", a: "3.12345678901234567890", b: "3.12345678901234567891", sign: -1 },
         ]
     }
 
     function test_versionOrder(data) {
         var r = Common.versionCompare(data.a, data.b)
+        verify(typeof r === "number" && isFinite(r), "result " + r)
         compare(r < 0 ? -1 : (r > 0 ? 1 : 0), data.sign)
+    }
+
+    // What the version answer means for this build, also with versions that carry a suffix.
+    function test_updateOutcome_data() {
+        function reply(cur, min) {
+            return { "ret": 0, "cur_ver": cur, "min_ver": min, "up_url": "http://127.0.0.1/u.exe" }
+        }
+        return [
+            { tag: "newer beta offered", version: "3.7.3.51", reply: reply("3.7.4-beta", "3.0.0.0"), kind: "offer", mandatory: false },
+            { tag: "beta minimum is mandatory", version: "3.7.3.51", reply: reply("3.7.4", "3.7.4-beta"), kind: "offer", mandatory: true },
+            { tag: "running the release of a beta", version: "3.7.4", reply: reply("3.7.4-beta", "3.0.0.0"), kind: "latest" },
+            { tag: "running a beta, release out", version: "3.7.4-beta", reply: reply("3.7.4", "3.7.4-beta"), kind: "offer", mandatory: false },
+            { tag: "running a beta below the minimum", version: "3.7.4-beta", reply: reply("3.7.4", "3.7.4"), kind: "offer", mandatory: true },
+            { tag: "refused", version: "3.7.3.51", reply: { "ret": -1 }, kind: "none" },
+        ]
+    }
+
+    function test_updateOutcome(data) {
+        var out = UpdateCheck.outcome(0, data.reply, data.version)
+        compare(out.kind, data.kind)
+        if (data.kind === "offer")
+            compare(out.mandatory, data.mandatory)
+    }
+
+    // While the update check before the first login runs, the form takes no second login:
+    // the button and the password field are disabled and a login asked meanwhile starts
+    // nothing; the check then resumes its own login.
+    function test_noSecondLoginDuringUpdateCheck() {
+        sim({ "cmd": "hold_version", "on": true })
+        prepare({})
+        createRoot()
+        typeLogin("admin", "admin123")
+        compare(form().buttonText, "登录中...")
+        verify(form().updateChecking)
+        verify(!form().formEnabled)
+        verify(!form().passwordField.enabled)
+        mouseClick(findChild(form(), "loginButton"))
+        form().startLogin(0)
+        // Nothing dials while the check is held.
+        wait(300)
+        compare(sim({ "cmd": "sessions" }).sessions.length, 0)
+        compare(root.sysStatus, 0)
+        compare(sim({ "cmd": "hold_version", "on": false }).answered, 1)
+        tryCompare(root, "sysStatus", 1, 10000)
+        compare(sim({ "cmd": "sessions" }).sessions.length, 1)
+    }
+
+    // Typed passwords hold 4 to 18 letters, digits and underscores; a remembered digest (32)
+    // goes as it is.
+    function test_passwordLength_data() {
+        return [
+            { tag: "3 characters", password: "adm", message: "*密码由4-18位数字/字母/下划线组成", dialled: false },
+            { tag: "4 characters reach the platform", password: "adm1", message: "密码输入错误,请再次输入", dialled: true },
+            { tag: "18 characters reach the platform", password: "abcdefghij_1234567", message: "密码输入错误,请再次输入", dialled: true },
+            { tag: "19 characters", password: "abcdefghij_12345678", message: "*密码由4-18位数字/字母/下划线组成", dialled: false },
+            { tag: "other characters", password: "admin 123", message: "*密码由4-18位数字/字母/下划线组成", dialled: false },
+        ]
+    }
+
+    function test_passwordLength(data) {
+        prepare({})
+        createRoot()
+        typeLogin("admin", data.password)
+        tryCompare(form(), "messageText", data.message, 10000)
+        compare(form().buttonText, "登  录")
+        verify(form().formEnabled)
+        compare(root.sysStatus, 0)
+        if (!data.dialled)
+            compare(sim({ "cmd": "sessions" }).sessions.length, 0)
+    }
+
+    // The field itself takes no 19th character.
+    function test_passwordFieldStopsAt18() {
+        prepare({})
+        createRoot()
+        var field = form().passwordField
+        field.text = "abcdefghij_1234567"
+        field.forceActiveFocus()
+        field.cursorPosition = field.text.length
+        keyClick(Qt.Key_A)
+        compare(field.text, "abcdefghij_1234567")
+        field.text = "abc"
+        verify(!field.acceptableInput)
+        field.text = "abcd"
+        verify(field.acceptableInput)
     }
 
     function test_bannerGestureOpensServerSettings() {

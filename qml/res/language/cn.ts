@@ -1936,6 +1936,10 @@
         <source>登录</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>*密码由4-18位数字/字母/下划线组成</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainControlPage</name>

@@ -1952,6 +1952,10 @@ groups</translation>
         <source>登录</source>
         <translation>Log in</translation>
     </message>
+    <message>
+        <source>*密码由4-18位数字/字母/下划线组成</source>
+        <translation>*4-18 digits, letters or underscores</translation>
+    </message>
 </context>
 <context>
     <name>MainControlPage</name>

@@ -21,6 +21,9 @@ Item {
     property alias updateWindow: updateWindow
     // False while a login is under way.
     property bool formEnabled: true
+    // True while the update check before the first login runs: the form is disabled and
+    // no second login starts; the check resumes the login it holds.
+    property bool updateChecking: false
 
     // Emitted when the machine-code icon was clicked.
     signal machineCodeRequested()
@@ -111,6 +114,8 @@ Item {
 
     // type 0 normal, 1 demo account, 2 forced.
     function startLogin(type) {
+        if (updateChecking)
+            return
         if (account.text === "live") {
             account.text = ""
             message.text = qsTr("该账号被禁用")
@@ -136,6 +141,11 @@ Item {
                 restoreButton()
                 return
             }
+            if (!Common.passwordAcceptable(password.text)) {
+                message.text = qsTr("*密码由4-18位数字/字母/下划线组成")
+                restoreButton()
+                return
+            }
             formEnabled = false
             doLogin(account.text, digest, false, false)
         }
@@ -143,6 +153,8 @@ Item {
 
     // One-shot version query; resume() continues the login unless an update is offered.
     function checkUpdate(resume) {
+        updateChecking = true
+        formEnabled = false
         var ip = app.load("server_ip")
         var port = app.load("server_port")
         if (ip === "" || port === "") {
@@ -150,6 +162,7 @@ Item {
             port = config.serverport
         }
         UpdateCheck.query(session, ip, port, form, config.version, function(outcome) {
+            updateChecking = false
             if (outcome.kind !== "offer") {
                 resume()
                 return
@@ -323,7 +336,7 @@ Item {
             font.pixelSize: 13
             color: "#333333"
             // Typed passwords: 4 to 18 letters, digits and underscores.
-            validator: RegExpValidator { regExp: /[0-9A-Za-z_]{0,18}/ }
+            validator: RegExpValidator { regExp: /[0-9A-Za-z_]{4,18}/ }
             Keys.onReturnPressed: form.startLogin(0)
             Keys.onEnterPressed: form.startLogin(0)
             // A remembered digest is not edited in place: the first key that changes
