@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
+import QtQuick.Window 2.13
 import Tavisen 3.2
 import "qrc:/res/js/common.js" as Common
 import "qrc:/res/js/playback.js" as Pb
@@ -450,6 +451,34 @@ TestCase {
         verify(!bar.selected)
         compare(String(span.color), "#727272")
         compare(bar.track.border.width, 0)
+    }
+
+    // Full screen shows the wall and its bottom bar in a full-screen window of their own:
+    // the title bar, the tabs and the event bar of the main window are not in it. The
+    // button brings them back into the page.
+    function test_fullScreenCoversTheFrame() {
+        var page = openPage()
+        var w = openMarkedDay(page)
+        var frame = root.page
+        compare(page.wall.Window.window, frame)
+        mouseClick(findChild(page.bottomBar, "fullScreenButton"))
+        verify(page.fullScreen)
+        tryVerify(function() { return page.fullWindow !== null && page.fullWindow !== undefined }, 5000)
+        var full = page.fullWindow
+        tryCompare(full, "visibility", Window.FullScreen, 5000)
+        compare(page.wall.Window.window, full)
+        compare(page.bottomBar.Window.window, full)
+        compare(w.Window.window, full)
+        compare(frame.titleBar.Window.window, frame)
+        compare(frame.eventBar.Window.window, frame)
+        // The wall fills the window above the bottom bar.
+        compare(page.wall.width, full.width)
+        compare(page.wall.height + page.bottomBar.height, full.height)
+        compare(findChild(page.bottomBar, "fullScreenButton").text, "退出全屏")
+        mouseClick(findChild(page.bottomBar, "fullScreenButton"))
+        tryVerify(function() { return !page.fullScreen && page.fullWindow === null }, 5000)
+        compare(page.wall.Window.window, frame)
+        verify(w.playTime > 0)
     }
 
     // ---------------------------------------------------------------- downloads

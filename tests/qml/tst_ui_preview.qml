@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
+import QtQuick.Window 2.13
 import Tavisen 3.2
 import "qrc:/res/js/common.js" as Common
 import "qrc:/res/js/preview.js" as Preview
@@ -703,6 +704,423 @@ TestCase {
         tryCompare(v, "statusText", data.want, 10000)
         compare(v.player.source, "")
         verify(v.player.status !== 3)
+    }
+
+    // ---- how a window ends: stream and talk
+
+    function test_retryDelay_data() {
+        return [
+            { tag: "first", attempt: 0, want: 5000 }, { tag: "second", attempt: 1, want: 10000 },
+            { tag: "third", attempt: 2, want: 20000 }, { tag: "fourth", attempt: 3, want: 40000 },
+            { tag: "capped", attempt: 4, want: 60000 }, { tag: "still capped", attempt: 7, want: 60000 },
+            { tag: "given up", attempt: 8, want: -1 }, { tag: "negative", attempt: -1, want: -1 }
+        ]
+    }
+
+    // A broken stream is retried later each time, within a bound.
+    function test_retryDelay(data) {
+        compare(Preview.retryDelay(data.attempt), data.want)
+    }
+
+    function test_streamEnd_data() {
+        return [
+            { tag: "broken", code: -5, want: "retry" }, { tag: "bad context", code: -2, want: "failed" },
+            { tag: "dial failed", code: -3, want: "failed" }, { tag: "login refused", code: -4, want: "failed" },
+            { tag: "in use", code: -12, want: "failed" }, { tag: "answered", code: 0, want: "none" },
+            { tag: "busy", code: -1, want: "none" }
+        ]
+    }
+
+    function test_streamEnd(data) {
+        compare(Preview.streamEnd(data.code), data.want)
+    }
+
+    function test_talkEnd_data() {
+        return [
+            { tag: "no microphone", code: -5, ends: false, reason: "noMicrophone" },
+            { tag: "in use", code: -12, ends: true, reason: "inUse" },
+            { tag: "source lost", code: 0, ends: true, reason: "sourceLost" },
+            { tag: "dial failed", code: -3, ends: true, reason: "failed" },
+            { tag: "bad context", code: -2, ends: true, reason: "failed" },
+            { tag: "refused", code: -4, ends: true, reason: "failed" }
+        ]
+    }
+
+    // Talk without a microphone goes on as listening (the live window and the face module).
+    function test_talkEnd(data) {
+        var end = Preview.talkEnd(data.code)
+        compare(end.ends, data.ends)
+        compare(end.reason, data.reason)
+    }
+
+    function test_qualityEntries_data() {
+        return [
+            { tag: "four", q: [1, 2, 3, 4], want: [[1, "low"], [2, "mid1"], [3, "mid2"], [4, "high"]] },
+            { tag: "three as text, unsorted", q: ["3", "1", "2"], want: [[1, "low"], [2, "mid1"], [3, "high"]] },
+            { tag: "two", q: [2, 1], want: [[1, "low"], [2, "high"]] },
+            { tag: "one", q: [2], want: [[2, "low"]] },
+            { tag: "repeats and junk", q: [4, 4, "x", 0, 1], want: [[1, "low"], [4, "high"]] },
+            { tag: "none", q: [], want: [] },
+            { tag: "no list", q: null, want: [] }
+        ]
+    }
+
+    // The quality menu offers every quality of the channel.
+    function test_qualityEntries(data) {
+        compare(Preview.qualityEntries(data.q).map(function(e) { return [e.quality, e.rank] }), data.want)
+    }
+
+    function test_menuEntries_data() {
+        return [
+            { tag: "all", opts: { tag: "CHN", unfunc: [] }, want: { snapshot: true, record: true, quality: true } },
+            { tag: "no JT", opts: { tag: "CHN", unfunc: ["JT"] }, want: { snapshot: false, record: true, quality: true } },
+            { tag: "no FBL", opts: { tag: "CHN", unfunc: ["FBL"] }, want: { snapshot: true, record: true, quality: false } },
+            { tag: "shared", opts: { tag: "FX", unfunc: [] }, want: { snapshot: true, record: false, quality: false } },
+            { tag: "sub-platform", opts: { tag: "ZPT", unfunc: ["JT"] }, want: { snapshot: false, record: false, quality: false } },
+            { tag: "demo", opts: { tag: "CHN", unfunc: [], demo: true }, want: { snapshot: false, record: false, quality: false } }
+        ]
+    }
+
+    // The right-click menu follows the roles and tags as the tool bar does.
+    function test_menuEntries(data) {
+        compare(Preview.menuEntries(Preview.visibleTools(data.opts)), data.want)
+    }
+
+    // Without a microphone (a run without a sound server) talk goes on as listening: a short
+    // notice, the window still talks and the device is still heard.
+    function test_talkWithoutMicrophone() {
+        if (typeof testPulse === "undefined" || testPulse === null || testPulse.running)
+            skip("needs a run without a sound server (tst_ui_preview_nomic)")
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        open(page, rows[0], 0)
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        mouseMove(v, v.width / 2, v.height / 2)
+        var tool = findChild(v, "tool_3")
+        tryVerify(function() { return tool !== null && tool.visible && tool.width > 0 })
+        mouseClick(tool)
+        verify(v.talking)
+        tryCompare(findChild(v, "noticeText"), "text", "未检测到麦克风", 10000)
+        verify(v.talking)
+        compare(golbalOf().curTalkID, v.devId)
+        compare(findChild(v, "statusText").text, "对讲中...")
+        verify(v.talk.status === 2, "the talk link stays open")
+        var room = "talk_" + v.chanId
+        verify(sim({ "cmd": "talk_received", "room": room }).talking)
+        // The second press ends it as usual.
+        mouseMove(v, v.width / 2, v.height / 2)
+        mouseClick(tool)
+        verify(!v.talking)
+        compare(golbalOf().curTalkID, "")
+    }
+
+    function test_streamCannotOpen_data() {
+        return [
+            { tag: "dial failed", context: "view://127.0.0.1:1/live/nobody/k" },
+            { tag: "not a context", context: "rtsp://nothing" }
+        ]
+    }
+
+    // A stream that cannot be opened says so and offers a retry, which plays once the
+    // platform answers well again.
+    function test_streamCannotOpen(data) {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        sim({ "cmd": "override_answer", "path": "/sdk/v4/preview/view", "times": 1,
+              "body": { "ret": 0, "view_context": data.context } })
+        open(page, rows[0])
+        var v = page.wall.viewAt(0)
+        tryCompare(findChild(v, "statusText"), "text", "观看失败...", 10000)
+        var link = findChild(v, "retryLink")
+        tryVerify(function() { return link.visible }, 5000)
+        verify(!v.retrying)
+        mouseClick(link)
+        tryCompare(v.player, "status", 3, 15000)
+        compare(findChild(v, "statusText").text, "")
+        verify(!link.visible)
+        sim({ "cmd": "clear_overrides" })
+    }
+
+    // A broken stream is retried later and later while the platform refuses, then plays
+    // again; the count starts over once it plays.
+    function test_brokenStreamBacksOff() {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        open(page, rows[0])
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        v.retryBaseDelay = 200
+        var intervals = []
+        var noteRetry = function() {
+            if (v.retrying)
+                intervals.push(v.retryInterval)
+        }
+        v.retryingChanged.connect(noteRetry)
+        for (var i = 0; i < 3; ++i)
+            sim({ "cmd": "refuse_next", "path": "/sdk/v4/preview/view", "ret": -1 })
+        var room = v.player.source.split("/")[4]
+        compare(sim({ "cmd": "media_close", "room": room }).closed, 1)
+        tryCompare(findChild(v, "statusText"), "text", "正在重新连接...", 5000)
+        tryCompare(v.player, "status", 3, 20000)
+        v.retryingChanged.disconnect(noteRetry)
+        compare(intervals, [200, 400, 800, 1600])
+        compare(v.retryAttempt, 0)
+        verify(!findChild(v, "retryLink").visible)
+        sim({ "cmd": "forget_next" })
+    }
+
+    // ---- the window's menus
+
+    function menuTexts(menu) {
+        var out = []
+        for (var i = 0; i < menu.count; ++i) {
+            var item = menu.itemAt(i)
+            if (item.visible)
+                out.push(item.text)
+        }
+        return out
+    }
+
+    function openContextMenu(v) {
+        var menu = findChild(v, "contextMenu")
+        if (menu.opened)
+            menu.close()
+        tryVerify(function() { return !menu.visible }, 5000)
+        mouseClick(v, v.width / 2, v.height / 3, Qt.RightButton)
+        tryVerify(function() { return menu.opened }, 5000)
+        return menu
+    }
+
+    // The right-click menu offers snapshot, recording and qualities as the roles and tags let
+    // the tool bar offer them; the qualities are every one the channel offers.
+    function test_contextMenuFollowsRoles() {
+        var page = openPreview("admin", "admin123")
+        var g = golbalOf()
+        // A camera of an ordinary device (phone-capture devices offer no menu).
+        var rows = onlineChannels(page, 6).filter(function(r) { return Number(Preview.nodeInfo(r.context).isSJCJ) !== 1 })
+        open(page, rows[0], 0)
+        var top = childrenOf(page, rootOf(page))
+        var shareFolder = top.filter(function(r) { return r.text === "共享设备" })[0]
+        open(page, childrenOf(page, shareFolder.id)[0], 1)
+        var v = page.wall.viewAt(0), shared = page.wall.viewAt(1)
+        tryVerify(function() { return v.qualities.length === 4 }, 10000)
+        var all = ["截图", "录像", "流畅", "标清", "高清", "清晰", "统计信息"]
+        var cases = [
+            { unfunc: [], view: v, want: all },
+            { unfunc: ["JT"], view: v, want: all.slice(1) },
+            { unfunc: ["FBL"], view: v, want: ["截图", "录像", "统计信息"] },
+            { unfunc: ["JT", "FBL"], view: v, want: ["录像", "统计信息"] },
+            { unfunc: [], view: shared, want: ["截图", "统计信息"] }
+        ]
+        for (var i = 0; i < cases.length; ++i) {
+            g.unfunc = cases[i].unfunc
+            var menu = openContextMenu(cases[i].view)
+            compare(menuTexts(menu), cases[i].want, JSON.stringify(cases[i].unfunc))
+            menu.close()
+        }
+        g.unfunc = []
+    }
+
+    // The quality menu asks for the channel's qualities each time it opens and offers every
+    // one; the choice is sent.
+    function test_qualityMenuOffersEvery() {
+        var page = openPreview("admin", "admin123")
+        golbalOf().autoQuality = false
+        var rows = onlineChannels(page, 6).filter(function(r) { return Number(Preview.nodeInfo(r.context).isSJCJ) !== 1 })
+        open(page, rows[0], 0)
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        tryVerify(function() { return v.qualities.length === 4 }, 10000)
+        var asked = sim({ "cmd": "last_request", "path": "/sdk/v4/preview/getquality" }).count || 0
+        // The channel now offers three.
+        sim({ "cmd": "override_answer", "path": "/sdk/v4/preview/getquality", "times": 1,
+              "body": { "ret": 0, "cur_quality": 2, "all_quality": [3, 1, 2] } })
+        mouseMove(v, v.width / 2, v.height / 2)
+        var tool = findChild(v, "tool_2")
+        tryVerify(function() { return tool !== null && tool.visible && tool.width > 0 })
+        mouseClick(tool)
+        var menu = findChild(v, "qualityMenu")
+        tryVerify(function() { return menu.opened }, 5000)
+        compare(sim({ "cmd": "last_request", "path": "/sdk/v4/preview/getquality" }).count, asked + 1)
+        compare(menuTexts(menu), ["流畅", "标清", "清晰"])
+        verify(menu.itemAt(1).checked)
+        menu.itemAt(2).triggered()
+        menu.close()
+        tryVerify(function() {
+            var r = sim({ "cmd": "last_request", "path": "/sdk/v4/preview/setquality" })
+            return r.count > 0 && r.request.chan_id === v.chanId && Number(r.request.quality) === 3
+        }, 5000)
+        sim({ "cmd": "clear_overrides" })
+    }
+
+    // The question before a preset is set belongs to the panel and outlives a collection;
+    // its confirmation sets the preset on the window it was asked for.
+    function test_presetQuestionIsOwned() {
+        var page = openPreview("admin", "admin123")
+        var row = ptzChannel(page)
+        open(page, row)
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        mouseClick(v, 10, 10)
+        tryVerify(function() { return page.ptzPanel.canMove }, 5000)
+        var room = v.player.source.split("/")[4]
+        var before = mediaRequests(room).length
+        mouseClick(findChild(page.ptzPanel, "preset_1_17"))
+        var box = page.ptzPanel.presetQuestion
+        verify(box !== null && box !== undefined)
+        tryVerify(function() { return box.visible }, 5000)
+        compare(box.msgText, "确定设定当前位置为预置点1?")
+        gc()
+        wait(0)
+        verify(page.ptzPanel.presetQuestion === box)
+        verify(box.visible)
+        box.btnConfirmClick(1)
+        compare(page.ptzPanel.presetQuestion, null)
+        var seen = []
+        tryVerify(function() {
+            seen = mediaRequests(room).slice(before).map(function(r) { return JSON.parse(r.body) })
+            return seen.length >= 1
+        }, 5000)
+        compare(seen[0].action, 17)
+        compare(seen[0].prepoint, 1)
+    }
+
+    // A full-screen wall returns on a right double click over a video window too.
+    function test_wallFullScreenLeavesOverAVideo() {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        open(page, rows[0], 0)
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        mouseClick(findChild(page.bottomBar, "fullScreenButton"))
+        verify(page.wallWindow !== null)
+        tryCompare(page.wallWindow, "visibility", Window.FullScreen, 5000)
+        compare(v.Window.window, page.wallWindow)
+        mouseDoubleClickSequence(v, v.width / 2, v.height / 2, Qt.RightButton)
+        tryVerify(function() { return page.wallWindow === null }, 5000)
+        verify(!golbalOf().bFullScreen)
+        compare(page.wall.viewAt(0), v)
+    }
+
+    // ---- group tour
+
+    function test_tourLayout_data() {
+        return [
+            { tag: "fits", layout: 4, wins: [0, 3], want: 4 },
+            { tag: "window 10 in 4", layout: 4, wins: [0, 10], want: 16 },
+            { tag: "window 9 in 9", layout: 9, wins: [9], want: 16 },
+            { tag: "special that fits", layout: 13, wins: [2, 12], want: 13 },
+            { tag: "last window", layout: 1, wins: [63], want: 64 },
+            { tag: "none", layout: 4, wins: [], want: 4 }
+        ]
+    }
+
+    function test_tourLayout(data) {
+        compare(Preview.tourLayout(data.layout, data.wins), data.want)
+    }
+
+    function test_channelFacts() {
+        var devices = [
+            { gid: "D1", gname: "门店", gtype: 3, is_share: 0, is_sub_platform: 0, dev_type: "NVR",
+              dev_chanes: [{ chan_id: "11", name: "前门" }, { chan_id: 12, name: "后门" }] },
+            { gid: "D2", gname: "借来的", gtype: 3, is_share: 1, share_state: 0, dev_chanes: [{ chan_id: "21", name: "x" }] },
+            { gid: "D3", gname: "下级", gtype: 3, is_sub_platform: 1, dev_chanes: [{ chan_id: "31", name: "下级一" }] },
+            { gid: "D4", gname: "手机", gtype: 3, dev_type: "SJCJ", dev_chanes: [{ chan_id: "41", name: "手机一" }] },
+            { gid: "D5", gname: "空", gtype: 3 }, null, "junk"
+        ]
+        var f = Preview.channelFacts(devices)
+        compare(Object.keys(f).sort(), ["11", "12", "21", "31", "41"])
+        compare(f["11"].name, "前门")
+        compare(Preview.nodeInfo(f["11"].context).parentID, "D1")
+        compare(Preview.windowTag(f["12"].context), f["12"].context)
+        compare(f["21"].name, "借来的")
+        compare(Preview.windowTag(f["21"].context), "FX")
+        compare(Preview.windowTag(f["31"].context), "ZPT")
+        compare(Number(Preview.nodeInfo(f["41"].context).isSJCJ), 1)
+    }
+
+    function test_groupTourWithNothingToPlay_data() {
+        return [
+            { tag: "no assignment", config: "", want: "请先在轮巡设置中配置窗口" },
+            { tag: "empty lists", config: JSON.stringify([{ winId: 0, treedata: [] }]), want: "请先在轮巡设置中配置窗口" },
+            { tag: "every channel refused", config: JSON.stringify([{ winId: 0, treedata: ["_990001_x", "_990002_x"] },
+                                                                   { winId: 1, treedata: ["_990003_x"] }]),
+              want: "没有可轮巡的监控点" }
+        ]
+    }
+
+    // Nothing to tour: the windows stay open, nothing is locked, and the wall says why.
+    function test_groupTourWithNothingToPlay(data) {
+        var page = openPreview("admin", "admin123")
+        var g = golbalOf()
+        var rows = onlineChannels(page, 1)
+        open(page, rows[0], 0)
+        store.setTableUserName("admin")
+        store.store("TourConfig", data.config)
+        store.setTableUserName("")
+        mouseClick(findChild(page.bottomBar, "groupTourButton"))
+        tryCompare(findChild(page, "wallNotice"), "text", data.want, 10000)
+        verify(!g.isOpenVedioPoll)
+        verify(!page.tours.verifying)
+        verify(!findChild(page, "leftCover").visible)
+        compare(page.wall.openCount(), 1)
+        verify(findChild(page.bottomBar, "pictureTourButton").enabled)
+    }
+
+    // The tour shows all of its windows on the first page, whatever the layout was.
+    function test_groupTourShowsEveryWindow() {
+        var page = openPreview("admin", "admin123")
+        var g = golbalOf()
+        var rows = onlineChannels(page, 2)
+        compare(page.wall.layout, 4)
+        store.setTableUserName("admin")
+        store.store("TourConfig", JSON.stringify([{ winId: 0, treedata: [rows[0].id] }, { winId: 10, treedata: [rows[1].id] }]))
+        store.setTableUserName("")
+        g.tourTime = 20
+        mouseClick(findChild(page.bottomBar, "groupTourButton"))
+        tryVerify(function() { return page.wall.viewAt(0) !== null && page.wall.viewAt(10) !== null }, 10000)
+        compare(page.wall.layout, 16)
+        compare(page.wall.page, 0)
+        verify(page.wall.container(0).visible)
+        verify(page.wall.container(10).visible)
+        mouseClick(findChild(page.bottomBar, "groupTourButton"))
+        verify(!g.isOpenVedioPoll)
+    }
+
+    // Channels the tree has not loaded open with their names, their tags and their devices.
+    function test_groupTourUnloadedChannels() {
+        var page = openPreview("admin", "admin123")
+        var g = golbalOf()
+        rootOf(page)
+        var devices = null
+        page.treePanel.loader.devicesUnder("", function(list) { devices = list })
+        tryVerify(function() { return devices !== null }, 20000)
+        var plain = devices.filter(function(d) {
+            return Number(d.is_share) === 0 && Number(d.is_sub_platform) !== 1 && Number(d.status) === 1
+                   && Array.isArray(d.dev_chanes) && d.dev_chanes.length > 0 && String(d.dev_type) !== "SJCJ"
+        })[0]
+        var shared = devices.filter(function(d) {
+            return Number(d.is_share) !== 0 && Number(d.share_state) === 0 && Array.isArray(d.dev_chanes) && d.dev_chanes.length > 0
+        })[0]
+        verify(plain && shared)
+        var plainChan = String(plain.dev_chanes[0].chan_id), sharedChan = String(shared.dev_chanes[0].chan_id)
+        var plainId = "_" + plainChan + "_elsewhere", sharedId = "_" + sharedChan + "_elsewhere"
+        compare(page.treePanel.model.getItemname(plainId), "")
+        store.setTableUserName("admin")
+        store.store("TourConfig", JSON.stringify([{ winId: 0, treedata: [plainId] }, { winId: 1, treedata: [sharedId] }]))
+        store.setTableUserName("")
+        g.tourTime = 20
+        mouseClick(findChild(page.bottomBar, "groupTourButton"))
+        tryVerify(function() { return page.wall.viewAt(0) !== null && page.wall.viewAt(1) !== null }, 20000)
+        var v0 = page.wall.viewAt(0), v1 = page.wall.viewAt(1)
+        compare(v0.chnName, String(plain.dev_chanes[0].name))
+        compare(v0.parentDevId, String(plain.gid))
+        compare(v0.tag.indexOf("FX"), -1)
+        compare(v1.tag, "FX")
+        compare(v1.chnName, String(shared.gname))
+        compare(v1.toolList, [0, 6])
+        mouseClick(findChild(page.bottomBar, "groupTourButton"))
     }
 
     // A normal layout refuses the picture tour; the group tour steps each window through

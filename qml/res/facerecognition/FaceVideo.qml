@@ -2,6 +2,7 @@ import QtQuick 2.12
 import Tavisen 3.2
 import "../qml"
 import "../js/face.js" as Face
+import "../js/preview.js" as Preview
 
 // The live window of the face module: plays the chosen channel, draws the device's face
 // areas over the picture, hands on every face picture the player saved, and lets the
@@ -94,8 +95,14 @@ Rectangle {
     function talkEnded(code) {
         if (!talking)
             return
+        var end = Preview.talkEnd(code)
+        if (!end.ends) {
+            // No microphone: the device is still heard.
+            notice(qsTr("未检测到麦克风"))
+            return
+        }
         stopTalk()
-        notice(code === -12 ? qsTr("该功能正在被其他账号使用") : qsTr("对讲失败"))
+        notice(end.reason === "inUse" ? qsTr("该功能正在被其他账号使用") : qsTr("对讲失败"))
     }
 
     function notice(text) {

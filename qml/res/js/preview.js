@@ -299,3 +299,121 @@ function tourAdvance(lists, pos, step) {
     }
     return out
 }
+
+// ---- the video window's stream, talk and menus
+
+// Delay before automatic retry number `attempt` (0 first) of a broken stream: base, then
+// twice as long each time, never more than cap. -1 once maxAttempts retries were made
+// (the window then offers a retry to the operator instead).
+var retryBase = 5000
+var retryCap = 60000
+var retryMaxAttempts = 8
+
+function retryDelay(attempt, base, cap, maxAttempts) {
+    var b = base === undefined ? retryBase : base
+    var c = cap === undefined ? retryCap : cap
+    var m = maxAttempts === undefined ? retryMaxAttempts : maxAttempts
+    if (attempt < 0 || attempt >= m)
+        return -1
+    return Math.min(c, b * Math.pow(2, attempt))
+}
+
+// What a live window does when its player reports the end of play: "retry" (a broken
+// stream, retried with a growing delay), "failed" (shows that viewing failed and offers a
+// retry) or "none" (0: a play request was answered; -1: a start while busy).
+function streamEnd(code) {
+    if (code === -5)
+        return "retry"
+    if (code === -2 || code === -3 || code === -4 || code === -12)
+        return "failed"
+    return "none"
+}
+
+// What a talk end code means for the window: {ends: the talk is over, reason: "noMicrophone"
+// (-5: nothing is captured but the device is still heard), "inUse" (-12), "sourceLost" (0)
+// or "failed"}.
+function talkEnd(code) {
+    if (code === -5)
+        return { ends: false, reason: "noMicrophone" }
+    if (code === -12)
+        return { ends: true, reason: "inUse" }
+    if (code === 0)
+        return { ends: true, reason: "sourceLost" }
+    return { ends: true, reason: "failed" }
+}
+
+// Entries of a quality menu for the qualities a channel offers (1 to 4, in any order, as
+// numbers or text): ascending and without repeats, each {quality, rank}: "low" for the
+// lowest, "high" for the highest, "mid1", "mid2" for those between.
+function qualityEntries(qualities) {
+    if (!Array.isArray(qualities))
+        return []
+    var seen = {}
+    var list = []
+    for (var i = 0; i < qualities.length; ++i) {
+        var q = Number(qualities[i])
+        if (isFinite(q) && q > 0 && !seen[q]) {
+            seen[q] = true
+            list.push(q)
+        }
+    }
+    list.sort(function(a, b) { return a - b })
+    list = list.slice(0, 4)
+    return list.map(function(q, k) {
+        var rank = k === 0 ? "low" : (k === list.length - 1 ? "high" : "mid" + k)
+        return { quality: q, rank: rank }
+    })
+}
+
+// The right-click menu follows the tool bar: snapshot with tool 0, recording with tool 1
+// and the qualities with tool 2. {snapshot, record, quality}.
+function menuEntries(toolList) {
+    var has = function(i) { return Array.isArray(toolList) && toolList.indexOf(i) >= 0 }
+    return { snapshot: has(0), record: has(1), quality: has(2) }
+}
+
+// ---- group tour
+
+// The smallest layout of the common group ("普通视图") that shows windows 0 to the highest
+// window of the tour on one page; the current layout when it already does.
+function tourLayout(current, winIds) {
+    var top = -1
+    for (var i = 0; i < winIds.length; ++i)
+        top = Math.max(top, Number(winIds[i]))
+    if (top < current)
+        return current
+    for (var k = 0; k < normalLayouts.length; ++k)
+        if (normalLayouts[k] > top)
+            return normalLayouts[k]
+    return containerCount
+}
+
+// What the preview tree would know of the channels of device nodes of the organisation
+// (group/list device entries with their `dev_chanes`): channel id -> {name, context}, the
+// context as the tree builds it (shared, sub-platform, phone-capture, device id).
+function channelFacts(devices) {
+    var out = {}
+    if (!Array.isArray(devices))
+        return out
+    for (var i = 0; i < devices.length; ++i) {
+        var d = devices[i]
+        if (!d || typeof d !== "object" || !Array.isArray(d.dev_chanes))
+            continue
+        var devId = String(d.gid === undefined || d.gid === null ? "" : d.gid)
+        var share = Number(d.is_share) !== 0 && isFinite(Number(d.is_share))
+        for (var k = 0; k < d.dev_chanes.length; ++k) {
+            var c = d.dev_chanes[k]
+            if (!c || typeof c !== "object" || c.chan_id === undefined || c.chan_id === null)
+                continue
+            var chanId = String(c.chan_id)
+            var name = share ? String(d.gname || "") : String(c.name !== undefined ? c.name : (c.chan_name || ""))
+            var ctx = { "isChan": 1, "isShare": share ? 1 : 0, "shareState": Number(d.share_state) || 0,
+                        "isSubPlatform": Number(d.is_sub_platform) === 1 ? 1 : 0, "nodeName": name,
+                        "parentID": devId, "isSJCJ": String(d.dev_type) === "SJCJ" ? 1 : 0 }
+            out[chanId] = { name: name, context: JSON.stringify([ctx]) }
+            if (share)
+                break
+        }
+    }
+    return out
+}

@@ -1459,6 +1459,10 @@
         <source>该功能正在被其他账号使用</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>未检测到麦克风</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>InspectionDetail</name>
@@ -2673,6 +2677,26 @@
         <source>统计信息</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在重新连接...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标清</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到麦克风</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PreviewTree</name>
@@ -3883,6 +3907,14 @@
         <source>普通视图无法进行画面轮巡，请切换至特殊视图</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>请先在轮巡设置中配置窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有可轮巡的监控点</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UpDateVersion</name>
@@ -4801,6 +4833,10 @@
     </message>
     <message>
         <source>下载失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

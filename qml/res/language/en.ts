@@ -1475,6 +1475,10 @@ groups</translation>
         <source>该功能正在被其他账号使用</source>
         <translation>Another account is using this function</translation>
     </message>
+    <message>
+        <source>未检测到麦克风</source>
+        <translation>No microphone found</translation>
+    </message>
 </context>
 <context>
     <name>InspectionDetail</name>
@@ -2688,6 +2692,26 @@ groups</translation>
     <message>
         <source>统计信息</source>
         <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>正在重新连接...</source>
+        <translation>Reconnecting...</translation>
+    </message>
+    <message>
+        <source>标清</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>未检测到麦克风</source>
+        <translation>No microphone found</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
     </message>
 </context>
 <context>
@@ -3908,6 +3932,14 @@ It cannot be restored</translation>
         <source>普通视图无法进行画面轮巡，请切换至特殊视图</source>
         <translation>A normal view cannot run a picture tour; switch to a special view</translation>
     </message>
+    <message>
+        <source>请先在轮巡设置中配置窗口</source>
+        <translation>Assign channels to windows in the tour settings first</translation>
+    </message>
+    <message>
+        <source>没有可轮巡的监控点</source>
+        <translation>No channel can be toured</translation>
+    </message>
 </context>
 <context>
     <name>UpDateVersion</name>
@@ -4827,6 +4859,10 @@ It cannot be restored</translation>
     <message>
         <source>下载失败</source>
         <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Window 2.13
 import "../qml"
 import "../js/common.js" as Common
 import "../js/playback.js" as Pb
@@ -23,14 +24,56 @@ Rectangle {
     // Index of the selected container (-1 none).
     property int selectedIndex: -1
     readonly property var selectedWindow: selectedIndex >= 0 ? wall.windowAt(selectedIndex) : null
+    // Full screen: the wall and its bottom bar in a frameless full-screen window of their
+    // own, above the title bar, the tabs and the event bar of the main window.
     property bool fullScreen: false
+    property var fullWindow: null
+    onFullScreenChanged: fullScreen ? enterFullScreen() : leaveFullScreen()
+
+    function enterFullScreen() {
+        if (fullWindow)
+            return
+        fullWindow = fullComponent.createObject(page)
+        viewArea.parent = fullWindow.holder
+        fullWindow.showFullScreen()
+        fullWindow.requestActivate()
+    }
+
+    function leaveFullScreen() {
+        if (!fullWindow)
+            return
+        viewArea.parent = rightSide
+        var w = fullWindow
+        fullWindow = null
+        w.close()
+        w.destroy()
+        page.forceActiveFocus()
+    }
+
+    Component {
+        id: fullComponent
+        Window {
+            property alias holder: fullHolder
+            transientParent: null
+            flags: Qt.Window | Qt.FramelessWindowHint
+            color: "black"
+            title: qsTr("全屏")
+            Item { id: fullHolder; anchors.fill: parent }
+            Shortcut { sequence: "Esc"; onActivated: page.fullScreen = false }
+            onClosing: if (page.fullScreen) Qt.callLater(function() { page.fullScreen = false })
+        }
+    }
 
     Component.onCompleted: {
         golbal.curPackVedioID = ""
         golbal.curClsoePackVedioID = ""
         golbal.playBackNum = 0
     }
-    Component.onDestruction: golbal.playBackNum = 0
+    Component.onDestruction: {
+        golbal.playBackNum = 0
+        if (fullWindow)
+            fullWindow.destroy()
+    }
 
     function select(index) {
         selectedIndex = index
@@ -157,42 +200,58 @@ Rectangle {
         wall: wall
     }
 
-    PlaybackWall {
-        id: wall
-        anchors { left: hideButton.right; right: parent.right; top: parent.top; bottom: bars.top }
-        layout: leftPanel.layout
-        sync: sync.active ? sync : null
-        selectedIndex: page.selectedIndex
-        onWindowClicked: page.select(index)
-        onWindowInUse: {
-            page.clearSelection()
-            inUseBox.show()
-        }
+    Item {
+        id: rightSide
+        anchors { left: hideButton.right; right: parent.right; top: parent.top; bottom: parent.bottom }
     }
 
-    PlaybackBars {
-        id: bars
-        anchors { left: hideButton.right; right: parent.right; bottom: bottomBar.top }
-        height: page.fullScreen ? 0 : implicitHeight
-        visible: height > 0
-        wall: wall
-        selectedIndex: page.selectedIndex
-        onBarPressed: {
-            if (wall.windowAt(index))
-                page.select(index)
-        }
-    }
+    // The wall, its time bars and the bottom bar: in rightSide, or in the full-screen window.
+    Item {
+        id: viewArea
+        objectName: "playbackViewArea"
+        parent: rightSide
+        x: 0
+        y: 0
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
 
-    PlaybackBottomBar {
-        id: bottomBar
-        anchors { left: hideButton.right; right: parent.right; bottom: parent.bottom }
-        window: page.selectedWindow
-        sync: sync
-        fullScreen: page.fullScreen
-        onStopClicked: page.closeWindow(page.selectedIndex)
-        onDownloadClicked: page.askDownload()
-        onQueueClicked: downloadQueue.view.open()
-        onFullScreenClicked: page.fullScreen = !page.fullScreen
+        PlaybackWall {
+            id: wall
+            anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bars.top }
+            layout: leftPanel.layout
+            sync: sync.active ? sync : null
+            selectedIndex: page.selectedIndex
+            onWindowClicked: page.select(index)
+            onWindowInUse: {
+                page.clearSelection()
+                inUseBox.show()
+            }
+        }
+
+        PlaybackBars {
+            id: bars
+            anchors { left: parent.left; right: parent.right; bottom: bottomBar.top }
+            height: page.fullScreen ? 0 : implicitHeight
+            visible: height > 0
+            wall: wall
+            selectedIndex: page.selectedIndex
+            onBarPressed: {
+                if (wall.windowAt(index))
+                    page.select(index)
+            }
+        }
+
+        PlaybackBottomBar {
+            id: bottomBar
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            window: page.selectedWindow
+            sync: sync
+            fullScreen: page.fullScreen
+            onStopClicked: page.closeWindow(page.selectedIndex)
+            onDownloadClicked: page.askDownload()
+            onQueueClicked: downloadQueue.view.open()
+            onFullScreenClicked: page.fullScreen = !page.fullScreen
+        }
     }
 
     DownloadQueue {

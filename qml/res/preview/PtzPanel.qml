@@ -179,22 +179,38 @@ Rectangle {
     // Slider of each picture value, by key.
     property var sliders: ({})
 
+    // The open question before a preset is set (owned by the panel), or null.
+    property var presetQuestion: null
+
     // Presets: 18 call, 17 set (after a question), 19 clear.
     function presetAction(action, point) {
         if (!target)
             return
         if (action === 17) {
-            var box = Qt.createComponent("qrc:/res/qml/MessageBox.qml").createObject(null, {
-                "msgText": qsTr("确定设定当前位置为预置点%1?").arg(point) })
+            if (presetQuestion)
+                presetQuestion.destroy()
+            var box = Qt.createComponent("qrc:/res/qml/MessageBox.qml").createObject(ptz, {
+                "objectName": "presetQuestion", "msgText": qsTr("确定设定当前位置为预置点%1?").arg(point) })
+            if (!box)
+                return
+            presetQuestion = box
             var view = target
             box.btnConfirmClick.connect(function(type) {
-                if (type === 1 && view)
+                // Only the window the question was asked for, and only while it is shown.
+                if (type === 1 && view && ptz.target === view)
                     view.setPoint(17, 1, point, 10)
+                if (ptz.presetQuestion === box)
+                    ptz.presetQuestion = null
                 box.destroy()
             })
             box.show()
             return
         }
         target.setPoint(action, 1, point, 10)
+    }
+
+    Component.onDestruction: {
+        if (presetQuestion)
+            presetQuestion.destroy()
     }
 }

@@ -18,6 +18,9 @@ Item {
     property int pictureTurn: 0
     // Verification of the assignment is under way.
     property bool verifying: false
+    // Channels of the tour the preview tree has not loaded: channel id -> {name, context},
+    // as the tree would show them.
+    property var channelFacts: ({})
 
     function stopAll() {
         groupTimer.stop()
@@ -44,9 +47,14 @@ Item {
         var config = Common.parseArray(app.load("TourConfig"))
         var checks = []
         for (var i = 0; i < config.length; ++i) {
-            var ids = Array.isArray(config[i].treedata) ? config[i].treedata : []
+            var ids = config[i] && Array.isArray(config[i].treedata) ? config[i].treedata : []
             for (var k = 0; k < ids.length; ++k)
                 checks.push({ win: i, id: String(ids[k]) })
+        }
+        // Nothing assigned: the wall stays as it is and says why.
+        if (checks.length === 0) {
+            preview.wallNotice(qsTr("请先在轮巡设置中配置窗口"))
+            return
         }
         verifying = true
         verify(config, checks, 0, {})
@@ -74,19 +82,66 @@ Item {
 
     function start(config, kept) {
         var lists = []
+        var playable = []
         for (var i = 0; i < config.length; ++i) {
             var winId = Common.num(config[i].winId)
             if (winId < 0 || winId >= Preview.containerCount)
                 continue
             lists.push({ "winId": winId, "treedata": kept[i] || [] })
+            if ((kept[i] || []).length > 0)
+                playable.push(winId)
         }
         app.store("NewTourConfig", JSON.stringify(lists))
+        // Every channel refused: nothing is closed or locked, and the wall says so.
+        if (playable.length === 0) {
+            preview.wallNotice(qsTr("没有可轮巡的监控点"))
+            return
+        }
+        var unknown = lists.some(function(l) {
+            return l.treedata.some(function(id) { return tours.treeNode(id) === "" })
+        })
+        if (!unknown) {
+            begin(lists, playable, {})
+            return
+        }
+        // Channels the tree has not loaded yet: their names, tags and devices from the
+        // organisation, so that they open as the tree would open them.
+        verifying = true
+        preview.treePanel.loader.devicesUnder("", function(devices, failure) {
+            if (!tours.verifying)
+                return
+            tours.verifying = false
+            tours.begin(lists, playable, Preview.channelFacts(devices))
+        })
+    }
+
+    function begin(lists, playable, facts) {
         preview.closeAll()
+        channelFacts = facts
+        // Every window of the tour on the first page, so that all of them can be watched.
+        preview.wall.maximisedIndex = -1
+        var layout = Preview.tourLayout(preview.wall.layout, playable)
+        if (layout !== preview.wall.layout)
+            preview.wall.setLayout(layout)
+        preview.wall.page = 0
         groupLists = lists
         groupPos = {}
         golbal.isOpenVedioPoll = true
         groupTimer.interval = 1000
         groupTimer.start()
+    }
+
+    // The preview tree's node for a tour entry: the entry itself when loaded, else another
+    // node of the same channel (a favourite, another place), else "".
+    function treeNode(id) {
+        var model = preview.treePanel.model
+        if (model.getItemname(id) !== "")
+            return id
+        var others = preview.treePanel.nodesOfChannel[Preview.channelId(id)] || []
+        for (var i = 0; i < others.length; ++i)
+            if (model.getItemname(others[i]) !== "")
+                return others[i]
+        return ""
     }
 
     function showPositions(pos, only) {
@@ -102,8 +157,10 @@ Item {
             if (view && view.devId === id)
                 continue
             var model = preview.treePanel.model
-            var name = model.getItemname(id)
-            var context = model.getItemContext(id)
+            var node = treeNode(id)
+            var fact = channelFacts[Preview.channelId(id)]
+            var name = node !== "" ? model.getItemname(node) : (fact ? fact.name : "")
+            var context = node !== "" ? model.getItemContext(node) : (fact ? fact.context : "")
             var info = Preview.nodeInfo(context)
             preview.createPlayer(id, name !== "" ? name : Preview.channelId(id), context, l.winId,
                               name, info !== null && Number(info.isSJCJ) === 1)

@@ -84,6 +84,8 @@ Rectangle {
         view.signalDoubleClicked.connect(page.cycleWindow)
         view.signalClose.connect(function(i) { page.closeWindow(i) })
         view.signalDropped.connect(page.dropWindow)
+        // A full-screen wall returns on a right double click over its windows too.
+        view.signalRightDoubleClicked.connect(function() { page.leaveWallFullScreen() })
         wall.place(view, choice.index)
         view.setDeviceId(id, title, isSJCJ)
         treePanel.setPlaying(id, true)

@@ -11,8 +11,9 @@ import "../js/preview.js" as Preview
 // (the alarm pop-up) switch parts off with the properties below.
 //
 // Use: create it, then setDeviceId(treeId, name, isSJCJ). The window asks for the stream
-// itself and retries a broken stream every 5 s until it plays again or is destroyed; it
-// never holds more than one player.
+// itself and retries a broken stream with a growing delay until it plays again (after a
+// bound, or when a stream cannot be opened, it offers a retry); it never holds more than
+// one player.
 Rectangle {
     id: view
 
@@ -56,8 +57,15 @@ Rectangle {
     property bool talking: false
     property bool armed: false
     property bool drawing: false
-    // Retrying a broken stream every 5 s.
+    // A retry of a broken stream is waiting; how many were made since it last played, and
+    // the delay of the first (it doubles up to retryMaxDelay).
     readonly property alias retrying: retryTimer.running
+    readonly property alias retryInterval: retryTimer.interval
+    property int retryAttempt: 0
+    property int retryBaseDelay: Preview.retryBase
+    property int retryMaxDelay: Preview.retryCap
+    // Viewing failed and nothing retries by itself: the window offers "重试".
+    property bool retryOffered: false
     property var qualities: []
     property int curQuality: 0
     // Wall windows choose their stream quality by their size (the "autoQuality" setting)
@@ -83,6 +91,8 @@ Rectangle {
     signal signalClose(int index, string devId)
     signal signalDropped(int index, real sceneX, real sceneY)
     signal signaptzclose()
+    // A right double click (a full-screen wall returns on it).
+    signal signalRightDoubleClicked(int index)
 
     color: "#0c0c0c"
     border.width: maximised ? 2 : (selected ? 2 : 1)
@@ -111,8 +121,11 @@ Rectangle {
         priority: view.selected || view.maximised
         onPlayEnd: view.onPlayEnded(code)
         onStatusChanged: {
-            if (status === 3)
+            if (status === 3) {
                 retryTimer.stop()
+                view.retryAttempt = 0
+                view.retryOffered = false
+            }
         }
     }
 
@@ -149,8 +162,7 @@ Rectangle {
 
     Timer {
         id: retryTimer
-        interval: 5000
-        repeat: true
+        interval: view.retryBaseDelay
         onTriggered: view.replayPreview()
     }
 
@@ -212,6 +224,7 @@ Rectangle {
         if (chanId === "")
             return
         offlineTimer.stop()
+        retryOffered = false
         if (!(retryOffline && statusText === qsTr("正在连接中...")))
             statusText = qsTr("正在加载...")
         var mine = ++viewRequest
@@ -220,31 +233,84 @@ Rectangle {
                 return
             var offline = failure !== null && failure.kind === "ret" && failure.code === -20005
             if (!failure) {
+                // Cleared first: a context the player refuses at once says so from start().
+                statusText = ""
                 player.stop()
                 player.source = Common.str(o.view_context)
                 player.start()
                 if (typeof app !== "undefined")
                     player.openCache(app.load("autoCache") === "true")
-                statusText = ""
             } else if (offline && retryOffline) {
                 statusText = qsTr("正在连接中...")
                 if (!retryTimer.running)
                     offlineTimer.start()
-            } else if (offline) {
-                statusText = qsTr("设备不在线...")
+            } else if (view.retryAttempt > 0) {
+                // A retry under way goes on.
+                statusText = qsTr("正在重新连接...")
+                view.scheduleRetry()
             } else {
-                statusText = qsTr("观看失败...")
+                statusText = offline ? qsTr("设备不在线...") : qsTr("观看失败...")
+                view.retryOffered = true
             }
         })
     }
 
     function onPlayEnded(code) {
-        if (code === -5) {
-            if (!retryTimer.running)
-                retryTimer.start()
-        } else if (code === -4 || code === -12) {
+        var action = Preview.streamEnd(code)
+        if (action === "retry") {
+            statusText = qsTr("正在重新连接...")
+            scheduleRetry()
+        } else if (action === "failed" && retryAttempt > 0) {
+            // A stream that broke and cannot be opened again yet is still retried.
+            statusText = qsTr("正在重新连接...")
+            scheduleRetry()
+        } else if (action === "failed") {
             statusText = qsTr("观看失败...")
+            retryOffered = true
         }
+    }
+
+    // The next automatic retry, each one later than the one before; after the last one the
+    // window says viewing failed and offers a retry.
+    function scheduleRetry() {
+        if (retryTimer.running)
+            return
+        var delay = Preview.retryDelay(retryAttempt, retryBaseDelay, retryMaxDelay)
+        if (delay < 0) {
+            retryAttempt = 0
+            statusText = qsTr("观看失败...")
+            retryOffered = true
+            return
+        }
+        ++retryAttempt
+        retryTimer.interval = delay
+        retryTimer.start()
+    }
+
+    // The operator's "重试".
+    function retryNow() {
+        retryTimer.stop()
+        retryAttempt = 0
+        replayPreview()
+    }
+
+    // The quality names of the menus: the configured names for the lowest and the highest
+    // quality, "标清" and "高清" for those between.
+    function qualityName(rank) {
+        if (rank === "low")
+            return config.qualityPu
+        if (rank === "high")
+            return config.qualityBiao
+        return rank === "mid1" ? qsTr("标清") : qsTr("高清")
+    }
+
+    // Opens a menu with qualities once the channel's current list is known (asked each time
+    // the menu opens; a failed answer keeps the list known before).
+    function openQualityMenu(menu) {
+        getQualityLablel(chanId, function() {
+            if (view.visible)
+                menu.popup()
+        })
     }
 
     // `then` (optional) runs after the answer, whatever it is.
@@ -252,7 +318,7 @@ Rectangle {
         api.preview.getquality(Preview.channelId(id), view, function(o, failure) {
             if (o) {
                 view.curQuality = Common.num(o.cur_quality)
-                view.qualities = Array.isArray(o.all_quality) ? o.all_quality.map(Number).sort() : []
+                view.qualities = Preview.qualityEntries(o.all_quality).map(function(e) { return e.quality })
             }
             if (then)
                 then()
@@ -277,6 +343,8 @@ Rectangle {
     // Stops everything the window runs: retry, talk, recording, stream.
     function deletePlayer() {
         retryTimer.stop()
+        retryAttempt = 0
+        retryOffered = false
         offlineTimer.stop()
         ++viewRequest
         stopTalk(false)
@@ -316,7 +384,7 @@ Rectangle {
         switch (index) {
         case 0: snapshot(); break
         case 1: toggleRecord(); break
-        case 2: qualityMenu.popup(); break
+        case 2: openQualityMenu(qualityMenu); break
         case 3: setTalk(); break
         case 5: player.voice = !player.voice; break
         case 6: signalClose(containerIndex, devId); break
@@ -514,9 +582,15 @@ Rectangle {
     function onTalkEnded(code) {
         if (!talking)
             return
+        var end = Preview.talkEnd(code)
+        if (!end.ends) {
+            // No microphone: the device is still heard; the talk goes on as listening.
+            notice(qsTr("未检测到麦克风"))
+            return
+        }
         stopTalk(false)
-        statusText = code === -12 ? qsTr("该功能正在被其他账号使用")
-                   : code === 0 ? qsTr("视频源断开，导致对讲失败，请重新打开") : qsTr("对讲失败")
+        statusText = end.reason === "inUse" ? qsTr("该功能正在被其他账号使用")
+                   : end.reason === "sourceLost" ? qsTr("视频源断开，导致对讲失败，请重新打开") : qsTr("对讲失败")
     }
 
     // A red message in the middle for 3 s.
@@ -629,9 +703,14 @@ Rectangle {
         onClicked: {
             if (mouse.button === Qt.RightButton && view.toolsEnabled && !view.touring
                     && !view.isSJCJ && !(typeof golbal !== "undefined" && golbal.isGolbalLogin))
-                contextMenu.popup()
+                view.openQualityMenu(contextMenu)
         }
         onDoubleClicked: {
+            if (mouse.button === Qt.RightButton) {
+                contextMenu.close()
+                view.signalRightDoubleClicked(view.containerIndex)
+                return
+            }
             if (mouse.button === Qt.LeftButton && zoom.resetOnDoubleClick())
                 return
             if (mouse.button === Qt.LeftButton && !view.touring && !view.drawing)
@@ -697,6 +776,24 @@ Rectangle {
             font.pixelSize: 13
         }
         Text {
+            objectName: "retryLink"
+            anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
+            text: qsTr("重试")
+            color: retryArea.containsMouse ? "#5fb4ff" : "#21a0ff"
+            font.pixelSize: 13
+            font.underline: true
+            visible: view.retryOffered && !view.retrying && view.statusText !== ""
+            MouseArea {
+                id: retryArea
+                anchors.fill: parent
+                anchors.margins: -4
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: view.retryNow()
+            }
+        }
+        Text {
             objectName: "noticeText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -739,20 +836,29 @@ Rectangle {
         onToolClicked: view.toolClicked(index)
     }
 
+    // The right-click menu offers what the tool bar offers (roles and tags alike), then
+    // every quality of the channel, then the statistics.
+    readonly property var menuGate: Preview.menuEntries(toolList)
+    readonly property var qualityList: Preview.qualityEntries(qualities)
+
     Menu {
         id: contextMenu
         objectName: "contextMenu"
-        MenuItem { text: qsTr("截图"); onTriggered: view.snapshot() }
-        MenuItem { text: qsTr("录像"); onTriggered: view.toggleRecord() }
+        // A press outside closes it and still reaches the window (a right double click).
+        modal: false
         MenuItem {
-            text: config.qualityPu
-            enabled: view.qualities.length > 0
-            onTriggered: view.setQuality(view.qualities[0])
+            objectName: "snapshotMenuItem"
+            text: qsTr("截图")
+            visible: view.menuGate.snapshot
+            height: visible ? implicitHeight : 0
+            onTriggered: view.snapshot()
         }
         MenuItem {
-            text: config.qualityBiao
-            enabled: view.qualities.length > 1
-            onTriggered: view.setQuality(view.qualities[view.qualities.length - 1])
+            objectName: "recordMenuItem"
+            text: qsTr("录像")
+            visible: view.menuGate.record
+            height: visible ? implicitHeight : 0
+            onTriggered: view.toggleRecord()
         }
         MenuItem {
             objectName: "statsMenuItem"
@@ -761,23 +867,34 @@ Rectangle {
             checked: statsOverlay.shown
             onTriggered: statsOverlay.toggle()
         }
+        Instantiator {
+            model: view.menuGate.quality ? view.qualityList : []
+            delegate: MenuItem {
+                objectName: "menuQuality_" + modelData.quality
+                text: view.qualityName(modelData.rank)
+                checkable: true
+                checked: view.curQuality === modelData.quality
+                onTriggered: view.setQuality(modelData.quality)
+            }
+            onObjectAdded: contextMenu.insertItem(2 + index, object)
+            onObjectRemoved: contextMenu.removeItem(object)
+        }
     }
 
     Menu {
         id: qualityMenu
-        MenuItem {
-            text: config.qualityPu
-            checkable: true
-            checked: view.qualities.length > 0 && view.curQuality === view.qualities[0]
-            enabled: view.qualities.length > 0
-            onTriggered: view.setQuality(view.qualities[0])
-        }
-        MenuItem {
-            text: config.qualityBiao
-            checkable: true
-            checked: view.qualities.length > 1 && view.curQuality === view.qualities[view.qualities.length - 1]
-            enabled: view.qualities.length > 1
-            onTriggered: view.setQuality(view.qualities[view.qualities.length - 1])
+        objectName: "qualityMenu"
+        Instantiator {
+            model: view.qualityList
+            delegate: MenuItem {
+                objectName: "quality_" + modelData.quality
+                text: view.qualityName(modelData.rank)
+                checkable: true
+                checked: view.curQuality === modelData.quality
+                onTriggered: view.setQuality(modelData.quality)
+            }
+            onObjectAdded: qualityMenu.insertItem(index, object)
+            onObjectRemoved: qualityMenu.removeItem(object)
         }
     }
 
