@@ -472,8 +472,8 @@ TestCase {
         compare(frame.titleBar.Window.window, frame)
         compare(frame.eventBar.Window.window, frame)
         // The wall fills the window above the bottom bar.
-        compare(page.wall.width, full.width)
-        compare(page.wall.height + page.bottomBar.height, full.height)
+        tryVerify(function() { return full.width > 0 && page.wall.width === full.width }, 5000)
+        tryVerify(function() { return page.wall.height + page.bottomBar.height === full.height }, 5000)
         compare(findChild(page.bottomBar, "fullScreenButton").text, "退出全屏")
         mouseClick(findChild(page.bottomBar, "fullScreenButton"))
         tryVerify(function() { return !page.fullScreen && page.fullWindow === null }, 5000)

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
+import QtQuick.Window 2.13
 import Tavisen 3.2
 import "qrc:/res/js/zoom.js" as Zoom
 import "qrc:/res/js/playback.js" as Pb
@@ -339,6 +340,10 @@ TestCase {
         // Full screen of the playback page: the window grows and zooms the same way.
         page.fullScreen = true
         tryVerify(function() { return page.bars.height === 0 })
+        // The wall is in a full-screen window of its own once that window has its size.
+        tryVerify(function() {
+            return page.fullWindow && w.Window.window === page.fullWindow && page.wall.width === page.fullWindow.width
+        }, 5000)
         zoomPanReset(w)
         page.fullScreen = false
     }
