@@ -268,6 +268,7 @@ Item {
     ChannelEdit {
         id: editDialog
         objectName: "channelEdit"
+        catalogue: api
         channels: tab
     }
 

@@ -6,6 +6,8 @@ import "../qml"
 // Name and label of one channel.
 Popup {
     id: dlg
+    // The call catalogue.
+    required property var catalogue
     property var channels: null
     property int rowIndex: -1
     property var labels: []
@@ -25,7 +27,7 @@ Popup {
         nameField.text = r.chan_name
         labelBox.editText = r.label_name
         open()
-        api.user.labelname(0, dlg, function(o, failure) {
+        catalogue.user.labelname(0, dlg, function(o, failure) {
             if (!failure) {
                 var keep = labelBox.editText
                 labels = o.name_list

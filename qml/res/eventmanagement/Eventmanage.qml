@@ -17,6 +17,7 @@ Rectangle {
 
     TemplateStore {
         id: store
+        settings: app
         storeKey: "TimePlan"
     }
 

@@ -65,6 +65,7 @@ Rectangle {
         width: 240
         FaceDeviceTree {
             id: tree
+            catalogue: api
             anchors.fill: parent
             onChosen: function(chanId, name, online) { facePage.openChannel(chanId, name) }
         }

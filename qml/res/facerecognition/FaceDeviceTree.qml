@@ -10,6 +10,8 @@ import "../control"
 // Every node's context is a JSON object {kind: "device"|"channel", id, name, online, chans}.
 XTreeView {
     id: tree
+    // The call catalogue.
+    required property var catalogue
 
     readonly property int pageSize: 500
     // Devices read so far: {id, name, online, chans: [{id, name, online}]}.
@@ -56,7 +58,7 @@ XTreeView {
     }
 
     function loadPage(pageIndex) {
-        api.face.devlist(pageIndex, pageSize, tree, function(r, failure) {
+        catalogue.face.devlist(pageIndex, pageSize, tree, function(r, failure) {
             if (failure) {
                 readOk = false
                 loading = false

@@ -107,6 +107,8 @@ Rectangle {
 
     PictureUploader {
         id: uploader
+        catalogue: api
+        services: app
         onFinished: {
             if (!ok) {
                 dialog.finish(false)

@@ -65,6 +65,8 @@ Window {
 
     PictureUploader {
         id: uploader
+        catalogue: api
+        services: app
         onFinished: {
             if (ok) {
                 detail.send(keys)

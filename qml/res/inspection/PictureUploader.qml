@@ -7,6 +7,9 @@ import "../js/inspection.js" as Inspection
 // uploaded; the first failure stops the run.
 QtObject {
     id: uploader
+    // The call catalogue and the application services (keys, address check, upload).
+    required property var catalogue
+    required property var services
     property bool running: false
     // Keys of the pictures uploaded so far, in upload order.
     property var keys: []
@@ -32,14 +35,14 @@ QtObject {
             return
         }
         var path = Inspection.localPath(rest.shift())
-        var key = givenKeys.length > 0 ? givenKeys.shift() : app.getGuid()
-        api.icloud.upfileurl(key, uploader, function(r, failure) {
+        var key = givenKeys.length > 0 ? givenKeys.shift() : services.getGuid()
+        catalogue.icloud.upfileurl(key, uploader, function(r, failure) {
             // The upload address must be a web address: a file: or local path is never written.
-            if (failure || !app.isTransferUrl(r.url)) {
+            if (failure || !services.isTransferUrl(r.url)) {
                 fail(done)
                 return
             }
-            app.uploadFile(r.url, path, function(upRet) {
+            services.uploadFile(r.url, path, function(upRet) {
                 if (upRet !== 0) {
                     fail(done)
                     return

@@ -7,6 +7,8 @@ import "../js/weekplan.js" as WeekPlan
 // and `problem` tells the operator.
 QtObject {
     id: templateStore
+    // The settings store (the user table is chosen by the caller).
+    required property var settings
     property string storeKey: ""
     // The templates as last read.
     property var templates: WeekPlan.defaultTemplates()
@@ -14,7 +16,7 @@ QtObject {
     property string problem: ""
 
     function read() {
-        var text = app.load(storeKey)
+        var text = settings.load(storeKey)
         var r = WeekPlan.readTemplates(text)
         templates = r.templates
         problem = ""
@@ -25,7 +27,7 @@ QtObject {
         }
         if (r.reset || r.repaired.length > 0 || r.problems.length > 0) {
             console.log("templates " + storeKey + " mended:", r.problems.join("; "))
-            app.store(storeKey, JSON.stringify(r.templates))
+            settings.store(storeKey, JSON.stringify(r.templates))
         }
         return templates
     }
@@ -46,7 +48,7 @@ QtObject {
         var list = templates.slice()
         list[index] = WeekPlan.daysToTemplate(days)
         templates = list
-        app.store(storeKey, JSON.stringify(list))
+        settings.store(storeKey, JSON.stringify(list))
         return true
     }
 }

@@ -16,6 +16,7 @@ Rectangle {
 
     TemplateStore {
         id: store
+        settings: app
         storeKey: "videoPlanTem"
     }
 
