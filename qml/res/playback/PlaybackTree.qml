@@ -116,7 +116,7 @@ Item {
         if (Number(n.is_sub_platform) === 1)
             return
         if (Array.isArray(n.dev_chanes) || Number(n.gtype) === 3) {
-            addDevice(parentId, n.gid, Common.str(n.gname), Number(n.status) === 1,
+            addDevice(parentId, n.gid, Common.str(n.gname), OrgTree.isOnline(n.status),
                       Number(n.is_share) !== 0, n.dev_chanes || [], "name", "status")
             return
         }
@@ -126,15 +126,16 @@ Item {
 
     // A device and its channels (shared devices show none).
     function addDevice(parentId, devId, name, online, shared, chans, nameKey, stateKey) {
-        var icon = shared ? (online ? 10 : 12) : (online ? 6 : 8)
+        var icon = shared ? (online ? OrgTree.SharedOnline : OrgTree.SharedOffline)
+                          : (online ? OrgTree.DeviceOnline : OrgTree.DeviceOffline)
         var shown = shared ? [] : chans
         tree.item.addItem(parentId, devId, name, shared ? "FX" : "DEV", icon, shown.length > 0 ? 2 : 0, 0,
                           online ? 1 : 0)
         for (var i = 0; i < shown.length; ++i) {
             var c = shown[i]
-            var on = Number(c[stateKey]) === 1
+            var on = OrgTree.isOnline(c[stateKey])
             tree.item.addItem(devId, "_" + c.chan_id + "_" + devId, Common.str(c[nameKey]), "CHN",
-                              on ? 4 : 3, 0, 0, on ? 1 : 0, checkable ? 1 : 0)
+                              OrgTree.channelIcon(c[stateKey]), 0, 0, on ? 1 : 0, checkable ? 1 : 0)
         }
     }
 
@@ -164,7 +165,7 @@ Item {
                 var d = nodes[i]
                 if (Number(d.is_sub_platform) === 1)
                     continue
-                addDevice("", d.gid, Common.str(d.gname), Number(d.status) === 1,
+                addDevice("", d.gid, Common.str(d.gname), OrgTree.isOnline(d.status),
                           Number(d.is_share) !== 0, d.dev_chanes, "name", "status")
                 tree.item.setItemExpand(d.gid, 3)
             }

@@ -130,7 +130,7 @@ Item {
             ctx.isChan = 1
             ctx.parentID = gid
             var id = "_" + chanId + "_" + ancestorsSuffix(parentId)
-            if (!model.addItem(parentId, id, prefix + name, contextText(ctx), usable ? 10 : 12, 0, 0, usable ? 1 : 0))
+            if (!model.addItem(parentId, id, prefix + name, contextText(ctx), usable ? OrgTree.SharedOnline : OrgTree.SharedOffline, 0, 0, usable ? 1 : 0))
                 return false
             rememberChannel(chanId, id)
             return true
@@ -286,16 +286,17 @@ Item {
             var ids = nodesOfChannel[id] || []
             for (var i = 0; i < ids.length; ++i) {
                 var icon = model.getItemIcon(ids[i])
-                if (icon >= 10 && icon <= 13)
-                    model.setItemIcon(ids[i], on ? 10 : 12)
+                if (icon >= OrgTree.SharedOnline && icon < OrgTree.SubPlatform)
+                    model.setItemIcon(ids[i], on ? OrgTree.SharedOnline : OrgTree.SharedOffline)
                 else
-                    model.setItemIcon(ids[i], on ? 4 : 2)
+                    model.setItemIcon(ids[i], OrgTree.channelIcon(on ? 1 : 0))
                 model.setItemState(ids[i], on ? 1 : 0)
             }
         } else if (model.getItemname(id) !== "") {
             var di = model.getItemIcon(id)
-            if (di !== 14)
-                model.setItemIcon(id, di >= 16 ? (on ? 16 : 18) : (on ? 6 : 8))
+            if (di !== OrgTree.SubPlatform)
+                model.setItemIcon(id, di >= OrgTree.PhoneOnline ? (on ? OrgTree.PhoneOnline : OrgTree.PhoneOffline)
+                                                                : (on ? OrgTree.DeviceOnline : OrgTree.DeviceOffline))
             model.setItemState(id, on ? 1 : 0)
         }
     }
@@ -348,14 +349,15 @@ Item {
                 if (model.getItemname(devId) === "") {
                     var dctx = { "isChan": 0, "isShare": 0, "shareState": 0, "isSubPlatform": sub ? 1 : 0,
                                  "nodeName": Common.str(c.dev_name), "parentID": "", "isSJCJ": 0, "devId": devId }
-                    model.addItem("", devId, Common.str(c.dev_name), panel.contextText(dctx), sub ? 14 : (devOn ? 6 : 8), 3, 0, devOn ? 1 : 0)
+                    model.addItem("", devId, Common.str(c.dev_name), panel.contextText(dctx),
+                                  OrgTree.deviceIcon({ "status": devOn ? 1 : 0, "is_sub_platform": sub ? 1 : 0 }), 3, 0, devOn ? 1 : 0)
                 }
                 var chanId = Common.str(c.chan_id)
                 var on = OrgTree.isOnline(c.chan_state)
                 var ctx = { "isChan": 1, "isShare": 0, "shareState": 0, "isSubPlatform": sub ? 1 : 0,
                             "nodeName": Common.str(c.chan_name), "parentID": devId, "isSJCJ": 0 }
                 var id = "_" + chanId + "_" + Common.str(c.dev_name)
-                model.addItem(devId, id, Common.str(c.chan_name), panel.contextText(ctx), on ? 4 : 2, 0, 0, on ? 1 : 0)
+                model.addItem(devId, id, Common.str(c.chan_name), panel.contextText(ctx), OrgTree.channelIcon(on ? 1 : 0), 0, 0, on ? 1 : 0)
                 panel.rememberChannel(chanId, id)
             }
             model.toUpdate()
