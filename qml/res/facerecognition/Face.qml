@@ -83,6 +83,7 @@ Rectangle {
             height: Math.round(right.height * 0.56) - 4
             FaceVideo {
                 id: video
+                catalogue: api
                 anchors.fill: parent
                 chanId: facePage.chanId
                 chanName: facePage.chanName
@@ -95,6 +96,7 @@ Rectangle {
             anchors { left: videoPanel.right; leftMargin: 8; right: parent.right; top: parent.top; bottom: videoPanel.bottom }
             FaceStatistics {
                 id: statistics
+                catalogue: api
                 anchors.fill: parent
                 chanId: facePage.chanId
             }

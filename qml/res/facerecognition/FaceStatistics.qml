@@ -5,6 +5,8 @@ import "../js/face.js" as Face
 // channel is chosen; "暂无识别统计数据" when there is nothing to show.
 Item {
     id: stats
+    // The call catalogue.
+    required property var catalogue
 
     property string chanId: ""
     // What the charts show (face.js statisticView), null for no data.
@@ -21,7 +23,7 @@ Item {
             return
         var asked = chanId
         pending = true
-        api.face.statistic(Face.statisticRequest(asked), stats, function(body, failure) {
+        catalogue.face.statistic(Face.statisticRequest(asked), stats, function(body, failure) {
             stats.pending = false
             if (asked !== stats.chanId)
                 return

@@ -9,6 +9,8 @@ import "../js/preview.js" as Preview
 // operator hear the device through its talk tool.
 Rectangle {
     id: video
+    // The call catalogue.
+    required property var catalogue
 
     // The channel shown; "" shows an empty window.
     property string chanId: ""
@@ -69,7 +71,7 @@ Rectangle {
         }
         talking = true
         var asked = chanId
-        api.preview.talk(asked, video, function(o, failure) {
+        catalogue.preview.talk(asked, video, function(o, failure) {
             if (!video.talking || asked !== video.chanId)
                 return
             if (failure) {
@@ -114,7 +116,7 @@ Rectangle {
         if (chanId === "")
             return
         var asked = chanId
-        api.preview.view(asked, video, function(o, failure) {
+        catalogue.preview.view(asked, video, function(o, failure) {
             if (asked !== video.chanId)
                 return
             if (!failure) {

@@ -9,6 +9,9 @@ import "../qml"
 // a text and up to nine pictures.
 Window {
     id: detail
+    // The call catalogue and the application services (picture chooser, uploads).
+    required property var catalogue
+    required property var services
     property var row: ({})
     // Pictures chosen for the reply ("file://" paths), in the order they were chosen.
     property var replyPictures: []
@@ -26,7 +29,7 @@ Window {
     title: row.handled ? qsTr("巡检消息-已处理") : qsTr("巡检消息-未处理")
 
     function choosePictures() {
-        app.getPicture(true, function(paths) { detail.addPictures(paths) })
+        services.getPicture(true, function(paths) { detail.addPictures(paths) })
     }
 
     function addPictures(paths) {
@@ -52,7 +55,7 @@ Window {
     function send(keys) {
         var text = replyField.text.trim() === "" ? "" : replyField.text
         var req = { "chan_id": row.chanId, "inspect_id": row.id, "key_list": keys, "content": text }
-        api.inspection.message(req, detail, function(body, failure) {
+        catalogue.inspection.message(req, detail, function(body, failure) {
             sending = false
             if (failure) {
                 message = qsTr("提交失败")
@@ -65,8 +68,8 @@ Window {
 
     PictureUploader {
         id: uploader
-        catalogue: api
-        services: app
+        catalogue: detail.catalogue
+        services: detail.services
         onFinished: {
             if (ok) {
                 detail.send(keys)

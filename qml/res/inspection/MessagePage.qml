@@ -93,7 +93,7 @@ Rectangle {
     }
 
     function openDetail(row) {
-        detailLoader.setSource(inspection ? "InspectionDetail.qml" : "SpotCheckDetail.qml", { "row": row })
+        detailLoader.setSource(inspection ? "InspectionDetail.qml" : "SpotCheckDetail.qml", { "row": row, "catalogue": api, "services": app })
         detailLoader.item.answered.connect(function() { msgPage.loadPage(msgPage.pageIndex) })
         detailLoader.item.show()
     }

@@ -7,6 +7,8 @@ import "../qml"
 // "点检消息-未处理" / "点检消息-已处理": one spot check; an unhandled one gets a verdict.
 Window {
     id: detail
+    // The call catalogue.
+    required property var catalogue
     property var row: ({})
     property bool sending: false
     // Why the verdict was not taken ("" when nothing went wrong).
@@ -27,7 +29,7 @@ Window {
     function submit() {
         sending = true
         message = ""
-        api.spotcheck.post(row.chanId, row.id, verdict, detail, function(body, failure) {
+        catalogue.spotcheck.post(row.chanId, row.id, verdict, detail, function(body, failure) {
             sending = false
             if (failure) {
                 message = qsTr("提交失败")
