@@ -891,4 +891,32 @@ TestCase {
         // The rows shown: the region's stay open, one more under the top node.
         tryVerify(function() { return page.tree.item.rowCount() === rows + 1 }, 5000)
     }
+
+    // A folder whose children cannot be read stays a folder that can be opened again; the
+    // next open shows its children.
+    function test_failedFolderOpensAgain() {
+        var page = openManager("company", "company123")
+        var tree = page.tree
+        var m = tree.item
+        var rootId = tree.rootId
+        var region = m.getAllItemInfoByParentID(rootId).filter(function(x) {
+            return m.getparentid(x.id) === rootId && JSON.parse(m.getItemContext(x.id)).gtype !== 3
+                    && m.getAllItemInfoByParentID(x.id).length === 0
+        })[0]
+        verify(region !== undefined)
+        var expandOf = function(id) {
+            for (var i = 0; i < m.rowCount(); ++i)
+                if (m.data(m.index(i, 0), 356) === id)
+                    return m.data(m.index(i, 0), 360)
+            return -1
+        }
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/group/list", "result": -8 }).ret, 0)
+        tree.loadChildren(region.id)
+        tryVerify(function() { return !tree.loading }, 5000)
+        compare(expandOf(region.id), 1)
+        compare(m.getAllItemInfoByParentID(region.id).length, 0)
+        tree.loadChildren(region.id)
+        tryVerify(function() { return !tree.loading && expandOf(region.id) === 3 }, 5000)
+        verify(m.getAllItemInfoByParentID(region.id).length > 0)
+    }
 }

@@ -413,4 +413,44 @@ TestCase {
         }
         return null
     }
+
+    // The expand value of a node on a shown row (-1 when not shown).
+    function expandOf(tree, id) {
+        var m = tree.item
+        for (var i = 0; i < m.rowCount(); ++i)
+            if (m.data(m.index(i, 0), 356) === id)
+                return m.data(m.index(i, 0), 360)
+        return -1
+    }
+
+    // The message lists' organisation tree: a page that fails keeps the groups the pages
+    // before it gave; a node that got nothing can be opened again.
+    function test_orgTreeKeepsLoadedPages() {
+        var page = openModule("inspection")
+        var tree = findChild(page, "orgTree")
+        var top = tree.chosenId
+        verify(top !== "")
+        var m = tree.item
+        tryVerify(function() { return m.getAllItemInfoByParentID(top).length > 2 }, 5000)
+        var all = m.getAllItemInfoByParentID(top).filter(function(x) { return m.getparentid(x.id) === top }).length
+        m.delAllChildItem(top)
+        m.setItemExpand(top, 1)
+        sim({ "cmd": "page_limit", "rows": 2 })
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/group/list", "after": 1, "ret": -1 }).ret, 0)
+        tree.loadChildren(top)
+        tryVerify(function() { return expandOf(tree, top) === 3 }, 5000)
+        compare(m.getAllItemInfoByParentID(top).length, 2)
+        // Nothing at all: the node can be opened again, and then it shows every group.
+        m.delAllChildItem(top)
+        m.setItemExpand(top, 2)
+        sim({ "cmd": "page_limit", "rows": 0 })
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/group/list", "ret": -1 }).ret, 0)
+        tree.loadChildren(top)
+        tryVerify(function() { return expandOf(tree, top) === 1 }, 5000)
+        compare(m.getAllItemInfoByParentID(top).length, 0)
+        tree.loadChildren(top)
+        tryVerify(function() { return expandOf(tree, top) === 3 && m.getAllItemInfoByParentID(top).length > 0 }, 5000)
+        compare(m.getAllItemInfoByParentID(top).filter(function(x) { return m.getparentid(x.id) === top }).length, all)
+        sim({ "cmd": "forget_next" })
+    }
 }
