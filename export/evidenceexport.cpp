@@ -525,6 +525,11 @@ void EvidenceExport::fail(int code, const QString &detail, bool ofChannel)
     emit failed(channel, code, detail);
 }
 
+qint64 EvidenceExport::pieceBytes() const
+{
+    return m_pieceFile && m_pieceFile->isOpen() ? m_pieceFile->size() : 0;
+}
+
 void EvidenceExport::cancel()
 {
     if (!m_running || m_stopping)

@@ -82,6 +82,8 @@ public:
     // (nothing was created).
     Q_INVOKABLE int start(const QString &folder, const QString &name, const QVariantList &channels, qint64 startTs,
                           qint64 endTs);
+    // Bytes of the piece being downloaded so far (0 between pieces).
+    Q_INVOKABLE qint64 pieceBytes() const;
     // Stops a running export and removes its parts (and the bundle folder it made).
     Q_INVOKABLE void cancel();
 

@@ -1353,6 +1353,164 @@
     </message>
 </context>
 <context>
+    <name>ExportDialog</name>
+    <message>
+        <source>录像导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束时间必须大于开始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择需要导出的通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择的时间段存在无录像时间，请重新选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取时间条位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>结束时间必须大于开始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出时间段不能超过24小时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存路径不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出名称已存在，请换一个名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所选时间段内没有录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查询录像失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平台未提供该录像的文件下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像下载失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像文件超出大小限制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像格式无法识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入文件失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>签名密钥不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择需要导出的通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在导出中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Face</name>
     <message>
         <source>设备列表</source>
@@ -2528,6 +2686,10 @@
     </message>
     <message>
         <source>同步回放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4817,26 +4979,6 @@
     </message>
     <message>
         <source>设备已断开!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  请先选择需要下载的通道和时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在下载中...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停中...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下载失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全屏</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

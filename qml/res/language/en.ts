@@ -1368,6 +1368,164 @@ and the span at most 10 minutes</translation>
     </message>
 </context>
 <context>
+    <name>ExportDialog</name>
+    <message>
+        <source>录像导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>结束时间必须大于开始时间</source>
+        <translation>The end time must be after the start time</translation>
+    </message>
+    <message>
+        <source>请先选择需要导出的通道</source>
+        <translation>Select the channels to export first</translation>
+    </message>
+    <message>
+        <source>选择的时间段存在无录像时间，请重新选择</source>
+        <translation>The chosen span contains time without recordings, please choose again</translation>
+    </message>
+    <message>
+        <source>请选择文件夹</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>导出录像</source>
+        <translation>Export recordings</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>取时间条位置</source>
+        <translation>From time bar</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>导出名称</source>
+        <translation>Export name</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Save path</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgress</name>
+    <message>
+        <source>结束时间必须大于开始时间</source>
+        <translation>The end time must be after the start time</translation>
+    </message>
+    <message>
+        <source>导出时间段不能超过24小时</source>
+        <translation>An export cannot be longer than 24 hours</translation>
+    </message>
+    <message>
+        <source>保存路径不可用</source>
+        <translation>The folder cannot be used</translation>
+    </message>
+    <message>
+        <source>导出名称已存在，请换一个名称</source>
+        <translation>An export of this name exists; choose another name</translation>
+    </message>
+    <message>
+        <source>所选时间段内没有录像</source>
+        <translation>Nothing was recorded in the chosen time</translation>
+    </message>
+    <message>
+        <source>查询录像失败</source>
+        <translation>Searching the recordings failed</translation>
+    </message>
+    <message>
+        <source>平台未提供该录像的文件下载</source>
+        <translation>The platform offers no file of this recording</translation>
+    </message>
+    <message>
+        <source>录像下载失败</source>
+        <translation>Downloading the recording failed</translation>
+    </message>
+    <message>
+        <source>录像文件超出大小限制</source>
+        <translation>The recording file is larger than allowed</translation>
+    </message>
+    <message>
+        <source>录像格式无法识别</source>
+        <translation>The recording's format is not recognised</translation>
+    </message>
+    <message>
+        <source>写入文件失败</source>
+        <translation>Writing the file failed</translation>
+    </message>
+    <message>
+        <source>签名密钥不可用</source>
+        <translation>The signing key is not available</translation>
+    </message>
+    <message>
+        <source>请先选择需要导出的通道</source>
+        <translation>Select the channels to export first</translation>
+    </message>
+    <message>
+        <source>正在导出中</source>
+        <translation>An export is running</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>Not logged in</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export failed</translation>
+    </message>
+    <message>
+        <source>导出完成</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>导出进度</source>
+        <translation>Export progress</translation>
+    </message>
+    <message>
+        <source>总进度</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>剩余时间</source>
+        <translation>Time left</translation>
+    </message>
+    <message>
+        <source>取消导出</source>
+        <translation>Cancel export</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>Face</name>
     <message>
         <source>设备列表</source>
@@ -2545,6 +2703,10 @@ groups</translation>
     <message>
         <source>同步回放</source>
         <translation>Synchronised playback</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
     </message>
 </context>
 <context>
@@ -4843,26 +5005,6 @@ It cannot be restored</translation>
     <message>
         <source>设备已断开!</source>
         <translation>Device disconnected!</translation>
-    </message>
-    <message>
-        <source>  请先选择需要下载的通道和时间</source>
-        <translation>  Please select the channel and time to download first</translation>
-    </message>
-    <message>
-        <source>正在下载中...</source>
-        <translation>Downloading...</translation>
-    </message>
-    <message>
-        <source>暂停中...</source>
-        <translation>Paused...</translation>
-    </message>
-    <message>
-        <source>下载失败</source>
-        <translation>Download failed</translation>
-    </message>
-    <message>
-        <source>全屏</source>
-        <translation>Full screen</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@ Rectangle {
     signal stopClicked()
     signal downloadClicked()
     signal queueClicked()
+    signal exportClicked()
     signal fullScreenClicked()
 
     height: 42
@@ -123,6 +124,11 @@ Rectangle {
             objectName: "queueButton"
             text: qsTr("下载队列")
             onActivated: bar.queueClicked()
+        }
+        BarButton {
+            objectName: "exportButton"
+            text: qsTr("导出")
+            onActivated: bar.exportClicked()
         }
     }
 

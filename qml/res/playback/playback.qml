@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Window 2.13
+import Tavisen 3.2
 import "../qml"
 import "../js/common.js" as Common
 import "../js/playback.js" as Pb
@@ -21,6 +22,9 @@ Rectangle {
     property alias downloadProgress: downloadProgress
     property alias noticeBox: noticeBox
     property alias sync: sync
+    property alias exportDialog: exportDialog
+    property alias exportProgress: exportProgress
+    property alias exporter: exporter
     // Index of the selected container (-1 none).
     property int selectedIndex: -1
     readonly property var selectedWindow: selectedIndex >= 0 ? wall.windowAt(selectedIndex) : null
@@ -166,6 +170,40 @@ Rectangle {
         })
     }
 
+    // Several channels over one range into one signed bundle: the open windows' channels.
+    function askExport() {
+        var w = selectedWindow
+        var windows = []
+        for (var i = 0; i < wall.count; ++i)
+            if (wall.windowAt(i))
+                windows.push(wall.windowAt(i))
+        if (!w || windows.length === 0) {
+            noticeBox.msgText = qsTr("  请先选择需要导出的通道和时间")
+            noticeBox.show()
+            return
+        }
+        exportDialog.prepare(w, windows, app.localFolder(config.path_RECORDSAVE))
+    }
+
+    function startExport(chosen, startTs, endTs, name, folder) {
+        exporter.operatorName = app.logAccount("")
+        var code = exporter.start(folder, name, chosen, startTs, endTs)
+        if (code !== 0) {
+            noticeBox.msgText = exportProgress.failureText(code)
+            noticeBox.show()
+            return
+        }
+        exportProgress.start(chosen)
+    }
+
+    // The client's session, under a name the exporter's own property does not hide.
+    readonly property var platformSession: session
+
+    EvidenceExport {
+        id: exporter
+        session: page.platformSession
+    }
+
     PlaybackLeftPanel {
         id: leftPanel
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
@@ -250,6 +288,7 @@ Rectangle {
             onStopClicked: page.closeWindow(page.selectedIndex)
             onDownloadClicked: page.askDownload()
             onQueueClicked: downloadQueue.view.open()
+            onExportClicked: page.askExport()
             onFullScreenClicked: page.fullScreen = !page.fullScreen
         }
     }
@@ -280,6 +319,18 @@ Rectangle {
         id: downloadProgress
         parent: page
         queue: downloadQueue
+    }
+
+    ExportDialog {
+        id: exportDialog
+        parent: page
+        onAccepted: page.startExport(chosen, startTs, endTs, name, folder)
+    }
+
+    ExportProgress {
+        id: exportProgress
+        parent: page
+        exporter: exporter
     }
 
     MessageBox {
