@@ -396,13 +396,15 @@ QStringList XTreeModel::getALLItemChecked() const
 QJsonArray XTreeModel::getAllItemInfoByParentID(const QString &parentId) const
 {
     QJsonArray out;
-    const Node *n = find(parentId);
-    if (!n)
+    // "" names the top of the tree: every node, as for any other parent.
+    const Node *n = parentId.isEmpty() ? nullptr : find(parentId);
+    if (!n && !parentId.isEmpty())
         return out;
+    const QVector<Node *> &first = n ? n->children : m_top;
     // Depth first, in child order.
     QVector<const Node *> pending;
-    for (int i = n->children.size() - 1; i >= 0; --i)
-        pending.append(n->children.at(i));
+    for (int i = first.size() - 1; i >= 0; --i)
+        pending.append(first.at(i));
     while (!pending.isEmpty()) {
         const Node *c = pending.takeLast();
         out.append(QJsonObject{

@@ -379,6 +379,16 @@ void TestXTreeModel::queries()
     QCOMPARE(first.value("iconIndex").toInt(), 6);
     QVERIFY(m.getAllItemInfoByParentID("m1").isEmpty());
     QVERIFY(m.getAllItemInfoByParentID("nope").isEmpty());
+    // The top ("") holds every node, a second top node after the first one's subtree.
+    QVERIFY(add(m, "", "y", XTreeModel::Leaf, 0, 0));
+    m.toUpdate();
+    const QJsonArray all = m.getAllItemInfoByParentID("");
+    const QStringList allOrder = {"z", "m", "m2", "m1", "a", "y"};
+    QCOMPARE(all.size(), allOrder.size());
+    for (int i = 0; i < allOrder.size(); ++i)
+        QCOMPARE(all.at(i).toObject().value("id").toString(), allOrder.at(i));
+    QVERIFY(m.delItem("y"));
+    QVERIFY(XTreeModel().getAllItemInfoByParentID("").isEmpty());
 
     QCOMPARE(m.getparentid("m1"), QString("m"));
     QCOMPARE(m.getparentid("z"), QString());

@@ -568,9 +568,17 @@ TestCase {
         tryVerify(function() { return frame.alarmCenter.dialog !== null }, 5000)
         var dialog = frame.alarmCenter.dialog
         compare(dialog.channels, [body.subDeviceId + "1"])
+        // One channel in two panes: the second says there is nothing to show.
+        var empty = findChild(dialog.contentItem, "emptySlot1")
+        verify(empty.visible)
+        compare(empty.text, "无报警视频")
+        verify(!findChild(dialog.contentItem, "emptySlot0").visible)
         tryCompare(dialog.outputs, "count", 1, 5000)
         mouseClick(findChild(dialog.contentItem, "output0"))
         verify(dialog.touchQuestion.visible)
+        // The question comes above the pop-up that stays on top, framed.
+        tryVerify(function() { return dialog.touchQuestion.active }, 3000)
+        compare(findChild(dialog.touchQuestion.contentItem, "boxFrame").border.width, 1)
         compare(dialog.touchQuestion.msgText, "确定触发 " + dialog.outputs.get(0).name + "?")
         mouseClick(findChild(dialog.touchQuestion.contentItem, "boxOk"))
         tryCompare(dialog, "touchResult", "触发设备成功！", 5000)

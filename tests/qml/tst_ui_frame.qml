@@ -112,6 +112,30 @@ TestCase {
         }
         compare(frame.titleBar.userInfo.account, data.account === "live" ? "全球演示点" : data.account)
     }
+    // Module buttons in both languages: titles of one and of two lines leave the icons on one
+    // line and stay inside their buttons.
+    function test_moduleIconsLineUp() {
+        var frame = loginAs("admin", "admin123")
+        var panel = panelOf(frame)
+        tryVerify(function() { return panel.rolesKnown }, 10000)
+        var g = findGolbal()
+        for (var lang = 1; lang >= 0; --lang) {
+            g.languagetype = lang
+            var keys = shownButtons(panel, [])
+            verify(keys.length > 5)
+            var lines = {}
+            for (var i = 0; i < keys.length; ++i) {
+                var b = findChild(panel, "module_" + keys[i])
+                var icon = findChild(b, "moduleIcon"), title = findChild(b, "moduleTitle")
+                compare(icon.y, findChild(findChild(panel, "module_" + keys[0]), "moduleIcon").y, keys[i])
+                verify(title.y + title.height <= b.height, keys[i] + ": " + title.text)
+                lines[title.lineCount] = true
+            }
+            if (lang === 1)
+                verify(lines[2], "an English title of two lines")
+        }
+    }
+
     function findGolbal() {
         for (var i = 0; i < root.data.length; ++i)
             if (root.data[i].hasOwnProperty("bUpdateTip"))
@@ -190,7 +214,40 @@ TestCase {
             frame.openModule(many[i])
         for (var k = 0; k < 8; ++k)
             tabs.addTab("一个很长很长很长的标签标题" + k, "", "x" + k, true, "")
-        compare(tabs.tabWidth(3), tabs.width / tabs.tabs.length)
+        // Many tabs keep a readable width; the strip then scrolls with its arrows and shows
+        // the current tab, and a resting pointer shows the whole title.
+        verify(tabs.width / tabs.tabs.length < tabs.minTabWidth)
+        compare(tabs.tabWidth(3), tabs.minTabWidth)
+        verify(tabs.minTabWidth >= 35 + 10 + 36 + 4 * 14)
+        verify(tabs.overflowing)
+        var flick = findChild(tabs, "tabScroll")
+        var right = findChild(tabs, "tabsRight")
+        verify(right.visible)
+        tabs.currentIndex = tabs.tabs.length - 1
+        var last = findChild(tabs, "tabHead" + (tabs.tabs.length - 1))
+        tryVerify(function() { return Math.abs(last.x + last.width - flick.contentX - flick.width) < 1 })
+        mouseClick(findChild(tabs, "tabsLeft"))
+        tryVerify(function() { return last.x + last.width > flick.contentX + flick.width + 1 })
+        var before = flick.contentX
+        mouseClick(findChild(tabs, "tabsLeft"))
+        verify(flick.contentX < before)
+        mouseClick(right)
+        compare(flick.contentX, before)
+        tabs.currentIndex = 0
+        tryCompare(flick, "contentX", 0)
+        var head = findChild(tabs, "tabHead2")
+        var tip = findChild(head, "tabTip")
+        verify(!tip.visible)
+        mouseMove(head, head.width / 2, head.height / 2)
+        tryVerify(function() { return tip.visible }, 3000)
+        compare(tip.text, tabs.tabs[2].title)
+        mouseMove(frame, 5, frame.height - 5)
+        tryVerify(function() { return !tip.visible }, 3000)
+        // With room again the tabs take their own widths and the arrows go.
+        while (tabs.tabs.length > 2)
+            tabs.removeTab(tabs.tabs[tabs.tabs.length - 1])
+        verify(!tabs.overflowing)
+        verify(!right.visible)
     }
 
     function test_logButtonRecordsTheSearch() {

@@ -226,6 +226,11 @@ TestCase {
         createRoot()
         compare(form().accountField.text, "admin")
         compare(form().passwordField.text, Qt.md5("admin123"))
+        // Shown as a few dots inside the field rather than 32 bullets.
+        var dots = findChild(form().passwordField, "rememberedDots")
+        verify(dots.visible)
+        compare(String(form().passwordField.color), "#00000000")
+        verify(dots.width > 0 && dots.width < 80)
         verify(form().rememberBox.checked)
         compare(form().accountCombo.entries.length, 1)
         if (data.edit !== null)

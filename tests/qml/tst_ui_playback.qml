@@ -116,6 +116,20 @@ TestCase {
         compare(missing(), [])
     }
 
+    // A search that finds a device shows it without the "nothing found" notice; one that finds
+    // nothing shows the notice alone.
+    function test_searchNotice() {
+        var page = openPage()
+        var tree = page.leftPanel.tree
+        tryVerify(function() { return !tree.view.loading }, 10000)
+        pickChannel(page)
+        tryVerify(function() { return !tree.view.loading }, 10000)
+        compare(tree.notice, "")
+        tree.runSearch("\u65e0\u6b64\u8bbe\u5907-zz")
+        tryCompare(tree, "notice", "未搜索到设备", 10000)
+        compare(tree.view.item.getAllItemInfoByParentID("").length, 0)
+    }
+
     function findChannel(withSpeed) {
         var r = call("/sdk/v4/device/alllist", { "page_index": 1, "page_size": 500, "condition": "" })
         var devs = JSON.parse(r.msg).dev_list
@@ -522,7 +536,16 @@ TestCase {
             mouseClick(findChild(dialog.contentItem, "downloadConfirm"))
             compare(dialog.errorText, cases[i].text, "case " + i)
             verify(dialog.opened)
+            // Every line of the message shows above the buttons.
+            var error = findChild(dialog.contentItem, "downloadError")
+            tryVerify(function() {
+                return error.y + error.height <= findChild(dialog.contentItem, "downloadButtons").y
+            }, 2000, "case " + i)
         }
+        // Hours and minutes with two digits.
+        compare(dialog.startMinute.textFromValue(1, Qt.locale()), "01")
+        compare(dialog.startHour.textFromValue(13, Qt.locale()), "13")
+        compare(dialog.startHour.valueFromText("07", Qt.locale()), 7)
         compare(requestCount("/sdk/v4/record/file"), before)
     }
 

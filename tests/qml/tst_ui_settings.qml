@@ -290,6 +290,19 @@ TestCase {
         page.soundField.selectAll()
         keyClick(Qt.Key_A)
         compare(store.load("AlarmVoicePath"), "a")
+        // A file that is not there says so; no file chosen plays the program's own sound.
+        var state = findChild(page, "soundState")
+        mouseClick(findChild(page, "playSound"))
+        compare(state.text, "声音文件不存在")
+        page.soundField.selectAll()
+        keyClick(Qt.Key_Delete)
+        compare(store.load("AlarmVoicePath"), "")
+        compare(state.text, "")
+        compare(page.soundField.placeholderText, "内置报警音")
+        mouseClick(findChild(page, "playSound"))
+        compare(String(page.sound.source), "qrc:/res/alarm/alarm.wav")
+        verify(state.text !== "声音文件不存在")
+        page.sound.stop()
         store.setTableUserName("")
     }
 

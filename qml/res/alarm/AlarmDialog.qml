@@ -334,6 +334,14 @@ Window {
                 height: videoRow.height
                 color: "#0c0c0c"
                 border.color: "#3a3a3a"
+                Text {
+                    objectName: "emptySlot" + slot.slotIndex
+                    anchors.centerIn: parent
+                    visible: slot.chan === ""
+                    text: qsTr("无报警视频")
+                    color: "#8a8f98"
+                    font.pixelSize: 14
+                }
                 Repeater {
                     model: slot.chan === "" ? [] : [slot.chan]
                     PreVideoView {

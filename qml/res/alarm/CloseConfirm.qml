@@ -37,6 +37,16 @@ Window {
     title: qsTr("提示")
     color: "#ffffff"
 
+    // A frame of its own: the box is frameless and would vanish over a white page.
+    Rectangle {
+        objectName: "boxFrame"
+        anchors.fill: parent
+        z: 10
+        color: "transparent"
+        border.color: "#5b6472"
+        border.width: 1
+    }
+
     Rectangle {
         id: strip
         anchors { left: parent.left; right: parent.right; top: parent.top }

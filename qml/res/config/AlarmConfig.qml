@@ -22,6 +22,27 @@ Item {
     property alias closeQuestion: closeQuestion
     property alias sound: sound
 
+    // What the "播放" button did: "" nothing yet, or why nothing can be heard.
+    property string soundState: ""
+
+    // Plays the chosen file once (the built-in sound when none is chosen); a missing or
+    // unplayable file says so beside the button.
+    function playChosen() {
+        sound.stop()
+        sound.source = ""
+        var path = soundField.text.trim()
+        if (path === "") {
+            sound.source = "qrc:/res/alarm/alarm.wav"
+        } else if (!app.checkFileExist(path)) {
+            soundState = qsTr("声音文件不存在")
+            return
+        } else {
+            sound.source = Qt.resolvedUrl("file:///" + path.replace(/^\/+/, ""))
+        }
+        soundState = qsTr("正在播放")
+        sound.play()
+    }
+
     function flag(value) { return value ? "true" : "false" }
     function stored(key, fallback) {
         var v = app.load(key)
@@ -146,8 +167,13 @@ Item {
                     width: 320; height: 30
                     font.pixelSize: 12
                     selectByMouse: true
-                    text: alarmPage.stored("AlarmVoicePath", app.getAppDir() + "/Sound/sample.wav")
-                    onTextEdited: app.store("AlarmVoicePath", text)
+                    // Empty: the program's own alarm sound.
+                    placeholderText: qsTr("内置报警音")
+                    text: app.load("AlarmVoicePath")
+                    onTextEdited: {
+                        app.store("AlarmVoicePath", text)
+                        alarmPage.soundState = ""
+                    }
                 }
                 FlatButton {
                     objectName: "chooseSound"
@@ -158,12 +184,16 @@ Item {
                 FlatButton {
                     objectName: "playSound"
                     text: qsTr("播放")
-                    onClicked: {
-                        sound.stop()
-                        sound.source = ""
-                        sound.source = Qt.resolvedUrl("file:///" + soundField.text.replace(/^\/+/, ""))
-                        sound.play()
-                    }
+                    onClicked: alarmPage.playChosen()
+                }
+                Text {
+                    objectName: "soundState"
+                    height: 30
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
+                    text: alarmPage.soundState
+                    color: sound.playbackState === Audio.PlayingState ? "#2d8cf0" : "#d03030"
+                    font.pixelSize: 12
                 }
             }
 
@@ -221,5 +251,10 @@ Item {
     }
 
     // Plays the chosen file once.
-    Audio { id: sound; objectName: "alarmSound" }
+    Audio {
+        id: sound
+        objectName: "alarmSound"
+        onStopped: if (alarmPage.soundState === qsTr("正在播放")) alarmPage.soundState = ""
+        onError: alarmPage.soundState = qsTr("无法播放该声音文件")
+    }
 }

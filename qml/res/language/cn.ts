@@ -157,6 +157,22 @@
         <source>请选择声音文件</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>声音文件不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在播放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>内置报警音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法播放该声音文件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AlarmDialog</name>
@@ -222,6 +238,10 @@
     </message>
     <message>
         <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无报警视频</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

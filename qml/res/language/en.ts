@@ -157,6 +157,22 @@
         <source>请选择声音文件</source>
         <translation>Choose a sound file</translation>
     </message>
+    <message>
+        <source>声音文件不存在</source>
+        <translation>The sound file does not exist</translation>
+    </message>
+    <message>
+        <source>正在播放</source>
+        <translation>Playing</translation>
+    </message>
+    <message>
+        <source>内置报警音</source>
+        <translation>Built-in alarm sound</translation>
+    </message>
+    <message>
+        <source>无法播放该声音文件</source>
+        <translation>This sound file cannot be played</translation>
+    </message>
 </context>
 <context>
     <name>AlarmDialog</name>
@@ -223,6 +239,10 @@
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>无报警视频</source>
+        <translation>No alarm video</translation>
     </message>
 </context>
 <context>
@@ -522,7 +542,7 @@
     </message>
     <message>
         <source>小窗口播放流畅画质，最大化或大窗口播放清晰画质；窗口菜单中手动选择的画质优先</source>
-        <translation>Small windows play Smooth, maximised or large windows Clear; a quality chosen in a window's menu wins</translation>
+        <translation>Small windows play Smooth, maximised or large windows Sharp; a quality chosen in a window's menu wins</translation>
     </message>
 </context>
 <context>
@@ -872,7 +892,7 @@
     </message>
     <message>
         <source>清晰</source>
-        <translation>Clear</translation>
+        <translation>Sharp</translation>
     </message>
     <message>
         <source>机器唯一码：</source>
@@ -1830,11 +1850,11 @@ groups</translation>
     <name>LogFileViewer</name>
     <message>
         <source>查看截图</source>
-        <translation>Snapshot</translation>
+        <translation>View snapshot</translation>
     </message>
     <message>
         <source>查看录像</source>
-        <translation>Recording</translation>
+        <translation>View recording</translation>
     </message>
     <message>
         <source>文件不存在或无法打开</source>

@@ -334,7 +334,10 @@ Item {
             clip: true
             echoMode: TextInput.Password
             font.pixelSize: 13
-            color: "#333333"
+            // A remembered digest (32 characters) shows as a few dots, not 32 of them.
+            readonly property bool remembered: text.length === 32
+            color: remembered ? "transparent" : "#333333"
+            cursorVisible: activeFocus && !remembered
             // Typed passwords: 4 to 18 letters, digits and underscores.
             validator: RegExpValidator { regExp: /[0-9A-Za-z_]{4,18}/ }
             Keys.onReturnPressed: form.startLogin(0)
@@ -345,6 +348,14 @@ Item {
                 if (text.length === 32 && event.text !== "" && event.key !== Qt.Key_Return
                         && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Tab)
                     text = ""
+            }
+            Text {
+                objectName: "rememberedDots"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: password.remembered
+                text: "\u25cf\u25cf\u25cf\u25cf\u25cf\u25cf\u25cf\u25cf"
+                color: "#333333"
+                font.pixelSize: 9
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

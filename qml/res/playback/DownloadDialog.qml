@@ -23,7 +23,8 @@ Popup {
     signal accepted(var window, int startMin, int endMin, string fileName, string folder)
 
     width: 460
-    height: 300
+    // Tall enough for the fields, every line of the message and the buttons.
+    height: Math.max(300, grid.y + grid.height + 14 + errorLine.implicitHeight + 14 + buttons.height + 14)
     modal: true
     padding: 0
     x: (parent.width - width) / 2
@@ -67,11 +68,14 @@ Popup {
 
     background: Rectangle { color: "#ffffff"; border.color: "#999999" }
 
+    // Hours and minutes read with two digits ("09 : 05").
     component TimeSpin: SpinBox {
         width: 120
         height: 28
         editable: true
         font.pixelSize: 12
+        textFromValue: function(value) { return (value < 10 ? "0" : "") + value }
+        valueFromText: function(text) { return parseInt(text, 10) || 0 }
     }
 
     Rectangle {
@@ -140,6 +144,7 @@ Popup {
     }
 
     Text {
+        id: errorLine
         objectName: "downloadError"
         anchors { left: parent.left; right: parent.right; top: grid.bottom; margins: 14 }
         textFormat: Text.PlainText
@@ -151,6 +156,8 @@ Popup {
     }
 
     Row {
+        id: buttons
+        objectName: "downloadButtons"
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 14 }
         spacing: 20
         Button {

@@ -31,11 +31,25 @@ Window {
     color: "#ffffff"
 
     // Shown in the middle of the screen.
+    // Shown in the middle of the screen and above every other window of the program,
+    // the alarm pop-up that stays on top included.
     onVisibleChanged: {
         if (visible) {
             x = Screen.virtualX + (Screen.width - width) / 2
             y = Screen.virtualY + (Screen.height - height) / 2
+            raise()
+            requestActivate()
         }
+    }
+
+    // A frame of its own: the box is frameless and would vanish over a white page.
+    Rectangle {
+        objectName: "boxFrame"
+        anchors.fill: parent
+        z: 10
+        color: "transparent"
+        border.color: "#5b6472"
+        border.width: 1
     }
 
     function answer(type) {

@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import QtQuick.Controls 2.12
 import QtQuick.Window 2.13
 import "../js/modules.js" as Modules
 
@@ -19,14 +20,40 @@ Item {
         return 35 + 10 + 36 + metrics.advanceWidth(title)
     }
 
+    // Narrowest a tab gets when many are open: its icon, a few characters and the close mark,
+    // so that tabs stay readable; beyond that the strip scrolls.
+    readonly property int minTabWidth: 35 + 10 + 36 + metrics.advanceWidth("\u6a21\u5757\u540d\u79f0\u2026")
+    // The strip is wider than the window: its arrows scroll it.
+    readonly property bool overflowing: tabs.length * minTabWidth > strip.width
+                                        && tabWidth(0) === minTabWidth
+
     function tabWidth(index) {
         var total = 0
         for (var i = 0; i < tabs.length; ++i)
             total += need(tabs[i].title)
         if (total < strip.width)
             return need(tabs[index].title)
-        return strip.width / tabs.length
+        return Math.max(minTabWidth, strip.width / tabs.length)
     }
+
+    // Scrolls the strip so the tab at index is wholly shown.
+    function showTab(index) {
+        var x = 0
+        for (var i = 0; i < index && i < tabs.length; ++i)
+            x += tabWidth(i)
+        var w = index < tabs.length ? tabWidth(index) : 0
+        if (x < flick.contentX)
+            flick.contentX = x
+        else if (x + w > flick.contentX + flick.width)
+            flick.contentX = x + w - flick.width
+    }
+
+    // Scrolls the strip by about one tab to the left (-1) or right (1).
+    function scrollBy(direction) {
+        var to = flick.contentX + direction * minTabWidth
+        flick.contentX = Math.max(0, Math.min(to, Math.max(0, flick.contentWidth - flick.width)))
+    }
+    onCurrentIndexChanged: Qt.callLater(function() { tabView.showTab(tabView.currentIndex) })
 
     function renumber() {
         for (var i = 0; i < tabs.length; ++i)
@@ -132,8 +159,21 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 45
         color: "#333333"
+        Flickable {
+            id: flick
+            objectName: "tabScroll"
+            anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom
+                      leftMargin: tabView.overflowing ? 24 : 0; rightMargin: tabView.overflowing ? 24 : 0 }
+            contentWidth: heads.width
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: tabView.overflowing
+            clip: true
+            onWidthChanged: Qt.callLater(function() { tabView.showTab(tabView.currentIndex) })
         Row {
-            anchors.fill: parent
+            id: heads
+            height: parent.height
             Repeater {
                 model: tabView.tabs.length
                 delegate: Rectangle {
@@ -169,6 +209,13 @@ Item {
                         font.pixelSize: 14
                         elide: Text.ElideRight
                     }
+                    // The whole title while the pointer rests on the tab.
+                    ToolTip {
+                        objectName: "tabTip"
+                        text: head.tab ? head.tab.title : ""
+                        visible: headMouse.containsMouse && text !== ""
+                        delay: 500
+                    }
                     Image {
                         id: closeMark
                         objectName: "tabClose"
@@ -184,6 +231,33 @@ Item {
                             onClicked: tabView.closeItem(index)
                         }
                     }
+                }
+            }
+        }
+        }
+        Repeater {
+            model: [-1, 1]
+            delegate: Rectangle {
+                objectName: modelData < 0 ? "tabsLeft" : "tabsRight"
+                visible: tabView.overflowing
+                anchors { top: parent.top; bottom: parent.bottom }
+                x: modelData < 0 ? 0 : strip.width - width
+                width: 24
+                readonly property bool atEnd: modelData < 0 ? flick.contentX <= 0
+                                                          : flick.contentX >= flick.contentWidth - flick.width - 1
+                color: arrowMouse.containsMouse && !atEnd ? "#444444" : "#333333"
+                Text {
+                    anchors.centerIn: parent
+                    text: modelData < 0 ? "\u25c0" : "\u25b6"
+                    color: parent.atEnd ? "#777777" : "white"
+                    font.pixelSize: 12
+                }
+                MouseArea {
+                    id: arrowMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: tabView.scrollBy(modelData)
+                    onPressAndHold: tabView.scrollBy(modelData * 4)
                 }
             }
         }
