@@ -30,7 +30,7 @@ Item {
     function playChosen() {
         sound.stop()
         sound.source = ""
-        var path = soundField.text.trim()
+        var path = String(soundField.text).replace(/^\s+|\s+$/g, "")
         if (path === "") {
             sound.source = "qrc:/res/alarm/alarm.wav"
         } else if (!app.checkFileExist(path)) {
