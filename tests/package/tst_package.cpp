@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +71,10 @@ private slots:
         QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/ruvo.svg" << false;
         QTest::newRow("client manual") << "usr/share/man/man1/ruvo.1.gz" << false;
         QTest::newRow("simulator manual") << "usr/share/man/man1/platform-sim.1.gz" << false;
+#ifdef RUVO_HAS_VERIFY
+        QTest::newRow("export checker") << "usr/bin/ruvo-verify" << true;
+        QTest::newRow("export checker manual") << "usr/share/man/man1/ruvo-verify.1.gz" << false;
+#endif
         QTest::newRow("client copyright") << "usr/share/doc/ruvo/copyright" << false;
         QTest::newRow("simulator copyright") << "usr/share/doc/ruvo-sim/copyright" << false;
     }
@@ -108,6 +114,47 @@ private slots:
     void unpackedClientKnowsItsVersion()
     {
         QCOMPARE(runToEnd(m_root + "/usr/bin/ruvo", {"--version"}, 15000), QByteArray("ruvo " RUVO_VERSION "\n"));
+    }
+
+    // The unpacked Migrate follows the client's rule: as an installed program it finds the
+    // earlier client's "ruvo.db" in the user's data folder and writes the store there.
+    void unpackedMigrateUsesTheUserFolder()
+    {
+        const QString home = m_work->path() + "/migrate-home";
+        const QString data = home + "/data/ruvo";
+        QVERIFY(QDir().mkpath(data));
+        {
+            QSqlDatabase legacy = QSqlDatabase::addDatabase("QSQLITE", "legacy");
+            legacy.setDatabaseName(data + "/ruvo.db");
+            QVERIFY(legacy.open());
+            QSqlQuery q(legacy);
+            QVERIFY(q.exec("CREATE TABLE tbl_user_info (id INTEGER, act TEXT, pwd TEXT, rpd TEXT, auto TEXT)"));
+            QVERIFY(q.exec("INSERT INTO tbl_user_info VALUES (1, 'op', '', '0', '0')"));
+            QVERIFY(q.exec("CREATE TABLE tbl_ser_info (ip TEXT, port TEXT)"));
+            QVERIFY(q.exec("INSERT INTO tbl_ser_info VALUES ('10.1.2.3', '39100')"));
+            legacy.close();
+        }
+        QSqlDatabase::removeDatabase("legacy");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_RUNTIME_DIR", home);
+        QVERIFY(!runToEnd(m_root + "/usr/lib/ruvo/Migrate", {}, 30000, env).isNull());
+        QVERIFY(QFileInfo::exists(data + "/Lumivar.db"));
+        QString server;
+        {
+            QSqlDatabase store = QSqlDatabase::addDatabase("QSQLITE", "store");
+            store.setDatabaseName(data + "/Lumivar.db");
+            QVERIFY(store.open());
+            QSqlQuery q(store);
+            QVERIFY(q.exec("SELECT strValue FROM t_store WHERE strKey = 'server_ip'"));
+            if (q.next())
+                server = q.value(0).toString();
+            store.close();
+        }
+        QSqlDatabase::removeDatabase("store");
+        QCOMPARE(server, QString("10.1.2.3"));
+        QVERIFY(!QFileInfo::exists(m_root + "/usr/lib/ruvo/Lumivar.db"));
     }
 
     // The unpacked client, started through its command, reaches its login page; as an
