@@ -657,6 +657,24 @@ TestCase {
         compare(m.getAllItemInfoByParentID(kid).length, 0)
     }
 
+    // A node whose children could not be read can be opened again.
+    function test_treeFailedOpenRetries() {
+        var page = openMessages()
+        var tree = findChild(page, "alarmTree")
+        var m = tree.item
+        var root = page.node
+        tryVerify(function() { return m.getAllItemInfoByParentID(root).length > 0 }, 5000)
+        var kid = m.getAllItemInfoByParentID(root)[0].id
+        m.setItemExpand(kid, 2)
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/group/list", "ret": -1 }).ret, 0)
+        page.loadGroups(kid)
+        tryVerify(function() { return page.expandOf(kid) === 1 }, 5000)
+        compare(m.getAllItemInfoByParentID(kid).length, 0)
+        page.loadGroups(kid)
+        tryVerify(function() { return page.expandOf(kid) === 3 && m.getAllItemInfoByParentID(kid).length > 0 }, 5000)
+        sim({ "cmd": "forget_next" })
+    }
+
     function test_messageSearchAndPaging() {
         var page = openMessages()
         var first = lastHistory()

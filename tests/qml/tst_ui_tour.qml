@@ -210,4 +210,34 @@ TestCase {
         compare(back.objectName, "tourTimeDialog")
         verify(back.startTour)
     }
+
+    // A folder of the channel tree that could not be read can be opened again.
+    function test_failedFolderOpensAgain() {
+        var dlg = openTimeDialog()
+        mouseClick(findChild(dlg, "cbStartTour"))
+        mouseClick(findChild(dlg, "modifyLink"))
+        var win = frame.dialogBackup.page
+        compare(win.objectName, "tourWindowDialog")
+        var m = win.tree.item
+        tryVerify(function() { return !win.tree.loading && m.getALLItemChecked().length > 1 }, 10000)
+        var closed = m.getALLItemChecked().filter(function(id) {
+            return m.getItemContext(id) === "" && m.getItemIcon(id) === 0 && m.getparentid(id) !== ""
+                    && m.getAllItemInfoByParentID(id).length === 0
+        })
+        verify(closed.length > 0)
+        var folder = closed[0]
+        var expandOf = function(id) {
+            for (var i = 0; i < m.rowCount(); ++i)
+                if (m.data(m.index(i, 0), 356) === id)
+                    return m.data(m.index(i, 0), 360)
+            return -1
+        }
+        m.setItemExpand(folder, 2)
+        compare(sim({ "cmd": "refuse_next", "path": "/sdk/v4/group/list", "ret": -1 }).ret, 0)
+        win.loadGroup(folder, folder)
+        tryVerify(function() { return expandOf(folder) === 1 }, 5000)
+        win.loadGroup(folder, folder)
+        tryVerify(function() { return expandOf(folder) === 3 }, 5000)
+        sim({ "cmd": "forget_next" })
+    }
 }
