@@ -1,9 +1,15 @@
 #include "channelwriter.h"
 
+#include <QDateTime>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/opt.h>
 }
 
 namespace {
@@ -36,6 +42,155 @@ ChannelWriter::ChannelWriter(const QString &path) : m_path(path.toUtf8()) {}
 ChannelWriter::~ChannelWriter()
 {
     abandon();
+    avcodec_free_context(&m_dec);
+    avcodec_free_context(&m_enc);
+    av_frame_free(&m_frame);
+    av_packet_free(&m_encoded);
+}
+
+void ChannelWriter::setCaption(const CaptionSpec &caption)
+{
+    m_caption = std::make_unique<CaptionSpec>(caption);
+}
+
+QRect ChannelWriter::captionRect(int width, int height)
+{
+    const int band = qMin(height, qMax(24, (height / 14) * 2)) & ~1;
+    return QRect(0, 0, width, band);
+}
+
+void ChannelWriter::drawCaption(const CaptionSpec &caption, qint64 timeMs, uint8_t *const planes[3],
+                                const int strides[3], int width, int height)
+{
+    const QRect band = captionRect(width, height);
+    if (band.isEmpty())
+        return;
+    QImage text(band.size(), QImage::Format_ARGB32_Premultiplied);
+    text.fill(Qt::black);
+    {
+        QPainter painter(&text);
+        QFont font;
+        font.setPixelSize(qMax(8, band.height() / 2 - 3));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        const int line = band.height() / 2;
+        const QString who = caption.operatorName + QStringLiteral(" @ ") + caption.workstation;
+        const QString when = QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        painter.drawText(QRect(4, 0, band.width() - 8, line), Qt::AlignLeft | Qt::AlignVCenter, who);
+        painter.drawText(QRect(4, line, band.width() - 8, line), Qt::AlignLeft | Qt::AlignVCenter, when);
+    }
+    // white on a dark band: luma from the drawn grey, neutral chroma
+    for (int y = 0; y < band.height(); ++y) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(text.constScanLine(y));
+        uint8_t *luma = planes[0] + y * strides[0];
+        for (int x = 0; x < band.width(); ++x)
+            luma[x] = uint8_t(16 + (219 * qGreen(src[x])) / 255);
+    }
+    for (int y = 0; y < band.height() / 2; ++y) {
+        memset(planes[1] + y * strides[1], 128, size_t((width + 1) / 2));
+        memset(planes[2] + y * strides[2], 128, size_t((width + 1) / 2));
+    }
+}
+
+bool ChannelWriter::openCoders(const AVCodecParameters *par, AVRational rate)
+{
+    const AVCodec *decoder = avcodec_find_decoder(par->codec_id);
+    const AVCodec *encoder = avcodec_find_encoder_by_name("libx264");
+    if (!decoder || !encoder) {
+        m_error = encoder ? QStringLiteral("no decoder") : QStringLiteral("no libx264 encoder");
+        return false;
+    }
+    m_dec = avcodec_alloc_context3(decoder);
+    m_enc = avcodec_alloc_context3(encoder);
+    m_frame = av_frame_alloc();
+    m_encoded = av_packet_alloc();
+    if (!m_dec || !m_enc || !m_frame || !m_encoded || avcodec_parameters_to_context(m_dec, par) < 0
+        || avcodec_open2(m_dec, decoder, nullptr) < 0) {
+        m_error = QStringLiteral("decoder");
+        return false;
+    }
+    m_enc->width = par->width;
+    m_enc->height = par->height;
+    m_enc->pix_fmt = AV_PIX_FMT_YUV420P;
+    m_enc->time_base = AVRational{1, 90000};
+    m_enc->framerate = rate;
+    m_enc->gop_size = qMax(1, int(av_q2d(rate) * 2));
+    m_enc->max_b_frames = 0;
+    m_enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(m_enc->priv_data, "preset", "veryfast", 0);
+    av_opt_set_double(m_enc->priv_data, "crf", qBound(0, m_caption->crf, 51), 0);
+    const int rc = avcodec_open2(m_enc, encoder, nullptr);
+    if (rc < 0) {
+        m_error = QStringLiteral("libx264: %1").arg(avError(rc));
+        return false;
+    }
+    return true;
+}
+
+bool ChannelWriter::encode(AVFrame *frame)
+{
+    AVStream *dst = m_out->streams[0];
+    int rc = avcodec_send_frame(m_enc, frame);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        m_error = QStringLiteral("encode failed: %1").arg(avError(rc));
+        return false;
+    }
+    while ((rc = avcodec_receive_packet(m_enc, m_encoded)) >= 0) {
+        av_packet_rescale_ts(m_encoded, m_enc->time_base, dst->time_base);
+        if (m_encoded->dts <= m_lastDts)
+            m_encoded->dts = m_lastDts + 1;
+        if (m_encoded->pts < m_encoded->dts)
+            m_encoded->pts = m_encoded->dts;
+        m_encoded->stream_index = 0;
+        m_encoded->duration = m_frameTicks;
+        m_lastDts = m_encoded->dts;
+        m_endUs = qMax<qint64>(m_endUs, av_rescale_q(m_encoded->pts + m_frameTicks, dst->time_base, kMicro));
+        rc = av_interleaved_write_frame(m_out, m_encoded);
+        if (rc < 0) {
+            m_error = QStringLiteral("write failed: %1").arg(avError(rc));
+            return false;
+        }
+        ++m_pictures;
+    }
+    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) {
+        m_error = QStringLiteral("encode failed: %1").arg(avError(rc));
+        return false;
+    }
+    return true;
+}
+
+bool ChannelWriter::decodeAndEncode(AVPacket *packet)
+{
+    AVStream *dst = m_out->streams[0];
+    int rc = avcodec_send_packet(m_dec, packet);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        // a damaged picture is left out; the next key frame starts again
+        return true;
+    }
+    while ((rc = avcodec_receive_frame(m_dec, m_frame)) >= 0) {
+        if ((m_frame->format != AV_PIX_FMT_YUV420P && m_frame->format != AV_PIX_FMT_YUVJ420P)
+            || m_frame->width != m_width || m_frame->height != m_height) {
+            av_frame_unref(m_frame);
+            m_error = QStringLiteral("picture format %1 %2x%3").arg(m_frame->format).arg(m_frame->width).arg(m_frame->height);
+            return false;
+        }
+        const qint64 pts = m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp : m_frame->pts;
+        if (av_frame_make_writable(m_frame) < 0) {
+            av_frame_unref(m_frame);
+            m_error = QStringLiteral("out of memory");
+            return false;
+        }
+        const qint64 timeMs = m_caption->startMs + av_rescale_q(pts, dst->time_base, AVRational{1, 1000});
+        drawCaption(*m_caption, timeMs, m_frame->data, m_frame->linesize, m_width, m_height);
+        m_frame->pts = av_rescale_q(pts, dst->time_base, m_enc->time_base);
+        m_frame->pict_type = AV_PICTURE_TYPE_NONE;
+        m_frame->format = AV_PIX_FMT_YUV420P;
+        const bool ok = encode(m_frame);
+        av_frame_unref(m_frame);
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 bool ChannelWriter::open(AVFormatContext *input, int streamIndex)
@@ -48,7 +203,7 @@ bool ChannelWriter::open(AVFormatContext *input, int streamIndex)
         return false;
     }
     AVStream *st = avformat_new_stream(m_out, nullptr);
-    if (!st || avcodec_parameters_copy(st->codecpar, par) < 0) {
+    if (!st || (m_enc ? avcodec_parameters_from_context(st->codecpar, m_enc) : avcodec_parameters_copy(st->codecpar, par)) < 0) {
         m_error = QStringLiteral("mp4 stream");
         abandon();
         return false;
@@ -100,7 +255,12 @@ bool ChannelWriter::appendPiece(const QString &pieceFile, qint64 offsetUs, const
         m_error = QStringLiteral("picture size %1x%2").arg(par->width).arg(par->height);
         return false;
     }
+    AVRational rate = av_guess_frame_rate(in.ctx, src, nullptr);
+    if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) < 1 || av_q2d(rate) > 240)
+        rate = AVRational{25, 1};
     if (!m_out) {
+        if (m_caption && !openCoders(par, rate))
+            return false;
         if (!open(in.ctx, 0))
             return false;
         m_codec = format;
@@ -111,12 +271,10 @@ bool ChannelWriter::appendPiece(const QString &pieceFile, qint64 offsetUs, const
                       .arg(format).arg(par->width).arg(par->height).arg(m_codec).arg(m_width).arg(m_height);
         return false;
     }
-    AVRational rate = av_guess_frame_rate(in.ctx, src, nullptr);
-    if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) < 1 || av_q2d(rate) > 240)
-        rate = AVRational{25, 1};
     const qint64 frameUs = av_rescale_q(1, av_inv_q(rate), kMicro);
     AVStream *dst = m_out->streams[0];
     const qint64 frameTicks = qMax<qint64>(1, av_rescale_q(frameUs, kMicro, dst->time_base));
+    m_frameTicks = frameTicks;
 
     PacketHolder p;
     if (!p.pkt) {
@@ -143,6 +301,14 @@ bool ChannelWriter::appendPiece(const QString &pieceFile, qint64 offsetUs, const
         }
         keySeen = true;
         qint64 ts = av_rescale_q(atUs, kMicro, dst->time_base);
+        if (m_caption) {
+            p.pkt->pts = p.pkt->dts = ts;
+            const bool ok = decodeAndEncode(p.pkt);
+            av_packet_unref(p.pkt);
+            if (!ok)
+                return false;
+            continue;
+        }
         if (ts <= m_lastDts)
             ts = m_lastDts + 1;
         p.pkt->stream_index = 0;
@@ -162,6 +328,12 @@ bool ChannelWriter::appendPiece(const QString &pieceFile, qint64 offsetUs, const
         m_error = QStringLiteral("read failed: %1").arg(avError(rc));
         return false;
     }
+    if (m_caption) {
+        // the piece's last pictures out of the decoder; the next piece starts afresh
+        if (!decodeAndEncode(nullptr))
+            return false;
+        avcodec_flush_buffers(m_dec);
+    }
     return true;
 }
 
@@ -170,6 +342,10 @@ bool ChannelWriter::finish()
     if (!m_out) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("nothing recorded");
+        return false;
+    }
+    if (m_enc && !encode(nullptr)) {
+        abandon();
         return false;
     }
     const int rc = av_write_trailer(m_out);

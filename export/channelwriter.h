@@ -5,15 +5,39 @@
 // thread at a time (the export hands it to a worker piece by piece).
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <atomic>
+#include <memory>
 
+struct AVCodecContext;
 struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+
+// A caption burned into every picture: who exported where, and the recording's date and
+// time of that picture. The pictures are then decoded and encoded again with libx264.
+struct CaptionSpec
+{
+    QString operatorName;
+    QString workstation;
+    qint64 startMs = 0; // the recording's time (ms since 1970) at the file's start
+    int crf = 23;       // libx264 quality: lower is better and larger
+};
 
 class ChannelWriter
 {
 public:
     explicit ChannelWriter(const QString &path);
+    // With a caption every picture is re-encoded; without one (the default) packets are
+    // copied as they are.
+    void setCaption(const CaptionSpec &caption);
+    // The band at the top of a picture of that size that the caption covers.
+    static QRect captionRect(int width, int height);
+    // Draws the caption for `timeMs` (ms since 1970, shown in local time) into a YUV 4:2:0
+    // picture. Pure apart from the picture.
+    static void drawCaption(const CaptionSpec &caption, qint64 timeMs, uint8_t *const planes[3], const int strides[3],
+                            int width, int height);
     ~ChannelWriter();
     ChannelWriter(const ChannelWriter &) = delete;
     ChannelWriter &operator=(const ChannelWriter &) = delete;
@@ -30,14 +54,24 @@ public:
     void abandon();
 
     QString error() const { return m_error; }
-    // "h264" or "hevc" once a piece was read.
-    QString codec() const { return m_codec; }
+    // "h264" or "hevc" once a piece was read (always "h264" with a caption).
+    QString codec() const { return m_caption ? QStringLiteral("h264") : m_codec; }
     int pictures() const { return m_pictures; }
     // Time of the last picture's end, microseconds from the file's start.
     qint64 endUs() const { return m_endUs; }
 
 private:
     bool open(AVFormatContext *input, int streamIndex);
+    bool openCoders(const struct AVCodecParameters *par, struct AVRational rate);
+    bool encode(AVFrame *frame);
+    bool decodeAndEncode(AVPacket *packet);
+
+    std::unique_ptr<CaptionSpec> m_caption;
+    AVCodecContext *m_dec = nullptr;
+    AVCodecContext *m_enc = nullptr;
+    AVFrame *m_frame = nullptr;
+    AVPacket *m_encoded = nullptr;
+    qint64 m_frameTicks = 1;
 
     QByteArray m_path;
     QString m_error;

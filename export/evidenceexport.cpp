@@ -114,6 +114,23 @@ void EvidenceExport::setKeyFolder(const QString &folder)
     }
 }
 
+void EvidenceExport::setBurnCaption(bool on)
+{
+    if (on != m_burnCaption) {
+        m_burnCaption = on;
+        emit captionChanged();
+    }
+}
+
+void EvidenceExport::setCaptionCrf(int crf)
+{
+    crf = qBound(0, crf, 51);
+    if (crf != m_crf) {
+        m_crf = crf;
+        emit captionChanged();
+    }
+}
+
 void EvidenceExport::setRunning(bool running)
 {
     if (running != m_running) {
@@ -192,6 +209,7 @@ int EvidenceExport::start(const QString &folder, const QString &name, const QVar
     m_totalSeconds = 0;
     m_doneSeconds = 0;
     m_cancel = false;
+    m_captionOfRun = m_burnCaption;
     ++m_generation;
     m_clock.start();
     setRunning(true);
@@ -256,6 +274,8 @@ void EvidenceExport::nextStep()
         for (const auto &p : qAsConst(c.plan.pieces))
             m_totalSeconds += p.length();
         m_writer = std::make_unique<ChannelWriter>(c.partPath);
+        if (m_captionOfRun)
+            m_writer->setCaption(CaptionSpec{m_operator, m_workstation, c.plan.actual.start * 1000, m_crf});
         m_piece = 0;
     }
     if (m_piece < c.plan.pieces.size()) {
@@ -435,6 +455,7 @@ void EvidenceExport::completeBundle()
                                  {"actual", spanJson(actual)},
                                  {"gaps", gaps},
                                  {"codec", c.codec},
+                                 {"reencoded", m_captionOfRun},
                                  {"size", double(c.size)},
                                  {"sha256", c.sha256}});
     }
@@ -443,6 +464,8 @@ void EvidenceExport::completeBundle()
                                {"workstation", m_workstation},
                                {"exported", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
                                {"public_key", QString::fromLatin1(m_public.toHex())},
+                               {"caption", m_captionOfRun ? QJsonValue(QJsonObject{{"encoder", "libx264"}, {"crf", m_crf},
+                                   {"text", "operator @ workstation, recording date and time"}}) : QJsonValue()},
                                {"files", files}};
     const QByteArray text = QJsonDocument(manifest).toJson(QJsonDocument::Indented);
     bundle::Key key;

@@ -37,6 +37,10 @@ class EvidenceExport : public QObject
     Q_PROPERTY(QString workstation READ workstation WRITE setWorkstation NOTIFY workstationChanged)
     // Where the installation's signing key is kept (the client's data folder unless set).
     Q_PROPERTY(QString keyFolder READ keyFolder WRITE setKeyFolder NOTIFY keyFolderChanged)
+    // Burn operator, workstation and each picture's recording time into the video; the
+    // pictures are then encoded again with libx264 at captionCrf (lower: better, larger).
+    Q_PROPERTY(bool burnCaption READ burnCaption WRITE setBurnCaption NOTIFY captionChanged)
+    Q_PROPERTY(int captionCrf READ captionCrf WRITE setCaptionCrf NOTIFY captionChanged)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
     // The last finished bundle's folder.
     Q_PROPERTY(QString bundlePath READ bundlePath NOTIFY runningChanged)
@@ -75,6 +79,10 @@ public:
     QString keyFolder() const;
     void setKeyFolder(const QString &folder);
     bool running() const { return m_running; }
+    bool burnCaption() const { return m_burnCaption; }
+    void setBurnCaption(bool on);
+    int captionCrf() const { return m_crf; }
+    void setCaptionCrf(int crf);
     QString bundlePath() const { return m_bundle; }
 
     // Starts an export of `channels` ([{id, name}], at most 16) over [startTs, endTs)
@@ -99,6 +107,7 @@ signals:
     void workstationChanged();
     void keyFolderChanged();
     void runningChanged();
+    void captionChanged();
     // Channel `index` (in the order given) is `fraction` (0..1) done.
     void fileProgress(int index, double fraction);
     // The whole export is `fraction` done; about `secondsLeft` to go (-1: not known yet).
@@ -144,6 +153,9 @@ private:
     QString m_workstation;
     QString m_keyFolder;
     bool m_running = false;
+    bool m_burnCaption = false;
+    int m_crf = 20;
+    bool m_captionOfRun = false; // burnCaption as the running export started
     QString m_bundle;
     bool m_madeBundle = false;
 

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -63,6 +64,45 @@ ReadBack readBack(const QString &path)
     }
     avformat_close_input(&ctx);
     return r;
+}
+
+// The first decoded picture's luma, row by row; empty when none decodes.
+QVector<QByteArray> firstLuma(const QString &path, int *width)
+{
+    QVector<QByteArray> rows;
+    AVFormatContext *ctx = nullptr;
+    if (avformat_open_input(&ctx, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return rows;
+    AVCodecContext *dec = nullptr;
+    if (avformat_find_stream_info(ctx, nullptr) >= 0 && ctx->nb_streams == 1) {
+        const AVCodec *codec = avcodec_find_decoder(ctx->streams[0]->codecpar->codec_id);
+        dec = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(dec, ctx->streams[0]->codecpar);
+        if (avcodec_open2(dec, codec, nullptr) >= 0) {
+            AVPacket *p = av_packet_alloc();
+            AVFrame *f = av_frame_alloc();
+            bool got = false;
+            while (!got && av_read_frame(ctx, p) >= 0) {
+                avcodec_send_packet(dec, p);
+                av_packet_unref(p);
+                got = avcodec_receive_frame(dec, f) >= 0;
+            }
+            if (!got) {
+                avcodec_send_packet(dec, nullptr);
+                got = avcodec_receive_frame(dec, f) >= 0;
+            }
+            if (got) {
+                *width = f->width;
+                for (int y = 0; y < f->height; ++y)
+                    rows.append(QByteArray(reinterpret_cast<const char *>(f->data[0] + y * f->linesize[0]), f->width));
+            }
+            av_frame_free(&f);
+            av_packet_free(&p);
+        }
+    }
+    avcodec_free_context(&dec);
+    avformat_close_input(&ctx);
+    return rows;
 }
 
 QStringList filesIn(const QString &dir)
@@ -268,6 +308,63 @@ private slots:
         const QString out = QString::fromUtf8(verify.readAllStandardOutput());
         QVERIFY2(out.contains("good  " + m_files[0]) && out.contains("good  manifest.json"), qPrintable(out));
         m_bundle = bundle;
+    }
+
+    // With the caption the first picture differs from the copied one in the caption's band
+    // and (within re-encoding's noise) nowhere else; the bundle still verifies.
+    void captionBurnedIn()
+    {
+        const Span range{m_range.start, m_range.start + 10};
+        EvidenceExport ex;
+        prepare(ex);
+        const QString plain = runExport(ex, "plain", range, 1);
+        QVERIFY(!plain.isEmpty());
+        ex.setBurnCaption(true);
+        ex.setCaptionCrf(18);
+        const QString burned = runExport(ex, "burned", range, 1);
+        QVERIFY(!burned.isEmpty());
+        const bundle::Verdict v = bundle::verify(burned);
+        QVERIFY2(v.allGood(), qPrintable(bundle::report(v).join('\n')));
+        const QJsonObject manifest = QJsonDocument::fromJson(readAll(burned + "/manifest.json")).object();
+        QCOMPARE(manifest.value("caption").toObject().value("crf").toInt(), 18);
+        QVERIFY(manifest.value("files").toArray().at(0).toObject().value("reencoded").toBool());
+        const ReadBack r = readBack(burned + "/" + m_files[0]);
+        QCOMPARE(r.codec, QString("h264"));
+        QVERIFY2(qAbs(r.seconds() - 10) <= 0.04, qPrintable(QString::number(r.seconds())));
+
+        int w1 = 0, w2 = 0;
+        const QVector<QByteArray> a = firstLuma(plain + "/" + m_files[0], &w1);
+        const QVector<QByteArray> b = firstLuma(burned + "/" + m_files[0], &w2);
+        QVERIFY(!a.isEmpty());
+        QCOMPARE(b.size(), a.size());
+        QCOMPARE(w2, w1);
+        const QRect band = ChannelWriter::captionRect(w1, a.size());
+        QVERIFY(band.height() > 0 && band.height() < a.size() / 2);
+        double inside = 0, outside = 0;
+        int insideN = 0, outsideN = 0, outsideFar = 0;
+        for (int y = 0; y < a.size(); ++y)
+            for (int x = 0; x < w1; ++x) {
+                const int d = qAbs(int(uchar(a[y][x])) - int(uchar(b[y][x])));
+                if (band.contains(x, y)) {
+                    inside += d;
+                    ++insideN;
+                } else {
+                    outside += d;
+                    ++outsideN;
+                    outsideFar += d > 40;
+                }
+            }
+        inside /= insideN;
+        outside /= outsideN;
+        QVERIFY2(inside > 20, qPrintable(QString("caption band differs by %1 on average").arg(inside)));
+        QVERIFY2(outside < 4, qPrintable(QString("rest differs by %1 on average").arg(outside)));
+        QVERIFY2(outsideFar < outsideN / 100, qPrintable(QString("%1 pixels far off outside the band").arg(outsideFar)));
+        // the caption is text: both bright and dark pixels in its band
+        int bright = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = 0; x < w1; ++x)
+                bright += uchar(b[y][x]) > 128;
+        QVERIFY(bright > 20 && bright < insideN / 2);
     }
 
     void tampered_data()
@@ -500,6 +597,11 @@ private:
     {
         EvidenceExport ex;
         prepare(ex);
+        return runExport(ex, name, range, 2);
+    }
+
+    QString runExport(EvidenceExport &ex, const QString &name, const Span &range, int channelCount)
+    {
         QString done;
         QString failure;
         double last = 0;
@@ -507,7 +609,7 @@ private:
         connect(&ex, &EvidenceExport::failed, this,
                 [&](QString c, int code, QString why) { failure = QString("%1 %2 %3").arg(c).arg(code).arg(why); });
         connect(&ex, &EvidenceExport::progress, this, [&](double f, int) { last = f; });
-        const int rc = ex.start(m_dir.path() + "/out", name, channels(), range.start, range.end);
+        const int rc = ex.start(m_dir.path() + "/out", name, channels().mid(0, channelCount), range.start, range.end);
         if (rc != 0) {
             qWarning("start refused: %d", rc);
             return QString();

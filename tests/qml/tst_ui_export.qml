@@ -338,8 +338,30 @@ TestCase {
         var info = JSON.parse(testSim.mediaInfo(bundle + "/" + manifest.files[0].file))
         verify(info.ok, JSON.stringify(info))
         verify(Math.abs(info.seconds - 120) <= 1, "length " + info.seconds)
+        compare(manifest.files[0].reencoded, false)
         mouseClick(findChild(progress.contentItem, "exportClose"))
         verify(!progress.opened)
+
+        // With the caption at the smallest files' quality.
+        dialog = openExportDialog(page)
+        dialog.folderField.text = folder
+        dialog.nameField.text = "captioned"
+        setSpan(dialog, s0.begin + 1, s0.begin + 2)
+        verify(!dialog.qualityBox.enabled)
+        mouseClick(dialog.captionBox)
+        verify(dialog.captionBox.checked)
+        verify(dialog.qualityBox.enabled)
+        dialog.qualityBox.currentIndex = 2
+        mouseClick(findChild(dialog.contentItem, "exportConfirm"))
+        tryVerify(function() { return progress.opened }, 5000)
+        tryCompare(progress, "state", "done", 60000)
+        compare(page.exporter.captionCrf, 28)
+        manifest = readJson(folder + "/captioned/manifest.json")
+        compare(manifest.caption.crf, 28)
+        compare(manifest.files[0].reencoded, true)
+        info = JSON.parse(testSim.mediaInfo(folder + "/captioned/" + manifest.files[0].file))
+        verify(Math.abs(info.seconds - 60) <= 1, "length " + info.seconds)
+        mouseClick(findChild(progress.contentItem, "exportClose"))
 
         // The same name again is refused before anything starts.
         dialog = openExportDialog(page)

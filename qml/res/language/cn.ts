@@ -1430,6 +1430,26 @@
         <source>取消</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>叠加字幕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作员、工作站和录像时间 (重新编码)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高画质</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小文件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ExportProgress</name>
@@ -4999,6 +5019,30 @@
     </message>
     <message>
         <source>设备已断开!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  请先选择需要下载的通道和时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在下载中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  请先选择需要导出的通道和时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停中...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1445,6 +1445,26 @@ and the span at most 10 minutes</translation>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>叠加字幕</source>
+        <translation>Caption</translation>
+    </message>
+    <message>
+        <source>操作员、工作站和录像时间 (重新编码)</source>
+        <translation>Operator, workstation and recording time (re-encoded)</translation>
+    </message>
+    <message>
+        <source>高画质</source>
+        <translation>High quality</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>小文件</source>
+        <translation>Small files</translation>
+    </message>
 </context>
 <context>
     <name>ExportProgress</name>
@@ -5025,6 +5045,30 @@ It cannot be restored</translation>
     <message>
         <source>设备已断开!</source>
         <translation>Device disconnected!</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>  请先选择需要下载的通道和时间</source>
+        <translation>  Please select the channel and time to download first</translation>
+    </message>
+    <message>
+        <source>下载失败</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>正在下载中...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>  请先选择需要导出的通道和时间</source>
+        <translation>  Select the channels and the time to export first</translation>
+    </message>
+    <message>
+        <source>暂停中...</source>
+        <translation>Paused...</translation>
     </message>
 </context>
 <context>

@@ -21,14 +21,19 @@ Popup {
     property alias endMinute: endMinute
     property alias nameField: nameField
     property alias folderField: folderField
+    property alias captionBox: captionBox
+    property alias qualityBox: qualityBox
+    // libx264 quality of the choices "高画质", "标准", "小文件".
+    readonly property var crfs: [18, 23, 28]
     property string errorText: ""
 
     // A checked export: [{id, name}], the range as seconds since 1970, the bundle's name
     // and its folder.
-    signal accepted(var chosen, double startTs, double endTs, string name, string folder)
+    // `caption`: burn operator, workstation and time into the pictures, re-encoded at `crf`.
+    signal accepted(var chosen, double startTs, double endTs, string name, string folder, bool caption, int crf)
 
     width: 520
-    height: 430
+    height: 470
     modal: true
     padding: 0
     x: (parent.width - width) / 2
@@ -102,7 +107,8 @@ Popup {
         errorText = ""
         close()
         accepted(chosen, Pb.epochOfMinute(window.year, window.month, window.day, s),
-                 Pb.epochOfMinute(window.year, window.month, window.day, e), nameField.text.trim(), folderField.text)
+                 Pb.epochOfMinute(window.year, window.month, window.day, e), nameField.text.trim(), folderField.text,
+                 captionBox.checked, crfs[qualityBox.currentIndex])
     }
 
     background: Rectangle { color: "#ffffff"; border.color: "#999999" }
@@ -227,6 +233,24 @@ Popup {
                 text: qsTr("请选择文件夹")
                 font.pixelSize: 12
                 onClicked: folderDialog.open()
+            }
+            Text { text: qsTr("叠加字幕"); font.pixelSize: 12; color: "#333333" }
+            CheckBox {
+                id: captionBox
+                objectName: "exportCaption"
+                height: 28
+                font.pixelSize: 12
+                text: qsTr("操作员、工作站和录像时间 (重新编码)")
+            }
+            ComboBox {
+                id: qualityBox
+                objectName: "exportQuality"
+                width: 110
+                height: 28
+                font.pixelSize: 12
+                enabled: captionBox.checked
+                currentIndex: 1
+                model: [qsTr("高画质"), qsTr("标准"), qsTr("小文件")]
             }
         }
     }

@@ -185,8 +185,10 @@ Rectangle {
         exportDialog.prepare(w, windows, app.localFolder(config.path_RECORDSAVE))
     }
 
-    function startExport(chosen, startTs, endTs, name, folder) {
+    function startExport(chosen, startTs, endTs, name, folder, caption, crf) {
         exporter.operatorName = app.logAccount("")
+        exporter.burnCaption = caption
+        exporter.captionCrf = crf
         var code = exporter.start(folder, name, chosen, startTs, endTs)
         if (code !== 0) {
             noticeBox.msgText = exportProgress.failureText(code)
@@ -324,7 +326,7 @@ Rectangle {
     ExportDialog {
         id: exportDialog
         parent: page
-        onAccepted: page.startExport(chosen, startTs, endTs, name, folder)
+        onAccepted: page.startExport(chosen, startTs, endTs, name, folder, caption, crf)
     }
 
     ExportProgress {
