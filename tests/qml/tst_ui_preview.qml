@@ -887,6 +887,8 @@ TestCase {
         if (menu.opened)
             menu.close()
         tryVerify(function() { return !menu.visible }, 5000)
+        // Not a double click with the click before.
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50)
         mouseClick(v, v.width / 2, v.height / 3, Qt.RightButton)
         tryVerify(function() { return menu.opened }, 5000)
         return menu

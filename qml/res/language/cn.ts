@@ -1800,6 +1800,109 @@
     </message>
 </context>
 <context>
+    <name>LiveCapture</name>
+    <message>
+        <source>截图成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LiveQuality</name>
+    <message>
+        <source>标清</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LiveStream</name>
+    <message>
+        <source>正在连接中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在重新连接...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备不在线...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>观看失败...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LiveTalk</name>
+    <message>
+        <source>有其他窗口在对讲，请先关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对讲失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对讲中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到麦克风</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该功能正在被其他账号使用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频源断开，导致对讲失败，请重新打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LiveTools</name>
+    <message>
+        <source>布防成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤防成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取该员工账号授权目录失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未获取组织架构,请联系上级账号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>统计信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LogCheckList</name>
     <message>
         <source>云台控制</source>
@@ -2804,95 +2907,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>观看失败...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备不在线...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>截图成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布防成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>撤防成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>有其他窗口在对讲，请先关闭</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>对讲失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>对讲中...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>该功能正在被其他账号使用</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>视频源断开，导致对讲失败，请重新打开</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>录像中...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>通道名称:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>截图</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>录像</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>获取该员工账号授权目录失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未获取组织架构,请联系上级账号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在连接中...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>统计信息</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在重新连接...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标清</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>高清</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未检测到麦克风</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

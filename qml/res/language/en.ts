@@ -1816,6 +1816,109 @@ groups</translation>
     </message>
 </context>
 <context>
+    <name>LiveCapture</name>
+    <message>
+        <source>截图成功</source>
+        <translation>Snapshot saved</translation>
+    </message>
+</context>
+<context>
+    <name>LiveQuality</name>
+    <message>
+        <source>标清</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation>High</translation>
+    </message>
+</context>
+<context>
+    <name>LiveStream</name>
+    <message>
+        <source>正在连接中...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>正在加载...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>正在重新连接...</source>
+        <translation>Reconnecting...</translation>
+    </message>
+    <message>
+        <source>设备不在线...</source>
+        <translation>Device offline...</translation>
+    </message>
+    <message>
+        <source>观看失败...</source>
+        <translation>Viewing failed...</translation>
+    </message>
+</context>
+<context>
+    <name>LiveTalk</name>
+    <message>
+        <source>有其他窗口在对讲，请先关闭</source>
+        <translation>Another window is talking; close it first</translation>
+    </message>
+    <message>
+        <source>对讲失败</source>
+        <translation>Talk failed</translation>
+    </message>
+    <message>
+        <source>对讲中...</source>
+        <translation>Talking...</translation>
+    </message>
+    <message>
+        <source>未检测到麦克风</source>
+        <translation>No microphone found</translation>
+    </message>
+    <message>
+        <source>该功能正在被其他账号使用</source>
+        <translation>Another account is using this function</translation>
+    </message>
+    <message>
+        <source>视频源断开，导致对讲失败，请重新打开</source>
+        <translation>The video source disconnected and the talk failed; open it again</translation>
+    </message>
+</context>
+<context>
+    <name>LiveTools</name>
+    <message>
+        <source>布防成功</source>
+        <translation>Armed successfully</translation>
+    </message>
+    <message>
+        <source>撤防成功</source>
+        <translation>Disarmed successfully</translation>
+    </message>
+    <message>
+        <source>获取该员工账号授权目录失败</source>
+        <translation>Failed to get the authorised catalogue of this account</translation>
+    </message>
+    <message>
+        <source>未获取组织架构,请联系上级账号</source>
+        <translation>No organisation is authorised; contact your superior account</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>统计信息</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
     <name>LogCheckList</name>
     <message>
         <source>云台控制</source>
@@ -2820,96 +2923,12 @@ groups</translation>
         <translation>Loading...</translation>
     </message>
     <message>
-        <source>观看失败...</source>
-        <translation>Viewing failed...</translation>
-    </message>
-    <message>
-        <source>设备不在线...</source>
-        <translation>Device offline...</translation>
-    </message>
-    <message>
-        <source>截图成功</source>
-        <translation>Snapshot saved</translation>
-    </message>
-    <message>
-        <source>布防成功</source>
-        <translation>Armed successfully</translation>
-    </message>
-    <message>
-        <source>撤防成功</source>
-        <translation>Disarmed successfully</translation>
-    </message>
-    <message>
-        <source>有其他窗口在对讲，请先关闭</source>
-        <translation>Another window is talking; close it first</translation>
-    </message>
-    <message>
-        <source>对讲失败</source>
-        <translation>Talk failed</translation>
-    </message>
-    <message>
-        <source>对讲中...</source>
-        <translation>Talking...</translation>
-    </message>
-    <message>
-        <source>该功能正在被其他账号使用</source>
-        <translation>Another account is using this function</translation>
-    </message>
-    <message>
-        <source>视频源断开，导致对讲失败，请重新打开</source>
-        <translation>The video source disconnected and the talk failed; open it again</translation>
-    </message>
-    <message>
         <source>录像中...</source>
         <translation>Recording...</translation>
     </message>
     <message>
         <source>通道名称:</source>
         <translation>Channel: </translation>
-    </message>
-    <message>
-        <source>截图</source>
-        <translation>Snapshot</translation>
-    </message>
-    <message>
-        <source>录像</source>
-        <translation>Record</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Send</translation>
-    </message>
-    <message>
-        <source>获取该员工账号授权目录失败</source>
-        <translation>Failed to get the authorised catalogue of this account</translation>
-    </message>
-    <message>
-        <source>未获取组织架构,请联系上级账号</source>
-        <translation>No organisation is authorised; contact your superior account</translation>
-    </message>
-    <message>
-        <source>正在连接中...</source>
-        <translation>Connecting...</translation>
-    </message>
-    <message>
-        <source>统计信息</source>
-        <translation>Statistics</translation>
-    </message>
-    <message>
-        <source>正在重新连接...</source>
-        <translation>Reconnecting...</translation>
-    </message>
-    <message>
-        <source>标清</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>高清</source>
-        <translation>High</translation>
-    </message>
-    <message>
-        <source>未检测到麦克风</source>
-        <translation>No microphone found</translation>
     </message>
     <message>
         <source>重试</source>

@@ -1,14 +1,15 @@
-import QtQuick 2.12
-import QtQml 2.12
-import QtQuick.Controls 2.12
+import QtQuick 2.15
+import QtQml 2.15
 import QtQuick.Window 2.12
 import Tavisen 3.2
-import "../js/common.js" as Common
 import "../js/preview.js" as Preview
 
-// One live video window: an SLPlayer shown in an SLVideoView, its status texts, the tool
-// strip and the tools behind it. The preview wall uses the full window; other screens
-// (the alarm pop-up) switch parts off with the properties below.
+// One live video window: an SLPlayer shown in an SLVideoView, its status texts and the
+// tool strip. The parts behind it are their own components, each with its own requests:
+// the stream and its retries (LiveStream), the stream quality (LiveQuality), talk
+// (LiveTalk), snapshots and recordings (LiveCapture), the other tools and the menus
+// (LiveTools) and what is sent to the camera (LivePtz). The preview wall uses the full
+// window; other screens (the alarm pop-up) switch parts off with the properties below.
 //
 // Use: create it, then setDeviceId(treeId, name, isSJCJ). The window asks for the stream
 // itself and retries a broken stream with a growing delay until it plays again (after a
@@ -40,8 +41,8 @@ Rectangle {
     property bool touring: false
     // The alarm pop-up's windows: an offline device (-20005) shows "正在连接中..." and is
     // asked again after offlineRetryDelay ms until it answers otherwise.
-    property bool retryOffline: false
-    property int offlineRetryDelay: 5000
+    property alias retryOffline: stream.retryOffline
+    property alias offlineRetryDelay: stream.offlineDelay
 
     // ---- state shown by the wall
     property bool selected: false
@@ -51,38 +52,34 @@ Rectangle {
     readonly property alias player: player
     property string statusText: ""
     property string noticeText: ""
-    property string chnLabel: ""
-    property bool recording: false
-    property string recordPath: ""
-    property bool talking: false
-    property bool armed: false
     property bool drawing: false
-    // A retry of a broken stream is waiting; how many were made since it last played, and
-    // the delay of the first (it doubles up to retryMaxDelay).
-    readonly property alias retrying: retryTimer.running
-    readonly property alias retryInterval: retryTimer.interval
-    property int retryAttempt: 0
-    property int retryBaseDelay: Preview.retryBase
-    property int retryMaxDelay: Preview.retryCap
+    // Tools hidden by setBtnVisible, by index.
+    property var hiddenTools: ({})
+
+    // The parts' state, by the names the screens and tests use.
+    readonly property alias retrying: stream.retrying
+    readonly property alias retryInterval: stream.interval
+    property alias retryAttempt: stream.attempt
+    property alias retryBaseDelay: stream.baseDelay
+    property alias retryMaxDelay: stream.maxDelay
     // Viewing failed and nothing retries by itself: the window offers "重试".
-    property bool retryOffered: false
-    property var qualities: []
-    property int curQuality: 0
+    readonly property alias retryOffered: stream.offered
+    readonly property alias viewRequest: stream.request
+    readonly property alias qualities: quality.qualities
+    readonly property alias curQuality: quality.current
+    readonly property alias manualQuality: quality.manual
+    readonly property alias pendingQuality: quality.pending
     // Wall windows choose their stream quality by their size (the "autoQuality" setting)
     // until the operator picks one from a menu for this window.
     readonly property bool autoQualityOn: countsAsPlayer && toolsEnabled
                                           && (typeof golbal === "undefined" || golbal.autoQuality)
-    property bool manualQuality: false
-    // The quality this window's size asks for, 0 when not chosen automatically.
-    readonly property int wantedQuality: autoQualityOn && !manualQuality
-                                         ? Preview.autoQuality(qualities, width, height, maximised) : 0
-    // A quality request on its way (0 none): not asked for twice.
-    property int pendingQuality: 0
-    // Tools hidden by setBtnVisible, by index.
-    property var hiddenTools: ({})
-    // The intercom, made on first use.
-    property var talk: null
-    property int viewRequest: 0
+    readonly property alias wantedQuality: quality.wanted
+    readonly property alias talking: talkPart.talking
+    readonly property alias talk: talkPart.talk
+    readonly property alias recording: capture.recording
+    readonly property alias recordPath: capture.recordPath
+    property alias chnLabel: tools.chnLabel
+    readonly property alias armed: tools.armed
 
     // Pressed (select), double-clicked, closed by its tool, released over (x, y) of the
     // scene after a drag, and the pan-tilt-zoom panel should stop steering it.
@@ -119,14 +116,6 @@ Rectangle {
         hidden: !view.visible || view.Window.visibility === Window.Minimized
         // The selected or maximised window keeps its full rate longest when the cores fall behind.
         priority: view.selected || view.maximised
-        onPlayEnd: view.onPlayEnded(code)
-        onStatusChanged: {
-            if (status === 3) {
-                retryTimer.stop()
-                view.retryAttempt = 0
-                view.retryOffered = false
-            }
-        }
     }
 
     SLVideoView {
@@ -144,38 +133,70 @@ Rectangle {
         anchors.fill: output
     }
 
-    // A layout switch resizes a window several times: one request once it settles.
-    Timer {
-        id: qualityTimer
-        interval: 400
-        onTriggered: view.applyWantedQuality()
-    }
-    onWantedQualityChanged: {
-        if (wantedQuality > 0)
-            qualityTimer.restart()
-    }
-    // A recording keeps its stream (one picture size per file): the quality follows after.
-    onRecordingChanged: {
-        if (!recording && wantedQuality > 0)
-            qualityTimer.restart()
+    // ---- the parts
+    // They are given the window and its player as plain properties, set here: required
+    // properties anywhere in the window would make a Repeater that creates it (the alarm
+    // pop-up's) stop giving its delegates their model data.
+
+    LiveStream {
+        id: stream
+        view: view
+        player: player
     }
 
-    Timer {
-        id: retryTimer
-        interval: view.retryBaseDelay
-        onTriggered: view.replayPreview()
+    LiveQuality {
+        id: quality
+        anchors.fill: parent
+        view: view
+        stream: stream
+        autoOn: view.autoQualityOn
     }
 
-    Timer {
-        id: offlineTimer
-        interval: view.offlineRetryDelay
-        onTriggered: view.replayPreview()
+    LiveTalk {
+        id: talkPart
+        view: view
+    }
+
+    LiveCapture {
+        id: capture
+        view: view
+        player: player
+        // A recording keeps its stream (one picture size per file): the quality follows after.
+        onRecordingChanged: if (!recording) quality.recordingEnded()
+    }
+
+    LivePtz {
+        id: ptz
+        player: player
+        zoom: zoom
+        area: view
+        output: output
+    }
+
+    LiveTools {
+        id: tools
+        anchors.fill: parent
+        view: view
+        player: player
+        capture: capture
+        quality: quality
+        stats: statsOverlay
     }
 
     Timer {
         id: noticeTimer
         interval: 3000
         onTriggered: view.noticeText = ""
+    }
+
+    Timer {
+        id: warnTimer
+        property string shown: ""
+        interval: 3000
+        onTriggered: {
+            if (view.statusText === shown)
+                view.statusText = ""
+        }
     }
 
     // An operation log record; checkInfo 1 a snapshot, 2 a recording at imagePath.
@@ -185,9 +206,17 @@ Rectangle {
         app.appendBehaveLog(app.load("user"), "操作日志", operateType, operateObj, checkInfo || 0, imagePath || "")
     }
 
+    // A green message in the middle for 3 s.
     function notice(text) {
         noticeText = text
         noticeTimer.restart()
+    }
+
+    // A red message in the middle for 3 s.
+    function warn(text) {
+        statusText = text
+        warnTimer.shown = text
+        warnTimer.restart()
     }
 
     // ---- methods of the window
@@ -197,160 +226,52 @@ Rectangle {
         devId = id
         chnName = name
         isSJCJ = sjcj === true || sjcj === 1 || sjcj === "1"
-        manualQuality = false
-        pendingQuality = 0
+        quality.reset()
         if (!toolsEnabled) {
-            replayPreview()
+            stream.replay()
             return
         }
         if (autoQualityOn) {
             // The stream opens once, in the quality this window's size asks for.
             statusText = qsTr("正在加载...")
-            getQualityLablel(chanId, function() {
-                if (!view.applyWantedQuality())
-                    view.replayPreview()
+            quality.load(chanId, function() {
+                if (!quality.applyWanted())
+                    stream.replay()
             })
         } else {
-            replayPreview()
-            getQualityLablel(chanId)
+            stream.replay()
+            quality.load(chanId)
         }
-        getChnLabel(chanId)
+        tools.getChnLabel(chanId)
         if (parentDevId !== "")
-            getProtected(parentDevId)
+            tools.getProtected(parentDevId)
     }
 
     // Asks for the stream and starts the player; a later answer replaces an earlier one.
     function replayPreview() {
-        if (chanId === "")
-            return
-        offlineTimer.stop()
-        retryOffered = false
-        if (!(retryOffline && statusText === qsTr("正在连接中...")))
-            statusText = qsTr("正在加载...")
-        var mine = ++viewRequest
-        api.preview.view(chanId, view, function(o, failure) {
-            if (mine !== view.viewRequest)
-                return
-            var offline = failure !== null && failure.kind === "ret" && failure.code === -20005
-            if (!failure) {
-                // Cleared first: a context the player refuses at once says so from start().
-                statusText = ""
-                player.stop()
-                player.source = Common.str(o.view_context)
-                player.start()
-                if (typeof app !== "undefined")
-                    player.openCache(app.load("autoCache") === "true")
-            } else if (offline && retryOffline) {
-                statusText = qsTr("正在连接中...")
-                if (!retryTimer.running)
-                    offlineTimer.start()
-            } else if (view.retryAttempt > 0) {
-                // A retry under way goes on.
-                statusText = qsTr("正在重新连接...")
-                view.scheduleRetry()
-            } else {
-                statusText = offline ? qsTr("设备不在线...") : qsTr("观看失败...")
-                view.retryOffered = true
-            }
-        })
-    }
-
-    function onPlayEnded(code) {
-        var action = Preview.streamEnd(code)
-        if (action === "retry") {
-            statusText = qsTr("正在重新连接...")
-            scheduleRetry()
-        } else if (action === "failed" && retryAttempt > 0) {
-            // A stream that broke and cannot be opened again yet is still retried.
-            statusText = qsTr("正在重新连接...")
-            scheduleRetry()
-        } else if (action === "failed") {
-            statusText = qsTr("观看失败...")
-            retryOffered = true
-        }
-    }
-
-    // The next automatic retry, each one later than the one before; after the last one the
-    // window says viewing failed and offers a retry.
-    function scheduleRetry() {
-        if (retryTimer.running)
-            return
-        var delay = Preview.retryDelay(retryAttempt, retryBaseDelay, retryMaxDelay)
-        if (delay < 0) {
-            retryAttempt = 0
-            statusText = qsTr("观看失败...")
-            retryOffered = true
-            return
-        }
-        ++retryAttempt
-        retryTimer.interval = delay
-        retryTimer.start()
-    }
-
-    // The operator's "重试".
-    function retryNow() {
-        retryTimer.stop()
-        retryAttempt = 0
-        replayPreview()
-    }
-
-    // The quality names of the menus: the configured names for the lowest and the highest
-    // quality, "标清" and "高清" for those between.
-    function qualityName(rank) {
-        if (rank === "low")
-            return config.qualityPu
-        if (rank === "high")
-            return config.qualityBiao
-        return rank === "mid1" ? qsTr("标清") : qsTr("高清")
-    }
-
-    // Opens a menu with qualities once the channel's current list is known (asked each time
-    // the menu opens; a failed answer keeps the list known before).
-    function openQualityMenu(menu) {
-        getQualityLablel(chanId, function() {
-            if (view.visible)
-                menu.popup()
-        })
+        stream.replay()
     }
 
     // `then` (optional) runs after the answer, whatever it is.
     function getQualityLablel(id, then) {
-        api.preview.getquality(Preview.channelId(id), view, function(o, failure) {
-            if (o) {
-                view.curQuality = Common.num(o.cur_quality)
-                view.qualities = Preview.qualityEntries(o.all_quality).map(function(e) { return e.quality })
-            }
-            if (then)
-                then()
-        })
+        quality.load(id, then)
     }
 
     function getChnLabel(id) {
-        api.channel.getlabelname(Preview.channelId(id), view, function(o, failure) {
-            if (o)
-                view.chnLabel = Common.str(o.label_name)
-        })
+        tools.getChnLabel(id)
     }
 
     // Arm state of the device.
     function getProtected(id) {
-        api.alarm.getdisarmstatu(id, view, function(o, failure) {
-            if (o)
-                view.armed = Common.num(o.statu) !== 0
-        })
+        tools.getProtected(id)
     }
 
     // Stops everything the window runs: retry, talk, recording, stream.
     function deletePlayer() {
-        retryTimer.stop()
-        retryAttempt = 0
-        retryOffered = false
-        offlineTimer.stop()
-        ++viewRequest
-        stopTalk(false)
+        talkPart.stop(false)
         if (recording)
-            toggleRecord()
-        player.stop()
+            capture.toggleRecord()
+        stream.stop()
         statusText = ""
     }
 
@@ -367,276 +288,63 @@ Rectangle {
 
     // Pan-tilt-zoom on the window's camera.
     function ctrlPtz(type) {
-        player.ctrlPTZ(type, 1, 1, 10)
+        ptz.ctrlPtz(type)
     }
 
     function hideCtrlPtz() {
-        player.ctrlPTZ(14, 1, 1, 1)
+        ptz.hideCtrlPtz()
     }
 
     function setPoint(type, speed, point, time) {
-        player.ctrlPTZ(type, speed, point, time)
+        ptz.setPoint(type, speed, point, time)
+    }
+
+    // Talk on or off; one window of the client talks at a time.
+    function setTalk() {
+        talkPart.toggle()
+    }
+
+    function stopTalk(log) {
+        talkPart.stop(log)
+    }
+
+    // Snapshot of the shown picture; the saved path, or "".
+    function snapshot() {
+        return capture.snapshot()
+    }
+
+    function toggleRecord() {
+        capture.toggleRecord()
+    }
+
+    // The operator's choice of quality: it stays for this window whatever its size.
+    function setQuality(q) {
+        quality.choose(q)
+    }
+
+    function clearRegion() {
+        region.visible = false
+        ptz.clearRegion()
     }
 
     // ---- tools
 
     function toolClicked(index) {
         switch (index) {
-        case 0: snapshot(); break
-        case 1: toggleRecord(); break
-        case 2: openQualityMenu(qualityMenu); break
-        case 3: setTalk(); break
+        case 0: capture.snapshot(); break
+        case 1: capture.toggleRecord(); break
+        case 2: quality.openMenu(quality.menu); break
+        case 3: talkPart.toggle(); break
         case 5: player.voice = !player.voice; break
         case 6: signalClose(containerIndex, devId); break
-        case 7: flip("horizontal"); break
-        case 8: flip("vertical"); break
+        case 7: tools.flip("horizontal"); break
+        case 8: tools.flip("vertical"); break
         case 9: drawing = !drawing; if (!drawing) clearRegion(); break
-        case 10: wordPopup.open(); break
-        case 13: openLabelMenu(); break
-        case 14: addInspection(); break
-        case 15: setArm(!armed); break
+        case 10: tools.wordPopup.open(); break
+        case 13: tools.openLabelMenu(); break
+        case 14: tools.addInspection(); break
+        case 15: tools.setArm(!armed); break
         }
-    }
-
-    // The file of a snapshot or recording: the channel id goes through the file-name maker
-    // and the path must lie inside the save folder; "" when it cannot.
-    function savePath(key, ext, withId) {
-        if (typeof app === "undefined")
-            return ""
-        return app.fileUnder(app.load(key), Preview.captureName(chanId, new Date(), withId !== false) + ext)
-    }
-
-    // Snapshot of the shown picture; the saved path, or "".
-    function snapshot() {
-        var file = savePath("ScreenShot_Path", ".jpg")
-        var path = file === "" ? "" : player.getPicture(file)
-        if (path === "")
-            return ""
-        notice(qsTr("截图成功"))
-        logAction("预览截图", chnName, 1, path)
-        return path
-    }
-
-    function toggleRecord() {
-        if (recording) {
-            player.endRecord()
-            recording = false
-            logAction("停止录像", chnName, 2, recordPath)
-        } else {
-            recordPath = savePath("Record_Path", ".mp4")
-            if (recordPath === "")
-                return
-            player.startRecord(recordPath)
-            recording = true
-            logAction("开始录像", chnName, 2, recordPath)
-        }
-    }
-
-    // The operator's choice: it stays for this window whatever its size.
-    function setQuality(q) {
-        manualQuality = true
-        qualityTimer.stop()
-        requestQuality(q)
-    }
-
-    // Asks for the quality the window's size wants when it differs from the current one
-    // (and from one already asked for); true when a request went out.
-    function applyWantedQuality() {
-        var q = wantedQuality
-        if (q <= 0 || chanId === "" || recording || q === (pendingQuality > 0 ? pendingQuality : curQuality))
-            return false
-        requestQuality(q)
-        return true
-    }
-
-    // Switches the channel's stream quality and plays it again; a failed switch keeps
-    // (or opens) the stream as it was.
-    function requestQuality(q) {
-        pendingQuality = q
-        var chan = chanId
-        api.preview.setquality(chan, q, view, function(o, failure) {
-            if (chan !== view.chanId)
-                return
-            view.pendingQuality = 0
-            if (o)
-                view.curQuality = q
-            if (o || player.status === 0)
-                view.replayPreview()
-        })
-    }
-
-    function flip(which) {
-        api.preview.getimgscene(chanId, view, function(o, failure) {
-            if (!o)
-                return
-            var s = o.cur_scene
-            var p = { "scene": Common.num(s.scene), "infrared": Common.num(s.infrared),
-                      "horizontal": Common.num(s.horizontal), "vertical": Common.num(s.vertical) }
-            p[which] = p[which] ? 0 : 1
-            api.preview.setimgscene(view.chanId, p, view, null)
-        })
-    }
-
-    function setArm(arm) {
-        if (parentDevId === "")
-            return
-        api.alarm.setdisarmstatu(parentDevId, arm ? 1 : 0, view, function(o, failure) {
-            if (o) {
-                view.armed = arm
-                view.notice(arm ? qsTr("布防成功") : qsTr("撤防成功"))
-            }
-        })
-    }
-
-    function openLabelMenu() {
-        api.user.labelname(0, view, function(o, failure) {
-            if (!o)
-                return
-            labelMenu.names = o.name_list
-            view.getChnLabel(view.chanId)
-            labelMenu.popup()
-        })
-    }
-
-    // A label chosen in the menu: the label dialog confirms it and stores it.
-    function openLabelDialog(name) {
-        Common.showWinodwDlg(view, "qrc:/res/preview/LabelDialog.qml",
-                             { "chanId": chanId, "chanName": chnName, "names": labelMenu.names, "label": name },
-                             function(result) {
-            if (result && typeof result.label === "string")
-                view.chnLabel = result.label
-        })
-    }
-
-    // Region in window pixels, sent in video pixels (of the picture shown there, zoomed or not).
-    function sendRegion(x0, y0, x1, y1) {
-        var vw = player.getVideoWidth(), vh = player.getVideoHeight()
-        if (vw <= 0 || vh <= 0 || output.width <= 0 || output.height <= 0)
-            return
-        var p0 = zoom.mapFromItem(view, x0, y0), p1 = zoom.mapFromItem(view, x1, y1)
-        var a = zoom.picturePixel(p0.x, p0.y, vw, vh), b = zoom.picturePixel(p1.x, p1.y, vw, vh)
-        player.sendDrawRect(Math.round(a.x), Math.round(a.y), Math.round(b.x), Math.round(b.y))
-    }
-
-    function clearRegion() {
-        region.visible = false
-        player.sendDrawRect(0, 0, 0, 0)
-    }
-
-    // Talk on or off; one window of the client talks at a time.
-    function setTalk() {
-        if (talking) {
-            stopTalk(true)
-            return
-        }
-        if (typeof golbal !== "undefined" && golbal.curTalkID !== "" && golbal.curTalkID !== devId) {
-            warn(qsTr("有其他窗口在对讲，请先关闭"))
-            return
-        }
-        if (talk === null) {
-            try {
-                talk = Qt.createQmlObject("import Tavisen 3.2; SLTalk {}", view, "talk")
-                talk.talkEnd.connect(view.onTalkEnded)
-            } catch (e) {
-                talk = null
-            }
-        }
-        if (talk === null) {
-            statusText = qsTr("对讲失败")
-            return
-        }
-        if (typeof golbal !== "undefined")
-            golbal.curTalkID = devId
-        talking = true
-        api.preview.talk(chanId, view, function(o, failure) {
-            if (!view.talking)
-                return
-            if (!o) {
-                view.onTalkEnded(-4)
-                return
-            }
-            view.talk.source = Common.str(o.talk_context)
-            view.talk.mode = 0
-            view.talk.start()
-            view.statusText = qsTr("对讲中...")
-            view.logAction("开始对讲", view.chnName)
-        })
-    }
-
-    function stopTalk(log) {
-        if (!talking)
-            return
-        talking = false
-        if (talk) {
-            talk.mode = -1
-            talk.stop()
-        }
-        if (typeof golbal !== "undefined" && golbal.curTalkID === devId)
-            golbal.curTalkID = ""
-        if (statusText === qsTr("对讲中..."))
-            statusText = ""
-        if (log)
-            logAction("停止对讲", chnName)
-    }
-
-    function onTalkEnded(code) {
-        if (!talking)
-            return
-        var end = Preview.talkEnd(code)
-        if (!end.ends) {
-            // No microphone: the device is still heard; the talk goes on as listening.
-            notice(qsTr("未检测到麦克风"))
-            return
-        }
-        stopTalk(false)
-        statusText = end.reason === "inUse" ? qsTr("该功能正在被其他账号使用")
-                   : end.reason === "sourceLost" ? qsTr("视频源断开，导致对讲失败，请重新打开") : qsTr("对讲失败")
-    }
-
-    // A red message in the middle for 3 s.
-    function warn(text) {
-        statusText = text
-        warnTimer.shown = text
-        warnTimer.restart()
-    }
-
-    Timer {
-        id: warnTimer
-        property string shown: ""
-        interval: 3000
-        onTriggered: {
-            if (view.statusText === shown)
-                view.statusText = ""
-        }
-    }
-
-    // "添加巡检": a snapshot, then the account's catalogue and the channel's site are
-    // checked before the add-inspection page opens.
-    function addInspection() {
-        var file = savePath("ScreenShot_Path", ".jpg", false)
-        var path = file === "" ? "" : player.getPicture(file)
-        if (path === "")
-            return
-        api.user.authcatalog(view, function(o, failure) {
-            if (!o) {
-                view.warn(qsTr("获取该员工账号授权目录失败"))
-                return
-            }
-            if (Common.num(o.is_auth) === 0) {
-                view.warn(qsTr("未获取组织架构,请联系上级账号"))
-                return
-            }
-            api.channel.info(view.chanId, view, function(info, failure) {
-                if (!info)
-                    return
-                if (Common.num(info.is_store) !== 1) {
-                    view.warn(config.storeName)
-                    return
-                }
-                Common.showWinodwDlg(view, "qrc:/res/inspection/AddInspection.qml",
-                                     { "chanId": view.chanId, "chanName": view.chnName, "snapshot": path }, null)
-            })
-        })
     }
 
     // ---- mouse: select, double click, drag to another window, menu, region
@@ -686,7 +394,7 @@ Rectangle {
             if (drawingNow) {
                 drawingNow = false
                 if (region.width > 10 && region.height > 10)
-                    view.sendRegion(region.x, region.y, region.x + region.width, region.y + region.height)
+                    ptz.sendRegion(region.x, region.y, region.x + region.width, region.y + region.height)
                 else
                     region.visible = false
                 return
@@ -703,11 +411,11 @@ Rectangle {
         onClicked: {
             if (mouse.button === Qt.RightButton && view.toolsEnabled && !view.touring
                     && !view.isSJCJ && !(typeof golbal !== "undefined" && golbal.isGolbalLogin))
-                view.openQualityMenu(contextMenu)
+                quality.openMenu(tools.contextMenu)
         }
         onDoubleClicked: {
             if (mouse.button === Qt.RightButton) {
-                contextMenu.close()
+                tools.contextMenu.close()
                 view.signalRightDoubleClicked(view.containerIndex)
                 return
             }
@@ -790,7 +498,7 @@ Rectangle {
                 anchors.margins: -4
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
-                onClicked: view.retryNow()
+                onClicked: stream.retryNow()
             }
         }
         Text {
@@ -836,113 +544,6 @@ Rectangle {
         onToolClicked: view.toolClicked(index)
     }
 
-    // The right-click menu offers what the tool bar offers (roles and tags alike), then
-    // every quality of the channel, then the statistics.
-    readonly property var menuGate: Preview.menuEntries(toolList)
-    readonly property var qualityList: Preview.qualityEntries(qualities)
-
-    Menu {
-        id: contextMenu
-        objectName: "contextMenu"
-        // A press outside closes it and still reaches the window (a right double click).
-        modal: false
-        MenuItem {
-            objectName: "snapshotMenuItem"
-            text: qsTr("截图")
-            visible: view.menuGate.snapshot
-            height: visible ? implicitHeight : 0
-            onTriggered: view.snapshot()
-        }
-        MenuItem {
-            objectName: "recordMenuItem"
-            text: qsTr("录像")
-            visible: view.menuGate.record
-            height: visible ? implicitHeight : 0
-            onTriggered: view.toggleRecord()
-        }
-        MenuItem {
-            objectName: "statsMenuItem"
-            text: qsTr("统计信息")
-            checkable: true
-            checked: statsOverlay.shown
-            onTriggered: statsOverlay.toggle()
-        }
-        Instantiator {
-            model: view.menuGate.quality ? view.qualityList : []
-            delegate: MenuItem {
-                objectName: "menuQuality_" + modelData.quality
-                text: view.qualityName(modelData.rank)
-                checkable: true
-                checked: view.curQuality === modelData.quality
-                onTriggered: view.setQuality(modelData.quality)
-            }
-            onObjectAdded: contextMenu.insertItem(2 + index, object)
-            onObjectRemoved: contextMenu.removeItem(object)
-        }
-    }
-
-    Menu {
-        id: qualityMenu
-        objectName: "qualityMenu"
-        Instantiator {
-            model: view.qualityList
-            delegate: MenuItem {
-                objectName: "quality_" + modelData.quality
-                text: view.qualityName(modelData.rank)
-                checkable: true
-                checked: view.curQuality === modelData.quality
-                onTriggered: view.setQuality(modelData.quality)
-            }
-            onObjectAdded: qualityMenu.insertItem(index, object)
-            onObjectRemoved: qualityMenu.removeItem(object)
-        }
-    }
-
-    Menu {
-        id: labelMenu
-        objectName: "labelMenu"
-        property var names: []
-        Instantiator {
-            model: labelMenu.names
-            delegate: MenuItem {
-                objectName: "label_" + modelData
-                text: modelData
-                checkable: true
-                checked: modelData === view.chnLabel
-                onTriggered: view.openLabelDialog(modelData)
-            }
-            onObjectAdded: labelMenu.insertItem(index, object)
-            onObjectRemoved: labelMenu.removeItem(object)
-        }
-    }
-
-    Popup {
-        id: wordPopup
-        anchors.centerIn: parent
-        width: Math.min(260, view.width - 10)
-        modal: false
-        focus: true
-        contentItem: Row {
-            spacing: 6
-            TextField {
-                id: wordField
-                width: wordPopup.width - sendButton.width - 30
-                selectByMouse: true
-                maximumLength: 64
-            }
-            Button {
-                id: sendButton
-                text: qsTr("发送")
-                onClicked: {
-                    if (wordField.text !== "")
-                        player.sendWord(wordField.text)
-                    wordField.text = ""
-                    wordPopup.close()
-                }
-            }
-        }
-    }
-
     Component.onCompleted: {
         player.voice = false
         if (countsAsPlayer && typeof golbal !== "undefined")
@@ -950,14 +551,9 @@ Rectangle {
     }
 
     Component.onDestruction: {
-        retryTimer.stop()
-        offlineTimer.stop()
-        stopTalk(false)
-        if (recording) {
-            player.endRecord()
-            recording = false
-        }
-        player.stop()
+        talkPart.stop(false)
+        capture.stop()
+        stream.stop()
         if (countsAsPlayer && typeof golbal !== "undefined")
             golbal.playerNum = Math.max(0, golbal.playerNum - 1)
     }
