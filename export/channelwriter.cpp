@@ -210,12 +210,23 @@ bool ChannelWriter::open(AVFormatContext *input, int streamIndex)
     }
     st->codecpar->codec_tag = 0;
     st->time_base = AVRational{1, 90000};
-    if ((rc = avio_open(&m_out->pb, m_path.constData(), AVIO_FLAG_WRITE)) < 0) {
-        m_error = QStringLiteral("cannot write %1: %2").arg(QString::fromUtf8(m_path), avError(rc));
+    // the file through our own writer, not seekable: the muxer writes it front to back and
+    // the hash follows every byte
+    m_file.setFileName(QString::fromUtf8(m_path));
+    constexpr int kBuffer = 256 * 1024;
+    auto *buffer = static_cast<unsigned char *>(av_malloc(kBuffer));
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !buffer
+        || !(m_out->pb = avio_alloc_context(buffer, kBuffer, 1, this, nullptr, &ChannelWriter::writeOut, nullptr))) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(QString::fromUtf8(m_path), m_file.errorString());
+        if (!m_out->pb)
+            av_free(buffer);
+        m_file.close();
         avformat_free_context(m_out);
         m_out = nullptr;
         return false;
     }
+    m_out->pb->seekable = 0;
+    m_out->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary *options = nullptr;
     // fragmented as local recordings are: a file cut short stays readable
     av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
@@ -349,22 +360,44 @@ bool ChannelWriter::finish()
         return false;
     }
     const int rc = av_write_trailer(m_out);
-    const int closed = avio_closep(&m_out->pb);
-    avformat_free_context(m_out);
-    m_out = nullptr;
-    if (rc < 0 || closed < 0) {
-        m_error = QStringLiteral("mp4 trailer: %1").arg(avError(rc < 0 ? rc : closed));
+    avio_flush(m_out->pb);
+    closeOutput();
+    const bool flushed = !m_writeFailed && m_file.flush();
+    m_file.close();
+    if (rc < 0 || !flushed) {
+        m_error = rc < 0 ? QStringLiteral("mp4 trailer: %1").arg(avError(rc)) : QStringLiteral("write failed");
         return false;
     }
+    m_sha256 = QString::fromLatin1(m_hash.result().toHex());
     return m_pictures > 0;
+}
+
+int ChannelWriter::writeOut(void *opaque, uint8_t *data, int size)
+{
+    auto *self = static_cast<ChannelWriter *>(opaque);
+    if (self->m_writeFailed || self->m_file.write(reinterpret_cast<const char *>(data), size) != size) {
+        self->m_writeFailed = true;
+        return AVERROR(EIO);
+    }
+    self->m_hash.addData(reinterpret_cast<const char *>(data), size);
+    self->m_written += size;
+    return size;
+}
+
+void ChannelWriter::closeOutput()
+{
+    if (m_out->pb) {
+        av_freep(&m_out->pb->buffer);
+        avio_context_free(&m_out->pb);
+    }
+    avformat_free_context(m_out);
+    m_out = nullptr;
 }
 
 void ChannelWriter::abandon()
 {
     if (!m_out)
         return;
-    if (m_out->pb)
-        avio_closep(&m_out->pb);
-    avformat_free_context(m_out);
-    m_out = nullptr;
+    closeOutput();
+    m_file.close();
 }

@@ -5,6 +5,8 @@
 // thread at a time (the export hands it to a worker piece by piece).
 #pragma once
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRect>
 #include <QString>
 #include <atomic>
@@ -57,6 +59,10 @@ public:
     // "h264" or "hevc" once a piece was read (always "h264" with a caption).
     QString codec() const { return m_caption ? QStringLiteral("h264") : m_codec; }
     int pictures() const { return m_pictures; }
+    // Lowercase hex SHA-256 of everything written, once finish() succeeded: the file is
+    // hashed as it is written (the muxer never seeks back), not read again.
+    QString sha256() const { return m_sha256; }
+    qint64 bytesWritten() const { return m_written; }
     // Time of the last picture's end, microseconds from the file's start.
     qint64 endUs() const { return m_endUs; }
 
@@ -66,6 +72,14 @@ private:
     bool encode(AVFrame *frame);
     bool decodeAndEncode(AVPacket *packet);
 
+    static int writeOut(void *opaque, uint8_t *data, int size);
+    void closeOutput();
+
+    QFile m_file;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QString m_sha256;
+    qint64 m_written = 0;
+    bool m_writeFailed = false;
     std::unique_ptr<CaptionSpec> m_caption;
     AVCodecContext *m_dec = nullptr;
     AVCodecContext *m_enc = nullptr;

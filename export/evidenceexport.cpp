@@ -330,6 +330,7 @@ void EvidenceExport::download(const QString &url)
         fail(WriteFailed, m_pieceFile->errorString());
         return;
     }
+    m_pieceBytes = 0;
     if (!m_net)
         m_net = new QNetworkAccessManager(this);
     QNetworkRequest request{QUrl(url)};
@@ -340,7 +341,8 @@ void EvidenceExport::download(const QString &url)
         if (reply != m_reply)
             return;
         const QByteArray data = reply->readAll();
-        if (m_pieceFile->size() + data.size() > m_pieceCap) {
+        m_pieceBytes += data.size();
+        if (m_pieceBytes > m_pieceCap) {
             m_reply = nullptr;
             reply->abort();
             fail(DownloadTooLarge, QString());
@@ -367,7 +369,8 @@ void EvidenceExport::download(const QString &url)
             return;
         }
         const QByteArray rest = reply->readAll();
-        if (m_pieceFile->size() + rest.size() > m_pieceCap || m_pieceFile->write(rest) != rest.size()) {
+        m_pieceBytes += rest.size();
+        if (m_pieceBytes > m_pieceCap || m_pieceFile->write(rest) != rest.size()) {
             fail(DownloadTooLarge, QString());
             return;
         }
@@ -402,10 +405,9 @@ void EvidenceExport::finishChannel()
     auto future = QtConcurrent::run([writer, path]() -> QString {
         if (!writer->finish())
             return QStringLiteral("write failed: ") + writer->error();
-        const QString sha = bundle::sha256OfFile(path);
-        if (sha.isEmpty())
-            return QStringLiteral("write failed: cannot read back");
-        return QStringLiteral("=%1|%2|%3|%4").arg(sha).arg(QFileInfo(path).size()).arg(writer->codec()).arg(writer->endUs());
+        if (QFileInfo(path).size() != writer->bytesWritten())
+            return QStringLiteral("write failed: the file is not what was written");
+        return QStringLiteral("=%1|%2|%3|%4").arg(writer->sha256()).arg(writer->bytesWritten()).arg(writer->codec()).arg(writer->endUs());
     });
     auto *watch = new QFutureWatcher<QString>(this);
     connect(watch, &QFutureWatcher<QString>::finished, this, [this, watch] {
@@ -550,7 +552,7 @@ void EvidenceExport::fail(int code, const QString &detail, bool ofChannel)
 
 qint64 EvidenceExport::pieceBytes() const
 {
-    return m_pieceFile && m_pieceFile->isOpen() ? m_pieceFile->size() : 0;
+    return m_pieceFile && m_pieceFile->isOpen() ? m_pieceBytes : 0;
 }
 
 void EvidenceExport::cancel()

@@ -175,6 +175,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QFile> m_pieceFile;
     qint64 m_pieceCap = 0;
+    qint64 m_pieceBytes = 0; // received of the current piece
     std::unique_ptr<ChannelWriter> m_writer;
     QFutureWatcher<QString> m_work;
     std::atomic<bool> m_cancel{false};
