@@ -250,6 +250,24 @@ TestCase {
         verify(!right.visible)
     }
 
+    // The user menu's "快捷键" shows the keys of the wall and of playback.
+    function test_shortcutList() {
+        var frame = loginAs("admin", "admin123")
+        var info = frame.titleBar.userInfo
+        info.open()
+        tryVerify(function() { return info.opened }, 3000)
+        mouseClick(findChild(info.contentItem, "shortcutsItem"))
+        var help = frame.titleBar.shortcutHelp
+        tryVerify(function() { return help.visible }, 3000)
+        verify(!info.visible)
+        var keys = help.rows.map(function(r) { return r.keys })
+        compare(keys, ["← → ↑ ↓", "Enter", "Esc", "F11", "1 – 8", "Alt+1 – 8", "PgUp / PgDn", "Ctrl+S", "空格"])
+        compare(help.rows[8].playback, "暂停/继续")
+        compare(help.rows[8].wall, "")
+        mouseClick(findChild(help.contentItem, "helpClose"))
+        verify(!help.visible)
+    }
+
     function test_logButtonRecordsTheSearch() {
         var frame = loginAs("admin", "admin123")
         var panel = panelOf(frame)

@@ -38,6 +38,9 @@ TestCase {
         }
         sim({ "cmd": "page_limit", "rows": 0 })
         tryVerify(function() { return sim({ "cmd": "sessions" }).sessions.length === 0 }, 5000)
+        store.setTableUserName("admin")
+        store.store("ScreenShot_Path", "")
+        store.setTableUserName("")
     }
 
     function objectOf(key) {
@@ -363,6 +366,81 @@ TestCase {
         if (channel === testCase.channel)
             tryVerify(function() { return w.speedEnabled }, 5000)
         return w
+    }
+
+    // The keys of playback: Space pauses and resumes, arrows move the selection, Enter shows
+    // the window alone and Escape (or Enter) restores the layout, number keys choose layouts,
+    // F11 full screen and back, Ctrl+S a snapshot.
+    function test_playbackKeys() {
+        var page = openPage()
+        store.setTableUserName("admin")
+        store.store("ScreenShot_Path", store.getTmpDir() + "/playback-keys/")
+        store.setTableUserName("")
+        var w = openMarkedDay(page)
+        var frame = root.page
+        frame.requestActivate()
+        tryVerify(function() { return frame.active }, 5000)
+        // The calendar or tree may hold the focus: neither is a text field.
+        page.forceActiveFocus()
+
+        keyClick(Qt.Key_Space)
+        verify(w.paused)
+        compare(w.statusText, "暂停中...")
+        var at = w.playTime
+        keyClick(Qt.Key_Space)
+        verify(!w.paused)
+        tryVerify(function() { return w.playTime > at }, 10000)
+
+        keyClick(Qt.Key_2)
+        compare(page.leftPanel.layout, 4)
+        compare(page.selectedIndex, 0)
+        keyClick(Qt.Key_Right)
+        compare(page.selectedIndex, 1)
+        keyClick(Qt.Key_Down)
+        compare(page.selectedIndex, 3)
+        keyClick(Qt.Key_Left)
+        compare(page.selectedIndex, 2)
+        keyClick(Qt.Key_Up)
+        compare(page.selectedIndex, 0)
+        keyClick(Qt.Key_3)
+        compare(page.leftPanel.layout, 9)
+        keyClick(Qt.Key_Return)
+        compare(page.leftPanel.layout, 1)
+        keyClick(Qt.Key_Escape)
+        compare(page.leftPanel.layout, 9)
+        keyClick(Qt.Key_Return)
+        compare(page.leftPanel.layout, 1)
+        keyClick(Qt.Key_Return)
+        compare(page.leftPanel.layout, 9)
+        keyClick(Qt.Key_1)
+        compare(page.leftPanel.layout, 1)
+
+        // Ctrl+S saves the selected window's picture.
+        var keys = findChild(page, "playbackKeys")
+        var path = ""
+        tryVerify(function() { path = keys.snapshot(); return path !== "" }, 10000)
+        verify(JSON.parse(testSim.probeImage(path)).ok, path)
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        compare(keys.notice, "截图成功")
+
+        keyClick(Qt.Key_F11)
+        verify(page.fullScreen)
+        tryVerify(function() { return page.fullWindow !== null && page.fullWindow.active }, 5000)
+        keyClick(Qt.Key_Space)
+        verify(w.paused)
+        // Keys that close the window they went to are pressed and released apart, each sent
+        // to the window focused at the time.
+        keyPress(Qt.Key_Escape)
+        keyRelease(Qt.Key_Escape)
+        verify(!page.fullScreen)
+        frame.requestActivate()
+        tryVerify(function() { return frame.active }, 5000)
+        keyClick(Qt.Key_F11)
+        verify(page.fullScreen)
+        tryVerify(function() { return page.fullWindow !== null && page.fullWindow.active }, 5000)
+        keyPress(Qt.Key_F11)
+        keyRelease(Qt.Key_F11)
+        verify(!page.fullScreen)
     }
 
     function test_openSeekPauseSpeedClose() {

@@ -4,6 +4,7 @@ import QtQuick.Window 2.13
 import Tavisen 3.2
 import "qrc:/res/js/common.js" as Common
 import "qrc:/res/js/preview.js" as Preview
+import "qrc:/res/js/keys.js" as Keys
 
 // The live preview against the simulator: the layout table, where channels open, window
 // tools by role, snapshots and recordings read back, pan-tilt-zoom at the media host, the
@@ -524,6 +525,149 @@ TestCase {
         compare(probe.codec, "h264")
         compare(probe.width, v.player.getVideoWidth())
         verify(probe.frames >= 10, "frames " + probe.frames)
+    }
+
+    // ---- keyboard
+
+    // Arrow keys on a 2 x 2 page, on the 6-window layout (one window of 2 x 2 cells at the top
+    // left) and at the edges.
+    function test_arrowNeighbour_data() {
+        var grid = function(layout) {
+            var out = []
+            for (var i = 0; i < layout; ++i) {
+                var r = Preview.cellRect(layout, i, 300, 300)
+                out.push({ index: i, x: r.x, y: r.y, width: r.width, height: r.height })
+            }
+            return out
+        }
+        return [
+            { tag: "4 right", rects: grid(4), from: 0, dir: "right", to: 1 },
+            { tag: "4 down", rects: grid(4), from: 1, dir: "down", to: 3 },
+            { tag: "4 left", rects: grid(4), from: 3, dir: "left", to: 2 },
+            { tag: "4 up", rects: grid(4), from: 2, dir: "up", to: 0 },
+            { tag: "4 right edge stays", rects: grid(4), from: 1, dir: "right", to: 1 },
+            { tag: "4 up edge stays", rects: grid(4), from: 0, dir: "up", to: 0 },
+            { tag: "nothing selected takes the first", rects: grid(4), from: -1, dir: "left", to: 0 },
+            { tag: "selection off the page takes the first", rects: grid(4), from: 7, dir: "down", to: 0 },
+            { tag: "no windows", rects: [], from: -1, dir: "down", to: -1 },
+            { tag: "6: big right to the upper right", rects: grid(6), from: 0, dir: "right", to: 1 },
+            { tag: "6: big down to the lower left", rects: grid(6), from: 0, dir: "down", to: 3 },
+            { tag: "6: lower right up the column", rects: grid(6), from: 5, dir: "up", to: 2 },
+            { tag: "6: middle right back into the big one", rects: grid(6), from: 4, dir: "up", to: 0 },
+            { tag: "6: right column left into the big one", rects: grid(6), from: 2, dir: "left", to: 0 },
+        ]
+    }
+
+    function test_arrowNeighbour(data) {
+        compare(Keys.neighbour(data.rects, data.from, data.dir), data.to)
+    }
+
+    function test_layoutOfKey_data() {
+        return [
+            { tag: "1", digit: 1, alt: false, allowed: null, layout: 1 },
+            { tag: "3", digit: 3, alt: false, allowed: null, layout: 9 },
+            { tag: "8", digit: 8, alt: false, allowed: null, layout: 64 },
+            { tag: "9 none", digit: 9, alt: false, allowed: null, layout: 0 },
+            { tag: "Alt+1", digit: 1, alt: true, allowed: null, layout: 6 },
+            { tag: "Alt+8", digit: 8, alt: true, allowed: null, layout: 21 },
+            { tag: "playback 3", digit: 3, alt: false, allowed: [1, 4, 9], layout: 9 },
+            { tag: "playback 4 none", digit: 4, alt: false, allowed: [1, 4, 9], layout: 0 },
+        ]
+    }
+
+    function test_layoutOfKey(data) {
+        compare(Keys.layoutOfKey(data.digit, data.alt, data.allowed), data.layout)
+    }
+
+    // A key that closes the window it went to: pressed and released apart, each sent to the
+    // window focused at the time (a click would send the release to the closed window).
+    function pressKey(key) {
+        keyPress(key)
+        keyRelease(key)
+    }
+
+    // The keys on a logged-in wall: arrows, Enter, Escape, layouts, pages, full screen and
+    // a snapshot; a text field keeps its keys.
+    function test_wallKeys() {
+        var page = openPreview("admin", "admin123")
+        var g = golbalOf()
+        var rows = onlineChannels(page, 3)
+        for (var i = 0; i < 3; ++i)
+            open(page, rows[i], i)
+        page.setLayout(4)
+        page.selectWindow(0, page.wall.viewAt(0).devId)
+        var frame = root.page
+        frame.requestActivate()
+        tryVerify(function() { return frame.active }, 5000)
+
+        keyClick(Qt.Key_Right)
+        compare(g.curVedioIndex, 1)
+        keyClick(Qt.Key_Down)
+        compare(g.curVedioIndex, 3)
+        keyClick(Qt.Key_Left)
+        compare(g.curVedioIndex, 2)
+        keyClick(Qt.Key_Up)
+        compare(g.curVedioIndex, 0)
+        compare(g.curVedioID, page.wall.viewAt(0).devId)
+
+        keyClick(Qt.Key_Return)
+        compare(page.wall.maximisedIndex, 0)
+        keyClick(Qt.Key_Return)
+        compare(page.wall.maximisedIndex, -1)
+        keyClick(Qt.Key_Enter)
+        compare(page.wall.maximisedIndex, 0)
+        keyClick(Qt.Key_Escape)
+        compare(page.wall.maximisedIndex, -1)
+
+        keyClick(Qt.Key_3)
+        compare(page.wall.layout, 9)
+        keyClick(Qt.Key_2, Qt.AltModifier)
+        compare(page.wall.layout, 8)
+        keyClick(Qt.Key_1)
+        compare(page.wall.layout, 1)
+        compare(page.wall.page, 0)
+        keyClick(Qt.Key_PageDown)
+        compare(page.wall.page, 1)
+        keyClick(Qt.Key_PageUp)
+        compare(page.wall.page, 0)
+        keyClick(Qt.Key_2)
+        compare(page.wall.layout, 4)
+
+        // Ctrl+S: a snapshot of the selected window once it shows pictures.
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        var log = opLog.page("admin", {}, true, 0, 1)[0]
+        compare(log.operateType, "预览截图")
+        verify(JSON.parse(testSim.probeImage(log.imagePath)).ok, log.imagePath)
+
+        // F11: the wall full screen; Escape there, or F11 again, brings it back.
+        keyClick(Qt.Key_F11)
+        verify(page.wallWindow !== null)
+        tryVerify(function() { return page.wallWindow.active }, 5000)
+        keyClick(Qt.Key_Right)
+        compare(g.curVedioIndex, 1)
+        pressKey(Qt.Key_F11)
+        compare(page.wallWindow, null)
+        frame.requestActivate()
+        tryVerify(function() { return frame.active }, 5000)
+        keyClick(Qt.Key_F11)
+        tryVerify(function() { return page.wallWindow !== null && page.wallWindow.active }, 5000)
+        pressKey(Qt.Key_Escape)
+        compare(page.wallWindow, null)
+
+        // Typing into the tree's search field is not taken for layouts or moves.
+        frame.requestActivate()
+        tryVerify(function() { return frame.active }, 5000)
+        var field = findChild(page.treePanel, "searchField")
+        verify(field !== null, "the tree's search field")
+        field.forceActiveFocus()
+        keyClick(Qt.Key_3)
+        compare(page.wall.layout, 4)
+        compare(field.text, "3")
+        keyClick(Qt.Key_Left)
+        compare(g.curVedioIndex, 1)
+        field.text = ""
     }
 
     // The label tool: the account's labels with the channel's own checked; choosing one opens

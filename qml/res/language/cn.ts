@@ -2837,6 +2837,21 @@
     </message>
 </context>
 <context>
+    <name>PlaybackKeys</name>
+    <message>
+        <source>请先选择窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PlaybackLeftPanel</name>
     <message>
         <source>视图</source>
@@ -3544,6 +3559,77 @@
     </message>
 </context>
 <context>
+    <name>ShortcutHelp</name>
+    <message>
+        <source>选择相邻窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大化/还原选中窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单独显示选中窗口/还原</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>返回上一步（还原、退出全屏）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还原布局、退出全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全屏/退出全屏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布局 1、4、9、16、25、36、49、64</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 – 3：布局 1、4、9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特殊布局 6、8、10、12、13、14、17、21</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一页/下一页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选中窗口截图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停/继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SpotChannelPicker</name>
     <message>
         <source>选择设备</source>
@@ -4205,6 +4291,10 @@
         <source> 注    销 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>快捷键</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VideoPlan</name>
@@ -4327,6 +4417,17 @@
     </message>
     <message>
         <source>特殊视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WallKeys</name>
+    <message>
+        <source>请先选择窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截图失败</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

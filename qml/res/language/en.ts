@@ -2853,6 +2853,21 @@ groups</translation>
     </message>
 </context>
 <context>
+    <name>PlaybackKeys</name>
+    <message>
+        <source>请先选择窗口</source>
+        <translation>Select a window first</translation>
+    </message>
+    <message>
+        <source>截图失败</source>
+        <translation>Snapshot failed</translation>
+    </message>
+    <message>
+        <source>截图成功</source>
+        <translation>Snapshot saved</translation>
+    </message>
+</context>
+<context>
     <name>PlaybackLeftPanel</name>
     <message>
         <source>视图</source>
@@ -3565,6 +3580,77 @@ groups</translation>
     </message>
 </context>
 <context>
+    <name>ShortcutHelp</name>
+    <message>
+        <source>选择相邻窗口</source>
+        <translation>Select the next window that way</translation>
+    </message>
+    <message>
+        <source>最大化/还原选中窗口</source>
+        <translation>Maximise / restore the selected window</translation>
+    </message>
+    <message>
+        <source>单独显示选中窗口/还原</source>
+        <translation>Show the selected window alone / restore</translation>
+    </message>
+    <message>
+        <source>返回上一步（还原、退出全屏）</source>
+        <translation>Step back (restore, leave full screen)</translation>
+    </message>
+    <message>
+        <source>还原布局、退出全屏</source>
+        <translation>Restore the layout, leave full screen</translation>
+    </message>
+    <message>
+        <source>全屏/退出全屏</source>
+        <translation>Full screen / back</translation>
+    </message>
+    <message>
+        <source>布局 1、4、9、16、25、36、49、64</source>
+        <translation>Layouts 1, 4, 9, 16, 25, 36, 49, 64</translation>
+    </message>
+    <message>
+        <source>1 – 3：布局 1、4、9</source>
+        <translation>1 – 3: layouts 1, 4, 9</translation>
+    </message>
+    <message>
+        <source>特殊布局 6、8、10、12、13、14、17、21</source>
+        <translation>Special layouts 6, 8, 10, 12, 13, 14, 17, 21</translation>
+    </message>
+    <message>
+        <source>上一页/下一页</source>
+        <translation>Previous / next page</translation>
+    </message>
+    <message>
+        <source>选中窗口截图</source>
+        <translation>Snapshot of the selected window</translation>
+    </message>
+    <message>
+        <source>空格</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>暂停/继续</source>
+        <translation>Pause / resume</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>回放</source>
+        <translation>Playback</translation>
+    </message>
+</context>
+<context>
     <name>SpotChannelPicker</name>
     <message>
         <source>选择设备</source>
@@ -4230,6 +4316,10 @@ It cannot be restored</translation>
         <source> 注    销 </source>
         <translation> Log out </translation>
     </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
 </context>
 <context>
     <name>VideoPlan</name>
@@ -4353,6 +4443,17 @@ It cannot be restored</translation>
     <message>
         <source>特殊视图</source>
         <translation>Special views</translation>
+    </message>
+</context>
+<context>
+    <name>WallKeys</name>
+    <message>
+        <source>请先选择窗口</source>
+        <translation>Select a window first</translation>
+    </message>
+    <message>
+        <source>截图失败</source>
+        <translation>Snapshot failed</translation>
     </message>
 </context>
 <context>

@@ -255,6 +255,8 @@ Rectangle {
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
 
+        PlaybackKeys { page: page; z: 5 }
+
         PlaybackWall {
             id: wall
             anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bars.top }

@@ -267,7 +267,7 @@ Rectangle {
         }
     }
 
-    Shortcut { sequence: "Esc"; onActivated: page.stepBack() }
+    Shortcut { sequence: "Esc"; enabled: page.visible; onActivated: page.stepBack() }
 
     // ---- layout and pages
 
@@ -403,6 +403,7 @@ Rectangle {
                 selectedIndex: golbal.curVedioIndex
                 onContainerPressed: page.selectWindow(index, "")
             }
+            WallKeys { page: page }
             Text {
                 id: noticeText
                 objectName: "wallNotice"

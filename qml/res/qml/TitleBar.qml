@@ -10,6 +10,7 @@ Rectangle {
     readonly property bool maximized: frame && frame.visibility === Window.Maximized
     property alias userInfo: userInfo
     property alias exitQuestion: exitQuestion
+    property alias shortcutHelp: shortcutHelp
     property alias statusArea: statusMouse
     // Creation time: the login time.
     readonly property date createdAt: new Date()
@@ -138,6 +139,11 @@ Rectangle {
                 x: userButton.width - width
                 y: userButton.height
                 loginTime: Qt.formatDateTime(titleBar.createdAt, "yyyy-MM-dd hh:mm:ss")
+                onShortcutsAsked: shortcutHelp.ask()
+            }
+            ShortcutHelp {
+                id: shortcutHelp
+                visible: false
             }
         }
     }

@@ -10,6 +10,9 @@ Popup {
     property string account: ""
     property string typeText: ""
 
+    // "快捷键" was chosen.
+    signal shortcutsAsked()
+
     width: 230
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -67,6 +70,28 @@ Popup {
                 }
             }
             Rectangle { width: parent.width; height: 1; color: "#3d3d3d" }
+            Rectangle {
+                objectName: "shortcutsItem"
+                width: parent.width
+                height: 32
+                color: shortcutsMouse.containsMouse ? "#2d8cf0" : "transparent"
+                Text {
+                    anchors.centerIn: parent
+                    text: qsTr("快捷键")
+                    color: "white"
+                    font.pixelSize: 13
+                }
+                MouseArea {
+                    id: shortcutsMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: {
+                        userInfo.close()
+                        userInfo.shortcutsAsked()
+                    }
+                }
+            }
             Rectangle {
                 objectName: "logoutItem"
                 width: parent.width
