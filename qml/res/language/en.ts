@@ -1451,7 +1451,7 @@ and the span at most 10 minutes</translation>
     </message>
     <message>
         <source>操作员、工作站和录像时间 (重新编码)</source>
-        <translation>Operator, workstation and recording time (re-encoded)</translation>
+        <translation>Operator, workstation, time (re-encoded)</translation>
     </message>
     <message>
         <source>高画质</source>

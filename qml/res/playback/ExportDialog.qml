@@ -234,7 +234,10 @@ Popup {
                 font.pixelSize: 12
                 onClicked: folderDialog.open()
             }
-            Text { text: qsTr("叠加字幕"); font.pixelSize: 12; color: "#333333" }
+        }
+        Row {
+            spacing: 8
+            Text { text: qsTr("叠加字幕"); font.pixelSize: 12; color: "#333333"; anchors.verticalCenter: parent.verticalCenter }
             CheckBox {
                 id: captionBox
                 objectName: "exportCaption"
