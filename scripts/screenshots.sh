@@ -7,6 +7,7 @@
 #   SKIP_BUILD=1      use what build/ holds
 #   DISPLAY_NUMBER=N  the virtual display (default 97)
 #   LANGUAGES="zh en" the languages to take
+#   KEEP_WORK=1       keep the temporary folder (the walk's logs run-<lang>.log)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -24,7 +25,7 @@ runner_pid=""
 cleanup() {
   [ -n "$runner_pid" ] && kill "$runner_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
+  if [ "${KEEP_WORK:-0}" = "1" ]; then echo "screenshots: kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
