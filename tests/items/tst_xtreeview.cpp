@@ -19,6 +19,7 @@ private slots:
     void clicksAndContextMenu();
     void checkBoxes();
     void loadingCoverBlocksMouse();
+    void cutNameShowsWhole();
     void iconPictures_data();
     void iconPictures();
     void checkBoxPictures_data();
@@ -242,6 +243,29 @@ void TestXTreeView::loadingCoverBlocksMouse()
     QVERIFY(!cover->isVisible());
     QTest::mouseClick(m_view, Qt::LeftButton, {}, rowPoint(0, 100));
     QCOMPARE(click.count(), 1);
+}
+
+// A name longer than the panel shows whole in a tool tip while the pointer rests on its row;
+// a name that fits shows none.
+void TestXTreeView::cutNameShowsWhole()
+{
+    const QString longName = QString("Camera at the north gate of the second building ").repeated(3);
+    QVERIFY(m_model->addItem("", "long", longName, "CHN", 4, XTreeModel::Leaf, 0, 1, 1));
+    m_model->toUpdate();
+    auto *tip = m_root->findChild<QObject *>("nameTip");
+    QVERIFY(tip);
+    QCOMPARE(m_model->rowCount(), 2);
+
+    QTest::mouseMove(m_view, rowPoint(0, 100));
+    QTest::qWait(700);
+    QVERIFY(!tip->property("visible").toBool());
+
+    QTest::mouseMove(m_view, rowPoint(1, 100));
+    QTRY_VERIFY(tip->property("visible").toBool());
+    QCOMPARE(tip->property("text").toString(), longName);
+
+    QTest::mouseMove(m_view, rowPoint(0, 120));
+    QTRY_VERIFY(!tip->property("visible").toBool());
 }
 
 void TestXTreeView::iconPictures_data()

@@ -71,6 +71,21 @@ Rectangle {
             loadChild(id, context, icon)
     }
 
+    // One tool tip for the tree: the whole name of the row under the pointer.
+    ToolTip {
+        id: nameTip
+        objectName: "nameTip"
+        delay: 500
+    }
+
+    function showName(row, right, name) {
+        nameTip.parent = row
+        nameTip.x = Math.max(0, Math.min(list.contentX + 20, right - 20))
+        nameTip.y = row.height
+        nameTip.text = name
+        nameTip.open()
+    }
+
     XTreeModel {
         id: treeModel
         font.pixelSize: 13
@@ -95,10 +110,21 @@ Rectangle {
             height: root.rowHeight
             color: model.gid === root.selectId ? "#c2c1c1" : "transparent"
 
+            // The name reaches past the panel's visible width.
+            readonly property bool cut: rowContent.x + rowContent.width > list.contentX + list.width
+
             MouseArea {
                 id: rowArea
                 anchors.fill: parent
                 acceptedButtons: Qt.LeftButton | Qt.RightButton
+                hoverEnabled: true
+                // A name cut at the panel's edge shows whole while the pointer rests on it.
+                onContainsMouseChanged: {
+                    if (containsMouse && row.cut)
+                        root.showName(row, rowContent.x + rowContent.width, String(model.text).substring(0, 256))
+                    else if (nameTip.parent === row)
+                        nameTip.close()
+                }
                 onClicked: function(mouse) {
                     root.click(model.gid, model.text, model.icon)
                     if (model.icon === 0)
@@ -137,6 +163,7 @@ Rectangle {
             }
 
             Row {
+                id: rowContent
                 anchors.verticalCenter: parent.verticalCenter
                 x: 10 + 10 * model.depth
                 spacing: root.gap
