@@ -383,9 +383,12 @@ TestCase {
         // The calendar or tree may hold the focus: neither is a text field.
         page.forceActiveFocus()
 
+        compare(findChild(page.bottomBar, "pauseButton").tip, "暂停 (空格)")
+        compare(findChild(page.bottomBar, "fullScreenButton").tip, "全屏 (F11)")
         keyClick(Qt.Key_Space)
         verify(w.paused)
         compare(w.statusText, "暂停中...")
+        compare(findChild(page.bottomBar, "pauseButton").tip, "播放 (空格)")
         var at = w.playTime
         keyClick(Qt.Key_Space)
         verify(!w.paused)

@@ -636,6 +636,18 @@ TestCase {
         // Ctrl+S: a snapshot of the selected window once it shows pictures.
         var v = page.wall.viewAt(0)
         tryCompare(v.player, "status", 3, 15000)
+        // Every tool of the window and of the bottom bar has a name (tool tip and screen readers).
+        mouseMove(v, v.width / 2, v.height / 2)
+        tryVerify(function() { return findChild(v, "tool_0") !== null && findChild(v, "tool_0").visible })
+        for (var t = 0; t < 16; ++t) {
+            var tool = findChild(v, "tool_" + t)
+            if (tool)
+                verify(tool.tip !== "", "tool " + t)
+        }
+        compare(findChild(page.bottomBar, "fullScreenButton").tip, "全屏 (F11)")
+        var named = ["closeButton", "closeAllButton", "previousPageButton", "nextPageButton"]
+        for (var b = 0; b < named.length; ++b)
+            verify(findChild(page.bottomBar, named[b]).tip !== "", named[b])
         keyClick(Qt.Key_S, Qt.ControlModifier)
         var log = opLog.page("admin", {}, true, 0, 1)[0]
         compare(log.operateType, "预览截图")

@@ -2835,6 +2835,10 @@
         <source>导出</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>空格</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PlaybackKeys</name>
@@ -3006,6 +3010,65 @@
     </message>
     <message>
         <source>部分设备加载失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PtzButton</name>
+    <message>
+        <source>变倍+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变倍-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光圈+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光圈-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调焦+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调焦-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右下</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

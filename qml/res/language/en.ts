@@ -2851,6 +2851,10 @@ groups</translation>
         <source>导出</source>
         <translation>Export</translation>
     </message>
+    <message>
+        <source>空格</source>
+        <translation>Space</translation>
+    </message>
 </context>
 <context>
     <name>PlaybackKeys</name>
@@ -3023,6 +3027,65 @@ groups</translation>
     <message>
         <source>部分设备加载失败</source>
         <translation>Some devices could not be loaded</translation>
+    </message>
+</context>
+<context>
+    <name>PtzButton</name>
+    <message>
+        <source>变倍+</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>变倍-</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>光圈+</source>
+        <translation>Iris open</translation>
+    </message>
+    <message>
+        <source>光圈-</source>
+        <translation>Iris close</translation>
+    </message>
+    <message>
+        <source>调焦+</source>
+        <translation>Focus near</translation>
+    </message>
+    <message>
+        <source>调焦-</source>
+        <translation>Focus far</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Up left</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Up right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Down left</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Down right</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,11 @@ Rectangle {
         // A switch that is on.
         property bool on: false
         signal activated()
+        // The tool tip; the label by default.
+        property string tip: text
+        Accessible.role: Accessible.Button
+        Accessible.name: tip
+        Accessible.onPressAction: if (active) activated()
         width: Math.max(64, label.implicitWidth + 20)
         height: 28
         radius: 3
@@ -46,6 +51,9 @@ Rectangle {
             hoverEnabled: true
             enabled: parent.active
             onClicked: parent.activated()
+            ToolTip.visible: containsMouse && parent.tip !== ""
+            ToolTip.delay: 500
+            ToolTip.text: parent.tip
         }
     }
 
@@ -60,6 +68,7 @@ Rectangle {
         }
         BarButton {
             objectName: "pauseButton"
+            tip: text + " (" + qsTr("空格") + ")"
             text: (bar.synced ? bar.sync.paused : bar.window !== null && bar.window.paused) ? qsTr("播放") : qsTr("暂停")
             active: bar.window !== null || (bar.synced && bar.sync.clock !== null)
             onActivated: {
@@ -134,6 +143,7 @@ Rectangle {
 
     BarButton {
         objectName: "fullScreenButton"
+        tip: text + " (F11)"
         anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
         text: bar.fullScreen ? qsTr("退出全屏") : qsTr("全屏")
         onActivated: bar.fullScreenClicked()

@@ -15,6 +15,9 @@ Rectangle {
     color: !enabled ? "#3a3a3a" : active ? "#1468bd" : (area.containsMouse ? "#4a4a4a" : "#2f2f2f")
     border.color: "#505050"
     opacity: enabled ? 1 : 0.5
+    Accessible.role: Accessible.Button
+    Accessible.name: tip !== "" ? tip : text
+    Accessible.onPressAction: if (enabled) button.clicked()
 
     Text {
         id: label

@@ -116,6 +116,6 @@ Rectangle {
             enabled: !bar.locked && !bar.pictureTour
             onClicked: bar.tourSettingsClicked()
         }
-        BarButton { objectName: "fullScreenButton"; text: qsTr("全屏"); tip: qsTr("全屏"); onClicked: bar.fullScreenClicked() }
+        BarButton { objectName: "fullScreenButton"; text: qsTr("全屏"); tip: qsTr("全屏") + " (F11)"; onClicked: bar.fullScreenClicked() }
     }
 }

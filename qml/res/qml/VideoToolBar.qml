@@ -71,6 +71,11 @@ Rectangle {
             model: bar.tools
             delegate: Rectangle {
                 objectName: "tool_" + modelData
+                // Screen readers and keyboard users get the tool by its name.
+                readonly property string tip: bar.tipOf(modelData)
+                Accessible.role: Accessible.Button
+                Accessible.name: tip
+                Accessible.onPressAction: bar.toolClicked(modelData)
                 width: 24
                 height: 24
                 radius: 3
