@@ -5,6 +5,7 @@ import Tavisen 3.2
 import "qrc:/res/js/common.js" as Common
 import "qrc:/res/js/preview.js" as Preview
 import "qrc:/res/js/keys.js" as Keys
+import "qrc:/res/js/orgtree.js" as OrgTree
 
 // The live preview against the simulator: the layout table, where channels open, window
 // tools by role, snapshots and recordings read back, pan-tilt-zoom at the media host, the
@@ -479,6 +480,30 @@ TestCase {
         compare(page.wall.openCount(), 2)
     }
 
+    // A double click on an offline channel opens nothing and says why.
+    function test_offlineChannelSaysSo() {
+        var page = openPreview("admin", "admin123")
+        var queue = [rootOf(page)], offline = null
+        while (queue.length > 0 && offline === null) {
+            var kids = childrenOf(page, queue.shift())
+            for (var j = 0; j < kids.length && offline === null; ++j) {
+                var info = Preview.nodeInfo(kids[j].context)
+                if (info && Number(info.isChan) === 1) {
+                    if (kids[j].iconIndex === OrgTree.ChannelOffline && Number(info.isShare) !== 1)
+                        offline = kids[j]
+                } else if (!(info && Number(info.isSubPlatform) === 1)) {
+                    queue.push(kids[j].id)
+                }
+            }
+        }
+        verify(offline !== null, "an offline channel in the tree")
+        var model = page.treePanel.model
+        page.treePanel.tree.doubleClick(Qt.point(0, 0), offline.id, offline.context, 0, offline.text,
+                                        offline.text, model.getparentid(offline.id), offline.iconIndex, 0)
+        compare(findChild(page, "wallNotice").text, "设备不在线")
+        compare(page.wall.openCount(), 0)
+    }
+
     // Snapshot tool: a JPEG named by the rule that shows the channel's picture; the
     // recording tool: an MP4 that libavformat reads back.
     function test_snapshotAndRecording() {
@@ -809,6 +834,8 @@ TestCase {
         compare(seen[1].time, 1)
         compare(seen[2].action, 18)
         compare(seen[2].prepoint, 2)
+        // The window says the preset was called.
+        compare(v.noticeText, "正在转到预置点2")
     }
 
     // The simulator closes the stream: the window retries and plays again; closing the
@@ -1142,6 +1169,7 @@ TestCase {
         }, 5000)
         compare(seen[0].action, 17)
         compare(seen[0].prepoint, 1)
+        compare(v.noticeText, "已设定预置点1")
     }
 
     // A full-screen wall returns on a right double click over a video window too.

@@ -3012,6 +3012,10 @@
         <source>部分设备加载失败</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备不在线</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PtzButton</name>
@@ -3124,6 +3128,18 @@
     </message>
     <message>
         <source>确定设定当前位置为预置点%1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已设定预置点%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已清除预置点%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在转到预置点%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3028,6 +3028,10 @@ groups</translation>
         <source>部分设备加载失败</source>
         <translation>Some devices could not be loaded</translation>
     </message>
+    <message>
+        <source>设备不在线</source>
+        <translation>Device offline</translation>
+    </message>
 </context>
 <context>
     <name>PtzButton</name>
@@ -3141,6 +3145,18 @@ groups</translation>
     <message>
         <source>确定设定当前位置为预置点%1?</source>
         <translation>Set the current position as preset %1?</translation>
+    </message>
+    <message>
+        <source>已设定预置点%1</source>
+        <translation>Preset %1 set</translation>
+    </message>
+    <message>
+        <source>已清除预置点%1</source>
+        <translation>Preset %1 cleared</translation>
+    </message>
+    <message>
+        <source>正在转到预置点%1</source>
+        <translation>Going to preset %1</translation>
     </message>
 </context>
 <context>

@@ -469,8 +469,10 @@ Item {
                 panel.notice(st === 3 ? qsTr("原设备已删除") : qsTr("该分享已失效"))
                 return
             }
-            if (onLineState !== 1)
+            if (onLineState !== 1) {
+                panel.notice(qsTr("设备不在线"))
                 return
+            }
             panel.openChannel(id, context, name, devChnName, Number(info.isSJCJ) === 1)
         }
         onClick: {

@@ -198,7 +198,7 @@ Rectangle {
             box.btnConfirmClick.connect(function(type) {
                 // Only the window the question was asked for, and only while it is shown.
                 if (type === 1 && view && ptz.target === view)
-                    view.setPoint(17, 1, point, 10)
+                    ptz.sendPreset(view, 17, point)
                 if (ptz.presetQuestion === box)
                     ptz.presetQuestion = null
                 box.destroy()
@@ -206,7 +206,16 @@ Rectangle {
             box.show()
             return
         }
-        target.setPoint(action, 1, point, 10)
+        sendPreset(target, action, point)
+    }
+
+    // Sends a preset action and says on the window that it went (the camera does not answer).
+    function sendPreset(view, action, point) {
+        view.setPoint(action, 1, point, 10)
+        var text = action === 17 ? qsTr("已设定预置点%1") : action === 19 ? qsTr("已清除预置点%1")
+                                                                       : qsTr("正在转到预置点%1")
+        if (typeof view.notice === "function")
+            view.notice(text.arg(point))
     }
 
     Component.onDestruction: {
