@@ -254,19 +254,20 @@ bool reference(const QStringList &pieces, const QString &outPath, bool encode, i
     return true;
 }
 
-double runExport(Client &c, const QStringList &chans, const Span &range, const QString &folder, const QString &name,
-                 bool caption, int crf)
+// Process CPU of the last runExport (ms).
+double g_lastCpuMs = 0;
+
+// One exporter for every run, as the playback page keeps one (its connections stay warm,
+// as the reference's do).
+double runExport(EvidenceExport &ex, const QStringList &chans, const Span &range, const QString &folder,
+                 const QString &name, bool caption, int crf)
 {
-    EvidenceExport ex;
-    ex.setSession(&c.session());
-    ex.setOperatorName("admin");
-    ex.setWorkstation("bench");
-    ex.setKeyFolder(folder + "/key");
     ex.setBurnCaption(caption);
     ex.setCaptionCrf(crf);
     bool done = false, failed = false;
-    QObject::connect(&ex, &EvidenceExport::finished, [&] { done = true; });
-    QObject::connect(&ex, &EvidenceExport::failed, [&](QString ch, int code, QString why) {
+    QObject ctx;
+    QObject::connect(&ex, &EvidenceExport::finished, &ctx, [&] { done = true; });
+    QObject::connect(&ex, &EvidenceExport::failed, &ctx, [&](QString ch, int code, QString why) {
         std::fprintf(stderr, "export failed: %s %d %s\n", qPrintable(ch), code, qPrintable(why));
         failed = true;
     });
@@ -275,10 +276,12 @@ double runExport(Client &c, const QStringList &chans, const Span &range, const Q
         list.append(QVariantMap{{"id", id}, {"name", id}});
     QElapsedTimer t;
     t.start();
+    const double cpu0 = bench::cpuMs();
     if (ex.start(folder, name, list, range.start, range.end) != 0)
         return -1;
     if (!waitFor([&] { return done || failed; }, 600000) || failed)
         return -1;
+    g_lastCpuMs = bench::cpuMs() - cpu0;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -308,6 +311,11 @@ int main(int argc, char **argv)
         return 1;
     }
     const int crf = 23;
+    EvidenceExport ex;
+    ex.setSession(&c.session());
+    ex.setOperatorName("admin");
+    ex.setWorkstation("bench");
+    ex.setKeyFolder(dir.path() + "/key");
     std::printf("export of 2 channels x %d min (176x144, 25 pictures/s), wall ms, ratio = reference / export\n", minutes);
 
     // Warm-up, not measured: the simulator encodes its pattern on the first request, the
@@ -315,28 +323,32 @@ int main(int argc, char **argv)
     QNetworkAccessManager net;
     {
         const Span minute{range.start, range.start + 60};
-        runExport(c, chans, minute, dir.path(), "warm", false, crf);
+        runExport(ex, chans, minute, dir.path(), "warm", false, crf);
         QStringList warm;
         download(c, net, chans[0], minute, dir.path(), &warm);
         reference(warm, dir.path() + "/warm.mp4", false, crf);
     }
     // plain: the median of three runs each, export and reference taking turns
-    QVector<double> exports, downloads, remuxes;
+    QVector<double> exports, downloads, remuxes, exportCpu, refCpu, downloadCpu;
     QVector<QStringList> pieces(2);
     for (int run = 0; run < 3; ++run) {
-        exports.append(runExport(c, chans, range, dir.path(), QStringLiteral("plain%1").arg(run), false, crf));
+        exports.append(runExport(ex, chans, range, dir.path(), QStringLiteral("plain%1").arg(run), false, crf));
+        exportCpu.append(g_lastCpuMs);
         QElapsedTimer t;
         t.start();
+        const double cpu0 = bench::cpuMs();
         for (int i = 0; i < 2; ++i) {
             pieces[i].clear();
             if (!download(c, net, chans[i], range, dir.path(), &pieces[i]))
                 return 1;
         }
         downloads.append(t.nsecsElapsed() / 1e6);
+        downloadCpu.append(bench::cpuMs() - cpu0);
         t.restart();
         for (int i = 0; i < 2; ++i)
             reference(pieces[i], QStringLiteral("%1/remux%2.mp4").arg(dir.path()).arg(i), false, crf);
         remuxes.append(t.nsecsElapsed() / 1e6);
+        refCpu.append(bench::cpuMs() - cpu0);
     }
     const auto median = [](QVector<double> v) {
         std::sort(v.begin(), v.end());
@@ -346,19 +358,24 @@ int main(int argc, char **argv)
     const double downloadMs = median(downloads);
     const double remuxMs = median(remuxes);
     QElapsedTimer t;
-    const double captionExport = runExport(c, chans, range, dir.path(), "caption", true, crf);
+    const double captionExport = runExport(ex, chans, range, dir.path(), "caption", true, crf);
+    const double captionCpu = g_lastCpuMs;
     t.start();
+    const double encodeCpu0 = bench::cpuMs();
     for (int i = 0; i < 2; ++i)
         reference(pieces[i], QStringLiteral("%1/x264_%2.mp4").arg(dir.path()).arg(i), true, crf);
     const double encodeMs = t.nsecsElapsed() / 1e6;
+    const double encodeCpu = bench::cpuMs() - encodeCpu0;
     if (plainExport < 0 || captionExport < 0)
         return 1;
-    std::printf("%-34s | %9s | %9s | %6s\n", "case", "export", "reference", "ratio");
-    std::printf("%-34s | %9.0f | %9.0f | %6.2f\n", "plain (download + remux)", plainExport, downloadMs + remuxMs,
-                (downloadMs + remuxMs) / plainExport);
-    std::printf("%-34s | %9.0f | %9.0f | %6.2f\n", "caption (download + decode + x264)", captionExport,
-                downloadMs + encodeMs, (downloadMs + encodeMs) / captionExport);
-    std::printf("(reference parts: download %.0f ms, remux %.0f ms, decode + x264 crf %d %.0f ms)\n", downloadMs,
-                remuxMs, crf, encodeMs);
+    std::printf("%-34s | %9s %9s %6s | %9s %9s %6s\n", "case", "export", "reference", "ratio", "cpu exp", "cpu ref", "ratio");
+    std::printf("%-34s | %9.0f %9.0f %6.2f | %9.0f %9.0f %6.2f\n", "plain (download + remux)", plainExport,
+                downloadMs + remuxMs, (downloadMs + remuxMs) / plainExport, median(exportCpu), median(refCpu),
+                median(refCpu) / median(exportCpu));
+    std::printf("%-34s | %9.0f %9.0f %6.2f | %9.0f %9.0f %6.2f\n", "caption (download + decode + x264)", captionExport,
+                downloadMs + encodeMs, (downloadMs + encodeMs) / captionExport, captionCpu, median(downloadCpu) + encodeCpu,
+                (median(downloadCpu) + encodeCpu) / captionCpu);
+    std::printf("(wall ms and process CPU ms; reference parts: download %.0f ms, remux %.0f ms, decode + x264 crf %d %.0f ms)\n",
+                downloadMs, remuxMs, crf, encodeMs);
     return 0;
 }
