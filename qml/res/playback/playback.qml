@@ -62,6 +62,11 @@ Rectangle {
             flags: Qt.Window | Qt.FramelessWindowHint
             color: "black"
             title: qsTr("全屏")
+            // The whole screen also where no window manager applies the full-screen state.
+            x: Screen.virtualX
+            y: Screen.virtualY
+            width: Screen.width
+            height: Screen.height
             Item { id: fullHolder; anchors.fill: parent }
             Shortcut { sequence: "Esc"; onActivated: page.fullScreen = false }
             onClosing: if (page.fullScreen) Qt.callLater(function() { page.fullScreen = false })

@@ -242,6 +242,11 @@ Rectangle {
             flags: Qt.Window | Qt.FramelessWindowHint
             color: "black"
             title: qsTr("全屏")
+            // The whole screen also where no window manager applies the full-screen state.
+            x: Screen.virtualX
+            y: Screen.virtualY
+            width: Screen.width
+            height: Screen.height
             Item { id: fullHolder; anchors.fill: parent }
             Shortcut { sequence: "Esc"; onActivated: page.stepBack() }
             onClosing: if (page.fullIndex >= 0) Qt.callLater(page.leaveWindowFullScreen)
@@ -256,6 +261,11 @@ Rectangle {
             flags: Qt.Window | Qt.FramelessWindowHint
             color: "black"
             title: qsTr("全屏")
+            // The whole screen also where no window manager applies the full-screen state.
+            x: Screen.virtualX
+            y: Screen.virtualY
+            width: Screen.width
+            height: Screen.height
             Item { id: wallHolder; anchors.fill: parent }
             Shortcut { sequence: "Esc"; onActivated: page.stepBack() }
             MouseArea {
