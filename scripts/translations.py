@@ -22,6 +22,7 @@ cn.ts keeps the Chinese source texts untranslated.
 import html
 import os
 import re
+import signal
 import subprocess
 import sys
 import unicodedata
@@ -154,6 +155,8 @@ def lengths(defaults, in_context):
 
 
 def main(argv):
+    # A report piped into `head` ends quietly.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     problems = []
     defaults, in_context = read_tables(problems)
     if "--lengths" in argv:
