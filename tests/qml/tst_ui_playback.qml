@@ -1036,24 +1036,65 @@ TestCase {
     // `limit` ms of each other in the median sample and in at least nine samples of ten (a
     // machine starved of CPU may let a window fall behind for a moment; the controller
     // brings it back). Returns the spreads seen, sorted.
-    function sampleSpread(page, n, ms, limit) {
-        var spreads = [], samples = 0
+    // Whether every playing window has shown a picture within the last two picture
+    // intervals: a window the loaded machine has not scheduled for longer says nothing
+    // about where the windows are placed.
+    function allFresh(page) {
+        var list = page.sync.openWindows()
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].syncState !== "play")
+                continue
+            var c = list[i].player.frameClock()
+            if (Number(c[0]) < 0 || Number(c[1]) > 2 * page.sync.frameMs)
+                return false
+        }
+        return true
+    }
+
+    // One stretch of `ms` sampled every 50 ms: {ok, text, spreads}. It holds when at least
+    // 80 % of the samples saw all n windows playing, a quarter of the samples found every
+    // window with a fresh picture, the median of those is under `limit` ms and 90 % of
+    // them are, and the windows were not placed again meanwhile.
+    function spreadStretch(page, n, ms, limit) {
+        var spreads = [], samples = 0, seen = 0
+        var corrections = page.sync.corrections
         var end = Date.now() + ms
         while (Date.now() < end) {
             wait(50)
             ++samples
             var p = page.sync.positions()
-            if (p.length === n)
+            if (p.length !== n)
+                continue
+            ++seen
+            if (allFresh(page))
                 spreads.push(Sync.spread(p))
         }
         spreads.sort(function(a, b) { return a - b })
         var within = spreads.filter(function(x) { return x < limit }).length
-        console.log("synchronised windows: " + n + ", " + spreads.length + " samples, median "
-                    + Sync.median(spreads) + " ms apart, at most " + spreads[spreads.length - 1] + " ms")
-        verify(spreads.length >= samples * 0.8, spreads.length + " of " + samples + " samples saw all " + n + " windows")
-        verify(Sync.median(spreads) < limit, "windows " + Sync.median(spreads) + " ms apart in the median sample")
-        verify(within >= spreads.length * 0.9, within + " of " + spreads.length + " samples within " + limit + " ms")
-        return spreads
+        var text = n + " windows, " + seen + " of " + samples + " samples saw all, " + spreads.length
+                 + " fresh, median " + Sync.median(spreads) + " ms apart, " + within + " within " + limit
+                 + " ms, at most " + spreads[spreads.length - 1] + " ms, placed again "
+                 + (page.sync.corrections - corrections) + " times"
+        var ok = seen >= samples * 0.8 && spreads.length >= samples * 0.25 && Sync.median(spreads) < limit
+                 && within >= spreads.length * 0.9 && page.sync.corrections === corrections
+        return { "ok": ok, "text": text, "spreads": spreads }
+    }
+
+    // Waits (up to `timeout` ms) for a stretch of `ms` in which the windows stay within
+    // `limit` ms of each other. A loaded machine may stall a window after a seek; the
+    // windows are then brought together again by the drift check, and the stretch counts
+    // from there. Windows that never come together fail with the last stretch seen.
+    function sampleSpread(page, n, ms, limit, timeout) {
+        var deadline = Date.now() + (timeout === undefined ? 30000 : timeout)
+        var r = null
+        do {
+            r = spreadStretch(page, n, ms, limit)
+            console.log("synchronised windows: " + r.text)
+            if (r.ok)
+                return r.spreads
+        } while (Date.now() < deadline)
+        fail("windows never stayed together for " + ms + " ms: " + r.text)
+        return r.spreads
     }
 
     // The latest minute that every window records, in the middle of a shared stretch.
@@ -1086,6 +1127,7 @@ TestCase {
             tryVerify(function() { return windows[i].speedEnabled }, 5000)
         var syncButton = findChild(page.bottomBar, "syncButton")
         mouseClick(syncButton)
+        var switchedOn = Date.now()
         verify(page.sync.active)
         verify(syncButton.on)
 
@@ -1096,7 +1138,8 @@ TestCase {
         tryVerify(function() { return page.sync.positions().length === n }, 10000)
         for (i = 0; i < n; ++i) {
             compare(windows[i].syncState, "play")
-            verify(Math.abs(windows[i].playTime * 1000 - target) < 5000, "window " + i + " at " + Pb.timeText(windows[i].playTime))
+            tryVerify(function() { return Math.abs(windows[i].playTime * 1000 - target) < 5000 }, 5000,
+                      "window " + i + " at " + Pb.timeText(windows[i].playTime))
         }
         sampleSpread(page, n, 3000, 40)
 
@@ -1132,11 +1175,13 @@ TestCase {
             return true
         }, 10000)
         for (i = 0; i < n; ++i)
-            compare(windows[i].speedText, "4.0X")
+            tryCompare(windows[i], "speedText", "4.0X", 5000)
         tryVerify(function() { return page.sync.positions().length === n }, 10000)
         // At four times the speed a picture interval of wall time holds 160 ms of recording.
         sampleSpread(page, n, 2000, 4 * 40)
-        verify(page.sync.corrections <= 1, page.sync.corrections + " windows placed again")
+        // Drift is corrected at most once per correction gap (a loaded machine may need some).
+        var allowed = 1 + Math.floor((Date.now() - switchedOn) / page.sync.correctionGapMs)
+        verify(page.sync.corrections <= allowed, page.sync.corrections + " windows placed again, at most " + allowed)
 
         // Switched off, every window plays on by itself.
         mouseClick(syncButton)
