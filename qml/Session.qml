@@ -6,6 +6,8 @@ import Tavisen 3.2
 SLSession {
     id: sessionRoot
     property var syncCall: ({})
+    // Answer handlers that threw since the start (each is a fault of its screen).
+    property int handlerErrors: 0
 
     function saveContext(ctx, obj, func) {
         try {
@@ -30,10 +32,15 @@ SLSession {
                 console.log("===================================: obj is null")
                 return
             }
+            // An owner on its way out (its ids read null already) gets no answer.
+            if (!ownerAlive(entry.obj))
+                return
             if (typeof entry.func === "function")
                 entry.func(ret, msg)
         } catch (e) {
-            console.log("callContext:", e)
+            // A fault in a screen's answer handler: said as a warning and counted.
+            ++handlerErrors
+            console.warn("callContext:", e)
         }
     }
 

@@ -8,6 +8,8 @@
 #include "outsideinput.h"
 
 #include <QDebug>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstring>
@@ -332,4 +334,15 @@ QString SLSession::getID()
 int SLSession::newContext()
 {
     return ++m_context;
+}
+
+bool SLSession::ownerAlive(const QVariant &owner) const
+{
+    if (!owner.canConvert<QObject *>())
+        return true;
+    QObject *object = owner.value<QObject *>();
+    if (!object)
+        return false;
+    QQmlContext *context = qmlContext(object);
+    return !context || context->isValid();
 }

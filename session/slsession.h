@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <atomic>
 
 // The platform session for QML: dial, gateway move and login; calls named by path;
@@ -54,6 +55,10 @@ public slots:
     void close();
     QString getID();
     int newContext();
+    // Whether an answer may still go to `owner`: false when it is a QML object whose
+    // context has ended (a delegate or dialog on its way out, deleted later: its ids
+    // already read as null). Owners that are no object are not judged here.
+    bool ownerAlive(const QVariant &owner) const;
 
 private:
     void request(int msgId, const QString &path, const QString &body, int context);

@@ -598,6 +598,7 @@ TestCase {
         sim({ "cmd": "push_alarm", "dev_id": body.deviceId, "chan_id": body.subDeviceId, "type": 2, "account": "admin" })
         tryVerify(function() { return frame.alarmCenter.dialog !== null }, 5000)
         var dialog = frame.alarmCenter.dialog
+        var errors = sessionObject().handlerErrors
         dialog.retryDelay = 200
         var video = findChild(dialog.contentItem, "alarmVideo0")
         compare(video.chanId, body.subDeviceId)
@@ -611,6 +612,42 @@ TestCase {
         // Then it plays.
         tryCompare(video.player, "status", 3, 10000)
         dialog.finish(true)
+        answersDrained(errors)
+    }
+
+    // Every answer still pending has come in, and none of them made a handler throw (as
+    // one to a video window whose dialog has closed would).
+    function answersDrained(errors) {
+        var session = sessionObject()
+        tryVerify(function() { return Object.keys(session.syncCall).length === 0 }, 5000)
+        compare(session.handlerErrors, errors, "answer handlers that threw")
+    }
+
+    // The dialog closed while its video asks again for an offline device's stream: the
+    // answer arriving afterwards goes nowhere.
+    function test_closedWhileAsking() {
+        var frame = loginAs("admin", "admin123", { "ifOpenAlarmDialog": "true", "splitMode": "1" })
+        var errors = sessionObject().handlerErrors
+        var body = sim({ "cmd": "push_alarm", "type": 1, "account": "admin" }).body
+        tryVerify(function() { return frame.alarmCenter.dialog !== null }, 5000)
+        frame.alarmCenter.dialog.finish(true)
+        compare(sim({ "cmd": "push_dev_online", "dev_id": body.deviceId, "state": 0, "account": "admin" }).ret, 0)
+        sim({ "cmd": "push_alarm", "dev_id": body.deviceId, "chan_id": body.subDeviceId, "type": 2, "account": "admin" })
+        tryVerify(function() { return frame.alarmCenter.dialog !== null }, 5000)
+        var dialog = frame.alarmCenter.dialog
+        dialog.retryDelay = 100
+        var video = findChild(dialog.contentItem, "alarmVideo0")
+        tryCompare(video, "statusText", "正在连接中...", 5000)
+        // Closed right after the next request has left, before its answer.
+        var closing = false
+        video.viewRequestChanged.connect(function() {
+            if (!closing) {
+                closing = true
+                Qt.callLater(dialog.finish, true)
+            }
+        })
+        tryVerify(function() { return frame.alarmCenter.dialog === null }, 5000)
+        answersDrained(errors)
     }
 
     // ------------------------------------------------------------------ alarm messages
