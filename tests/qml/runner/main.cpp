@@ -3,6 +3,7 @@
 #include "networkstart.h"
 #include "privatepulse.h"
 #include "registertypes.h"
+#include "slapplication.h"
 #include "simpeer.h"
 #include "workbookwriter.h"
 
@@ -310,9 +311,19 @@ public slots:
         DesktopShell::install(&m_shell);
         startNetworkCore();
         registerQmlTypes();
-        // RUVO_TEST_LANGUAGE=en shows the screens in English, as the client does with "isEn" 1.
-        if (qgetenv("RUVO_TEST_LANGUAGE") == "en" && m_translator.load(entry::catalogueFor(QStringLiteral("1"))))
-            QCoreApplication::installTranslator(&m_translator);
+        // The screens' language is chosen as the client's language switch does: "isEn" in
+        // the common table, which the application object reads into the screens' language
+        // flag and from which the English catalogue is loaded. RUVO_TEST_LANGUAGE=en
+        // English, otherwise Chinese (a run never inherits the last run's choice).
+        {
+            SLApplication settings;
+            settings.setTableUserName(QString());
+            settings.store(QStringLiteral("isEn"), qgetenv("RUVO_TEST_LANGUAGE") == "en" ? QStringLiteral("1")
+                                                                                         : QStringLiteral("0"));
+            const QString isEn = settings.load(QStringLiteral("isEn"));
+            if (isEn == QLatin1String("1") && m_translator.load(entry::catalogueFor(isEn)))
+                QCoreApplication::installTranslator(&m_translator);
+        }
         if (qEnvironmentVariableIsSet("RUVO_TEST_SIM")) {
             m_sim = std::make_unique<TestSimulator>();
             m_sim->start();
