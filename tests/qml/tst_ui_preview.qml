@@ -838,6 +838,49 @@ TestCase {
         compare(v.noticeText, "正在转到预置点2")
     }
 
+    // Texts of a panel's subtree other than its buttons' glyphs.
+    function panelTexts(item, out) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var c = item.children[i]
+            if (String(c.objectName).indexOf("ptz_") === 0)
+                continue
+            if (c.hasOwnProperty("font") && c.hasOwnProperty("contentWidth") && c.text !== undefined)
+                out.push(c)
+            panelTexts(c, out)
+        }
+        return out
+    }
+
+    // The panel at its width in the language shown: every label ends before the control
+    // next to it (a slider's knob at its lowest value included), all texts but the heading
+    // have one size, and nothing runs past the panel.
+    function test_ptzPanelLayout() {
+        var page = openPreview("admin", "admin123")
+        var ptz = page.ptzPanel
+        verify(ptz.visible)
+        var keys = ["bright", "contrast", "saturation", "hue"]
+        for (var i = 0; i < keys.length; ++i) {
+            var label = findChild(ptz, "sliderLabel_" + keys[i])
+            var slider = findChild(ptz, "slider_" + keys[i])
+            var knob = slider.mapToItem(ptz, slider.leftPadding, 0).x
+            verify(label.mapToItem(ptz, label.contentWidth, 0).x < knob, keys[i] + " label under the knob")
+            verify(slider.mapToItem(ptz, slider.width, 0).x <= ptz.width, keys[i] + " slider past the panel")
+        }
+        var lens = ["zoom", "aperture", "focus"]
+        for (i = 0; i < lens.length; ++i) {
+            var l = findChild(ptz, "lensLabel_" + lens[i])
+            verify(l.contentWidth <= l.width, lens[i] + " label wider than its column")
+        }
+        var texts = panelTexts(ptz, [])
+        verify(texts.length >= 20)
+        for (i = 0; i < texts.length; ++i) {
+            if (texts[i].font.bold)
+                continue
+            compare(texts[i].font.pixelSize, ptz.textSize, "size of \"" + texts[i].text + "\"")
+            verify(texts[i].mapToItem(ptz, texts[i].width, 0).x <= ptz.width, "\"" + texts[i].text + "\" past the panel")
+        }
+    }
+
     // The simulator closes the stream: the window retries and plays again; closing the
     // window stops everything.
     function test_brokenStreamComesBack() {

@@ -65,6 +65,19 @@ Rectangle {
             target.hideCtrlPtz()
     }
 
+    // Texts of the panel share one size; label columns take the widest label of the
+    // language shown, so no label runs under a button or a slider's knob.
+    readonly property int textSize: 12
+    FontMetrics { id: metrics; font.pixelSize: ptz.textSize }
+    function widest(texts) {
+        var w = 0
+        for (var i = 0; i < texts.length; ++i)
+            w = Math.max(w, metrics.advanceWidth(texts[i]))
+        return Math.ceil(w)
+    }
+    readonly property int lensLabelWidth: Math.max(30, widest([qsTr("变倍"), qsTr("光圈"), qsTr("调焦")]) + 4)
+    readonly property int sliderLabelWidth: widest([qsTr("亮度"), qsTr("对比度"), qsTr("饱和度"), qsTr("色调")]) + 6
+
     function sendPalette() {
         if (!target)
             return
@@ -82,7 +95,7 @@ Rectangle {
         Text { text: qsTr("云台控制"); font.pixelSize: 13; color: "#333333"; font.bold: true }
 
         Row {
-            spacing: 10
+            spacing: Math.max(4, Math.min(10, column.width - (3 * 30 + 2 * 3) - (2 * 30 + 2 * 3) - ptz.lensLabelWidth))
             Grid {
                 columns: 3
                 spacing: 3
@@ -101,16 +114,16 @@ Rectangle {
                 spacing: 3
                 verticalItemAlignment: Grid.AlignVCenter
                 PtzButton { panel: ptz; action: 0; label: "+"; able: ptz.able("zoom") }
-                Text { text: qsTr("变倍"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter
-                       fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9 }
+                Text { objectName: "lensLabel_zoom"; text: qsTr("变倍"); font.pixelSize: ptz.textSize; width: ptz.lensLabelWidth
+                       horizontalAlignment: Text.AlignHCenter }
                 PtzButton { panel: ptz; action: 1; label: "−"; able: ptz.able("zoom") }
                 PtzButton { panel: ptz; action: 2; label: "+"; able: ptz.able("aperture") }
-                Text { text: qsTr("光圈"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter
-                       fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9 }
+                Text { objectName: "lensLabel_aperture"; text: qsTr("光圈"); font.pixelSize: ptz.textSize; width: ptz.lensLabelWidth
+                       horizontalAlignment: Text.AlignHCenter }
                 PtzButton { panel: ptz; action: 3; label: "−"; able: ptz.able("aperture") }
                 PtzButton { panel: ptz; action: 4; label: "+"; able: ptz.able("focus") }
-                Text { text: qsTr("调焦"); font.pixelSize: 12; width: 30; horizontalAlignment: Text.AlignHCenter
-                       fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9 }
+                Text { objectName: "lensLabel_focus"; text: qsTr("调焦"); font.pixelSize: ptz.textSize; width: ptz.lensLabelWidth
+                       horizontalAlignment: Text.AlignHCenter }
                 PtzButton { panel: ptz; action: 5; label: "−"; able: ptz.able("focus") }
             }
         }
@@ -124,7 +137,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     text: qsTr("预置点%1").arg(point)
                     width: 64
-                    font.pixelSize: 12
+                    font.pixelSize: ptz.textSize
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Repeater {
@@ -136,7 +149,7 @@ Rectangle {
                         radius: 3
                         color: ptz.canMove ? (pArea.pressed ? "#1468bd" : "#e8e8e8") : "#bdbdbd"
                         border.color: "#a0a0a0"
-                        Text { anchors.centerIn: parent; text: modelData.t; font.pixelSize: 12 }
+                        Text { anchors.centerIn: parent; text: modelData.t; font.pixelSize: ptz.textSize }
                         MouseArea {
                             id: pArea
                             anchors.fill: parent
@@ -154,16 +167,17 @@ Rectangle {
             delegate: Row {
                 spacing: 4
                 Text {
+                    objectName: "sliderLabel_" + modelData.key
                     textFormat: Text.PlainText
                     text: modelData.t
-                    width: 50
-                    font.pixelSize: 12
+                    width: ptz.sliderLabelWidth
+                    font.pixelSize: ptz.textSize
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Slider {
                     id: slider
                     objectName: "slider_" + modelData.key
-                    width: column.width - 56
+                    width: column.width - ptz.sliderLabelWidth - 4
                     height: 20
                     enabled: ptz.target !== null && Number(ptz.ability[modelData.key]) === 1
                     from: Common.num(ptz.palette["min_" + modelData.key])
