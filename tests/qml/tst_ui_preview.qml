@@ -877,6 +877,7 @@ TestCase {
             if (texts[i].font.bold)
                 continue
             compare(texts[i].font.pixelSize, ptz.textSize, "size of \"" + texts[i].text + "\"")
+            compare(texts[i].fontSizeMode, Text.FixedSize, "\"" + texts[i].text + "\" shrinks to fit")
             verify(texts[i].mapToItem(ptz, texts[i].width, 0).x <= ptz.width, "\"" + texts[i].text + "\" past the panel")
         }
     }
