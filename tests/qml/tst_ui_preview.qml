@@ -480,6 +480,92 @@ TestCase {
         compare(page.wall.openCount(), 2)
     }
 
+    // The tool bar stays while the pointer rests on a tool (its tip can be read); the window's
+    // texts are outlined so that they show on light pictures.
+    function test_toolBarStaysOverItsTools() {
+        var page = openPreview("admin", "admin123")
+        var rows = onlineChannels(page, 1)
+        open(page, rows[0])
+        var v = page.wall.viewAt(0)
+        tryCompare(v.player, "status", 3, 15000)
+        var bar = findChild(v, "toolBar")
+        mouseMove(v, v.width / 2, v.height / 2)
+        tryVerify(function() { return bar.visible })
+        var tool = findChild(v, "tool_0")
+        tryVerify(function() { return tool.visible && tool.width > 0 })
+        var changes = 0
+        var count = function() { ++changes }
+        bar.visibleChanged.connect(count)
+        // From the window onto the tool, a few steps, then resting there.
+        var p = tool.mapToItem(v, tool.width / 2, tool.height / 2)
+        for (var k = 1; k <= 5; ++k)
+            mouseMove(v, v.width / 2 + (p.x - v.width / 2) * k / 5, v.height / 2 + (p.y - v.height / 2) * k / 5)
+        mouseMove(tool, tool.width / 2, tool.height / 2)
+        wait(700)
+        mouseMove(tool, tool.width / 2 + 1, tool.height / 2)
+        wait(100)
+        bar.visibleChanged.disconnect(count)
+        verify(bar.visible)
+        compare(changes, 0)
+        // Off the window the bar goes.
+        mouseMove(page.bottomBar, 5, 5)
+        tryVerify(function() { return !bar.visible })
+
+        var outlined = ["labelText", "nameText", "statusText", "noticeText", "recordingText"]
+        for (var i = 0; i < outlined.length; ++i) {
+            var t = findChild(v, outlined[i])
+            compare(t.style, Text.Outline, outlined[i])
+            compare(String(t.styleColor), "#000000", outlined[i])
+        }
+    }
+
+    // "观看所有频道" fills windows as double clicks would: the first channel in the selected
+    // window, the others in free windows; "全部关闭" leaves nothing selected, so the next
+    // channels open side by side.
+    function test_watchAllFillsAndCloseAllDeselects() {
+        var page = openPreview("admin", "admin123")
+        var g = golbalOf()
+        var model = page.treePanel.model
+        var rows = onlineChannels(page, 12)
+        var byDevice = {}
+        for (var i = 0; i < rows.length; ++i) {
+            var parent = model.getparentid(rows[i].id)
+            byDevice[parent] = (byDevice[parent] || 0) + 1
+        }
+        var device = null
+        for (var d in byDevice)
+            if (byDevice[d] >= 2 && (device === null || byDevice[d] > byDevice[device]))
+                device = d
+        verify(device !== null, "a device with two online channels")
+        var online = model.getAllItemInfoByParentID(device).filter(function(r) {
+            return [4, 5, 10, 11].indexOf(Number(r.iconIndex)) >= 0
+        }).length
+        page.setLayout(16)
+        page.selectWindow(2, "")
+        page.treePanel.openAllUnder(device, model.getItemContext(device))
+        tryVerify(function() { return page.wall.openCount() === online }, 10000)
+        // Window 2 (selected) first, then the free ones from the first.
+        var want = [2]
+        for (var w = 0; want.length < online; ++w)
+            if (w !== 2)
+                want.push(w)
+        var shown = []
+        for (var c = 0; c < page.wall.count; ++c)
+            if (page.wall.viewAt(c) !== null)
+                shown.push(c)
+        compare(shown, want.slice().sort(function(a, b) { return a - b }))
+
+        page.selectWindow(1, page.wall.viewAt(1) ? page.wall.viewAt(1).devId : "")
+        mouseClick(findChild(page.bottomBar, "closeAllButton"))
+        compare(page.wall.openCount(), 0)
+        compare(g.curVedioIndex, -1)
+        compare(g.curVedioID, "")
+        open(page, rows[0])
+        open(page, rows[1])
+        compare(page.wall.openCount(), 2)
+        verify(page.wall.viewAt(0) !== null && page.wall.viewAt(1) !== null)
+    }
+
     // A double click on an offline channel opens nothing and says why.
     function test_offlineChannelSaysSo() {
         var page = openPreview("admin", "admin123")

@@ -533,6 +533,7 @@ Item {
             loadChannels(id, info)
             return
         }
+        var opened = 0
         for (var i = 0; i < rows.length; ++i) {
             var ci = Preview.nodeInfo(rows[i].context)
             var online = [4, 5, 10, 11].indexOf(Number(rows[i].iconIndex)) >= 0
@@ -540,8 +541,17 @@ Item {
                 continue
             var parentName = model.getItemname(model.getparentid(rows[i].id))
             var name = Number(ci.isShare) === 1 ? rows[i].text : parentName + "-" + rows[i].text
-            openChannel(rows[i].id, rows[i].context, name, rows[i].text, Number(ci.isSJCJ) === 1)
+            openNext(opened++, rows[i].id, rows[i].context, name, rows[i].text, Number(ci.isSJCJ) === 1)
         }
+    }
+
+    // One channel of "观看所有频道": the first goes where a double click would put it (the
+    // selected window, if any); the selection is then let go so that the others fill free
+    // windows instead of replacing each other in the selected one.
+    function openNext(n, id, context, name, chnName, isSJCJ) {
+        if (n > 0 && typeof golbal !== "undefined")
+            golbal.clearSelectedVideo()
+        openChannel(id, context, name, chnName, isSJCJ)
     }
 
     // The online channels of devices found under a folder, as the tree would show them.
@@ -549,6 +559,7 @@ Item {
         ++panel.pendingLoads
         var suffix = ancestorsSuffix(gid)
         loader.devicesUnder(gid, function(devices, failure) {
+            var opened = 0
             panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
             if (failure)
                 panel.notice(qsTr("部分设备加载失败"))
@@ -570,8 +581,8 @@ Item {
                                 "nodeName": share ? devName : chanName, "parentID": devId,
                                 "isSJCJ": Common.str(d.dev_type) === "SJCJ" ? 1 : 0 }
                     var nodeId = "_" + Common.str(c.chan_id) + "_" + suffix + (share ? "" : "-" + devName)
-                    openChannel(nodeId, contextText(ctx), share ? devName : devName + "-" + chanName,
-                                share ? devName : chanName, ctx.isSJCJ === 1)
+                    openNext(opened++, nodeId, contextText(ctx), share ? devName : devName + "-" + chanName,
+                             share ? devName : chanName, ctx.isSJCJ === 1)
                     if (share)
                         break
                 }

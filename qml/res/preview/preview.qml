@@ -138,6 +138,8 @@ Rectangle {
         for (var i = 0; i < wall.count; ++i)
             closeWindow(i)
         wall.maximisedIndex = -1
+        // Nothing stays selected: the next channels fill the wall from the first window.
+        golbal.clearSelectedVideo()
     }
 
     // Closes the windows showing these tree ids' channels.

@@ -429,6 +429,25 @@ Rectangle {
     // The pointer is over the window, its tools included.
     HoverHandler { id: viewHover }
 
+    // The tool bar shows while the pointer is over the window or the bar. Passing from the
+    // window onto the bar ends one hover before the other starts: a short hold keeps the bar
+    // from blinking (and its tool tips from closing) on the way.
+    Timer {
+        id: toolHold
+        readonly property bool pointerIn: area.containsMouse || viewHover.hovered || toolBar.hovered
+        property bool shown: false
+        interval: 150
+        onPointerInChanged: {
+            if (pointerIn) {
+                stop()
+                shown = true
+            } else {
+                restart()
+            }
+        }
+        onTriggered: shown = pointerIn
+    }
+
     Rectangle {
         id: region
         objectName: "region"
@@ -456,6 +475,9 @@ Rectangle {
         textFormat: Text.PlainText
         text: view.chnLabel
         color: "#f0f0f0"
+        // Outlined: readable on light pictures too.
+        style: Text.Outline
+        styleColor: "#000000"
         font.pixelSize: 12
         visible: text !== "" && view.height > 60
     }
@@ -465,6 +487,8 @@ Rectangle {
         anchors { left: parent.left; top: parent.top; margins: 6 }
         text: qsTr("录像中...")
         color: "#ff3030"
+        style: Text.Outline
+        styleColor: "#000000"
         font.pixelSize: 12
         visible: view.recording
     }
@@ -481,6 +505,8 @@ Rectangle {
             textFormat: Text.PlainText
             text: view.statusText
             color: "#ff3030"
+            style: Text.Outline
+            styleColor: "#000000"
             font.pixelSize: 13
         }
         Text {
@@ -508,6 +534,8 @@ Rectangle {
             textFormat: Text.PlainText
             text: view.noticeText
             color: "#21c262"
+            style: Text.Outline
+            styleColor: "#000000"
             font.pixelSize: 13
             visible: text !== ""
         }
@@ -519,6 +547,8 @@ Rectangle {
         textFormat: Text.PlainText
         text: qsTr("通道名称:") + view.chnName
         color: "#f0f0f0"
+        style: Text.Outline
+        styleColor: "#000000"
         font.pixelSize: 12
         visible: !toolBar.visible && !view.touring && view.width > 390
     }
@@ -534,7 +564,7 @@ Rectangle {
         id: toolBar
         objectName: "toolBar"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: view.border.width }
-        visible: view.toolsEnabled && view.toolList.length > 0 && (area.containsMouse || viewHover.hovered)
+        visible: view.toolsEnabled && view.toolList.length > 0 && toolHold.shown
         tools: view.toolList
         recording: view.recording
         talking: view.talking

@@ -14,6 +14,9 @@ Rectangle {
     property bool armed: false
     property bool drawing: false
 
+    // The pointer is over the strip or one of its tools.
+    readonly property bool hovered: barHover.containsMouse
+
     signal toolClicked(int index)
 
     // One row of tools while they fit; a narrow window (a wall of 36 or 64) wraps them onto
@@ -60,41 +63,50 @@ Rectangle {
         return ""
     }
 
-    Flow {
-        id: strip
-        anchors.right: parent.right
-        anchors.rightMargin: 4
-        anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(26, Math.min(bar.width - 8, bar.tools.length * 26 - 2))
-        spacing: 2
-        Repeater {
-            model: bar.tools
-            delegate: Rectangle {
-                objectName: "tool_" + modelData
-                // Screen readers and keyboard users get the tool by its name.
-                readonly property string tip: bar.tipOf(modelData)
-                Accessible.role: Accessible.Button
-                Accessible.name: tip
-                Accessible.onPressAction: bar.toolClicked(modelData)
-                width: 24
-                height: 24
-                radius: 3
-                color: toolArea.containsMouse || (modelData === 9 && bar.drawing) ? "#55ffffff" : "transparent"
-                Image {
-                    anchors.centerIn: parent
-                    width: 18
-                    height: 18
-                    sourceSize: Qt.size(18, 18)
-                    source: bar.pictureOf(modelData)
-                }
-                MouseArea {
-                    id: toolArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: bar.toolClicked(modelData)
-                    ToolTip.visible: containsMouse
-                    ToolTip.delay: 500
-                    ToolTip.text: bar.tipOf(modelData)
+    // Holds the tools, so that it stays hovered while the pointer is on any of them: the
+    // window's own area is not under the tools, and the strip must not hide then.
+    MouseArea {
+        id: barHover
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+
+        Flow {
+            id: strip
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(26, Math.min(bar.width - 8, bar.tools.length * 26 - 2))
+            spacing: 2
+            Repeater {
+                model: bar.tools
+                delegate: Rectangle {
+                    objectName: "tool_" + modelData
+                    // Screen readers and keyboard users get the tool by its name.
+                    readonly property string tip: bar.tipOf(modelData)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: tip
+                    Accessible.onPressAction: bar.toolClicked(modelData)
+                    width: 24
+                    height: 24
+                    radius: 3
+                    color: toolArea.containsMouse || (modelData === 9 && bar.drawing) ? "#55ffffff" : "transparent"
+                    Image {
+                        anchors.centerIn: parent
+                        width: 18
+                        height: 18
+                        sourceSize: Qt.size(18, 18)
+                        source: bar.pictureOf(modelData)
+                    }
+                    MouseArea {
+                        id: toolArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: bar.toolClicked(modelData)
+                        ToolTip.visible: containsMouse
+                        ToolTip.delay: 500
+                        ToolTip.text: bar.tipOf(modelData)
+                    }
                 }
             }
         }
