@@ -1200,10 +1200,16 @@ TestCase {
         if (menu.opened)
             menu.close()
         tryVerify(function() { return !menu.visible }, 5000)
-        // Not a double click with the click before.
+        // The window takes presses (it is selected by one), and the right click is no double
+        // click with the click before.
+        mouseClick(v, v.width / 2, v.height / 3)
+        tryCompare(golbalOf(), "curVedioIndex", v.containerIndex, 5000)
         wait(Qt.styleHints.mouseDoubleClickInterval + 50)
+        var asked = sim({ "cmd": "last_request", "path": "/sdk/v4/preview/getquality" }).count || 0
         mouseClick(v, v.width / 2, v.height / 3, Qt.RightButton)
-        tryVerify(function() { return menu.opened }, 5000)
+        tryVerify(function() { return (sim({ "cmd": "last_request", "path": "/sdk/v4/preview/getquality" }).count || 0) > asked },
+                  5000, "the right click asks for the qualities")
+        tryVerify(function() { return menu.opened }, 5000, "the menu opens")
         return menu
     }
 
