@@ -22,7 +22,7 @@ Window {
         pause: qsTr("暂停/继续")
     })
 
-    width: 620
+    width: 700
     height: 60 + 32 * (rows.length + 1) + 20
     minimumWidth: width; maximumWidth: width
     minimumHeight: height; maximumHeight: height
@@ -87,7 +87,7 @@ Window {
                 height: 32
                 readonly property bool head: modelData.head === true
                 Repeater {
-                    model: [{ t: modelData.keys, w: 130 }, { t: modelData.wall, w: 240 }, { t: modelData.playback, w: 220 }]
+                    model: [{ t: modelData.keys, w: 110 }, { t: modelData.wall, w: 300 }, { t: modelData.playback, w: 262 }]
                     Text {
                         width: modelData.w
                         height: 32
