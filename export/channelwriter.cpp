@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <openssl/evp.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -37,7 +38,13 @@ struct PacketHolder
 
 } // namespace
 
-ChannelWriter::ChannelWriter(const QString &path) : m_path(path.toUtf8()) {}
+ChannelWriter::ChannelWriter(const QString &path) : m_hash(EVP_MD_CTX_new()), m_path(path.toUtf8())
+{
+    if (m_hash && EVP_DigestInit_ex(m_hash, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(m_hash);
+        m_hash = nullptr;
+    }
+}
 
 ChannelWriter::~ChannelWriter()
 {
@@ -46,6 +53,7 @@ ChannelWriter::~ChannelWriter()
     avcodec_free_context(&m_enc);
     av_frame_free(&m_frame);
     av_packet_free(&m_encoded);
+    EVP_MD_CTX_free(m_hash);
 }
 
 void ChannelWriter::setCaption(const CaptionSpec &caption)
@@ -368,7 +376,13 @@ bool ChannelWriter::finish()
         m_error = rc < 0 ? QStringLiteral("mp4 trailer: %1").arg(avError(rc)) : QStringLiteral("write failed");
         return false;
     }
-    m_sha256 = QString::fromLatin1(m_hash.result().toHex());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!m_hash || EVP_DigestFinal_ex(m_hash, digest, &length) != 1 || length != 32) {
+        m_error = QStringLiteral("SHA-256 failed");
+        return false;
+    }
+    m_sha256 = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
     return m_pictures > 0;
 }
 
@@ -379,7 +393,10 @@ int ChannelWriter::writeOut(void *opaque, uint8_t *data, int size)
         self->m_writeFailed = true;
         return AVERROR(EIO);
     }
-    self->m_hash.addData(reinterpret_cast<const char *>(data), size);
+    if (!self->m_hash || EVP_DigestUpdate(self->m_hash, data, size_t(size)) != 1) {
+        self->m_writeFailed = true;
+        return AVERROR(EIO);
+    }
     self->m_written += size;
     return size;
 }

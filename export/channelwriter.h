@@ -5,7 +5,6 @@
 // thread at a time (the export hands it to a worker piece by piece).
 #pragma once
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QRect>
 #include <QString>
@@ -16,6 +15,7 @@ struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
+struct evp_md_ctx_st;
 
 // A caption burned into every picture: who exported where, and the recording's date and
 // time of that picture. The pictures are then decoded and encoded again with libx264.
@@ -76,7 +76,7 @@ private:
     void closeOutput();
 
     QFile m_file;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    evp_md_ctx_st *m_hash = nullptr; // SHA-256 of every byte written
     QString m_sha256;
     qint64 m_written = 0;
     bool m_writeFailed = false;

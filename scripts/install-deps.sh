@@ -19,7 +19,7 @@ PACKAGES=(
   # network, media, audio, storage
   libevent-dev libjson-c-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
-  libspeexdsp-dev libsdl2-dev libvlc-dev vlc-plugin-base libsodium-dev
+  libspeexdsp-dev libsdl2-dev libvlc-dev vlc-plugin-base libsodium-dev libssl-dev
   pulseaudio pulseaudio-utils libqt5multimedia5-plugins
   libquazip5-dev libsqlite3-dev sqlite3 zlib1g-dev
   # headless runs, screenshots and CJK text
