@@ -212,6 +212,7 @@ int EvidenceExport::start(const QString &folder, const QString &name, const QVar
     m_captionOfRun = m_burnCaption;
     ++m_generation;
     m_clock.start();
+    m_lastReport.invalidate();
     setRunning(true);
     emit progress(0, -1);
     QMetaObject::invokeMethod(this, [this, g = m_generation] {
@@ -355,8 +356,13 @@ void EvidenceExport::download(const QString &url)
         }
     });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 got, qint64 total) {
-        if (reply == m_reply && total > 0)
-            reportProgress(double(got) / double(total));
+        if (reply != m_reply || total <= 0)
+            return;
+        // not per received chunk: the screen redraws on every report; a piece's end always counts
+        if (got < total && m_lastReport.isValid() && m_lastReport.elapsed() < 100)
+            return;
+        m_lastReport.start();
+        reportProgress(double(got) / double(total));
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();

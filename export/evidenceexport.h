@@ -168,6 +168,7 @@ private:
     qint64 m_totalSeconds = 0;
     qint64 m_doneSeconds = 0;
     QElapsedTimer m_clock;
+    QElapsedTimer m_lastReport; // progress within a piece at most every 100 ms
     int m_generation = 0; // answers of an earlier export are ignored
 
     QHash<int, std::function<void(int, const QJsonObject &)>> m_waiting;
