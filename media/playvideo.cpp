@@ -179,11 +179,13 @@ void PlayVideo::freeItem(void *raw)
     std::free(item);
 }
 
-void PlayVideo::beginRecording(int mode, const QString &path, std::shared_ptr<VideoRecordSink> sink)
+void PlayVideo::beginRecording(int mode, const QString &path, std::shared_ptr<VideoRecordSink> sink,
+                               qint64 lastTimestamp)
 {
     QMutexLocker locker(&m_recordLock);
     m_recordSink = std::move(sink);
     m_recordPath = path;
+    m_recordLast = lastTimestamp;
     m_recordMode = mode;
 }
 
@@ -195,6 +197,7 @@ void PlayVideo::endRecording()
         m_recordMode = -1;
         finished = std::move(m_recordSink);
         m_recordPath.clear();
+        m_recordLast = -1;
     }
     // The sink closes its file when the last reference goes, outside the lock.
 }
@@ -415,7 +418,7 @@ void PlayVideo::process(void *raw)
 
     if (m_recordMode.load() != -1 && item->length > 0) {
         QMutexLocker locker(&m_recordLock);
-        if (m_recordSink)
+        if (m_recordSink && (m_recordLast < 0 || item->timestamp <= m_recordLast))
             m_recordSink->write(item->width, item->height, item->timestamp, item->keyFrame != 0, item->payload,
                                 item->length);
         if (m_recordMode.load() == 1) {

@@ -144,7 +144,10 @@ public:
     static bool admitFrame(bool &dropping, int pending, bool keyFrame);
 
     // -1 none, 0 local recording, 1 record download. The sink is used on the worker.
-    void beginRecording(int mode, const QString &path, std::shared_ptr<VideoRecordSink> sink);
+    // `lastTimestamp` (>= 0) is the last frame time a download writes: the worker itself stops
+    // at the chosen end, however late the GUI thread gets to end the recording.
+    void beginRecording(int mode, const QString &path, std::shared_ptr<VideoRecordSink> sink,
+                        qint64 lastTimestamp = -1);
     void endRecording();
     int recordMode() const { return m_recordMode.load(); }
 
@@ -237,4 +240,5 @@ private:
     QMutex m_recordLock; // guards m_recordSink and m_recordPath against the worker's writes
     std::shared_ptr<VideoRecordSink> m_recordSink;
     QString m_recordPath;
+    qint64 m_recordLast = -1; // under m_recordLock: frames after it are not written
 };

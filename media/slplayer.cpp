@@ -348,8 +348,10 @@ void SLPlayer::onPlayResult(int ret)
         QMutexLocker locker(&m_downloadLock);
         path = m_downloadPath;
     }
+    // The end is in the device's stamps (ms); a download of length 0 takes its first frame.
+    const qint64 last = m_downloadDuration > 0 ? (m_downloadStart + m_downloadDuration) * 1000 : -1;
     if (!path.isEmpty())
-        m_stream->video()->beginRecording(1, path, std::make_shared<CMp4Recorder>(path));
+        m_stream->video()->beginRecording(1, path, std::make_shared<CMp4Recorder>(path), last);
     setCtrlReplaySpeed(1);
 }
 

@@ -785,6 +785,28 @@ private slots:
         QCOMPARE(requestsOf(1715005, room).size(), 2);
     }
 
+    // The download's end is decided on the GUI thread, which may be late (a busy machine):
+    // the frames that keep coming meanwhile are not written, the file ends at the chosen end.
+    void downloadEndsAtItsEndOnABusyGuiThread()
+    {
+        const QString room = "rec_pattern_h264_352x288_25_busygui";
+        SLPlayer player;
+        EventLog log(&player);
+        player.setSource(context(room));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
+        player.startRecordDownload(1000, 1001, m_dir.path() + "/d/busy.mp4");
+        QTRY_VERIFY_WITH_TIMEOUT(log.events.contains("download:1:0"), 10000);
+        // The GUI thread stalls while the replay runs on at download speed well past the end.
+        QThread::msleep(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isDownloading(), 10000);
+        const ReadBack file = readBack(m_dir.path() + "/d/busy.mp4");
+        QVERIFY(file.ok);
+        QCOMPARE(file.times.first(), qint64(0));
+        QVERIFY2(file.times.last() <= qint64(1000000),
+                 qPrintable(QStringLiteral("%1 frames, last %2").arg(file.times.size()).arg(file.times.last())));
+    }
+
     void refusedSpeedDuringDownload()
     {
         const QString room = "rec_pattern_h264_352x288_25_speed";
