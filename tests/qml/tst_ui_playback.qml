@@ -778,9 +778,16 @@ TestCase {
         verify(app().checkFileExist(folder + "/whole.mp4"))
 
         // Ten minutes, closed once the player writes: nothing stays.
-        // Where the window plays before the download (a picture of the download's start may
-        // still be shown before the recording takes over).
-        tryVerify(function() { return w.playTime > 0 && Pb.minuteOfTime(w.playTime) < startMin }, 10000)
+        // Where the window plays before the download: a picture shown since the first one
+        // ended. The window's time alone does not tell, it still holds the picture from before
+        // the first download (the player shows nothing while it writes), and pictures from
+        // past the download's end may come before the return takes over.
+        var shown = []
+        var onShown = function(ts) { shown.push(ts) }
+        w.player.playTime.connect(onShown)
+        tryVerify(function() {
+            return shown.some(function(ts) { return ts > 0 && Pb.minuteOfTime(ts) < startMin })
+        }, 10000, "no picture before " + startMin + " minutes since the download")
         var before = w.playTime
         dialog = openDownloadDialog(page)
         dialog.folderField.text = folder
@@ -790,6 +797,7 @@ TestCase {
         tryVerify(function() { return progress.opened }, 10000)
         tryVerify(function() { return progress.progress > 0 && app().checkFileExist(folder + "/cut.part.mp4") }, 30000)
         verify(progress.progress < 1)
+        shown = []
         mouseClick(findChild(progress.contentItem, "progressClose"))
         verify(!progress.opened)
         verify(!app().checkFileExist(folder + "/cut.mp4"))
@@ -798,10 +806,12 @@ TestCase {
         compare(queue.entries[1].type, 4)
         compare(queue.entries[1].fileName, "cut.mp4")
         // The window plays again where it was, and nothing writes the file any more.
-        tryVerify(function() { return w.playTime >= before && w.playTime < before + 30 }, 10000,
-                  "plays at " + Pb.timeText(w.playTime) + ", was at " + Pb.timeText(before))
+        tryVerify(function() {
+            return shown.some(function(ts) { return ts >= before && ts < before + 30 })
+        }, 10000, "no picture near " + Pb.timeText(before) + " since the close")
         var t = w.playTime
         tryVerify(function() { return w.playTime > t }, 10000)
+        w.player.playTime.disconnect(onShown)
         verify(!app().checkFileExist(folder + "/cut.part.mp4"))
         verify(!app().checkFileExist(folder + "/cut.mp4"))
     }
