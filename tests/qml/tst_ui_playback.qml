@@ -867,7 +867,7 @@ TestCase {
     // on "正在下载中...".
     function test_downloadWithoutStream() {
         var player = Qt.createQmlObject("import Tavisen 3.2; SLPlayer {}", testCase)
-        var box = Qt.createComponent("qrc:/res/playback/DownloadProgress.qml").createObject(testCase)
+        var box = Qt.createComponent("qrc:/res/playback/DownloadProgress.qml").createObject(testCase, { "store": store })
         verify(box !== null)
         var folder = store.getTmpDir()
         box.start({ "player": player, "chnid": "none" }, 1000, 1060, "none.h264", folder + "/none.h264")

@@ -195,7 +195,7 @@ Item {
         }
     }
 
-    PasswordDialog { id: passwordDialog; visible: false }
+    PasswordDialog { id: passwordDialog; visible: false; catalogue: api; store: app }
 
     MessageBox {
         id: languageQuestion

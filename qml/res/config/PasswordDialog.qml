@@ -9,6 +9,9 @@ import "../qml"
 // platform; only digests leave the dialog, and the fields are emptied whenever it closes.
 Window {
     id: dialog
+    // The call catalogue and the settings store.
+    required property var catalogue
+    required property var store
     objectName: "passwordDialog"
     property alias oldField: oldField
     property alias newField: newField
@@ -51,18 +54,18 @@ Window {
     // The digest the old password must match: the one this run logged in with, a stored
     // one only when none is in memory.
     function loginDigest() {
-        var digest = app.sessionDigest()
-        return digest !== "" ? digest : app.load("password")
+        var digest = dialog.store.sessionDigest()
+        return digest !== "" ? digest : dialog.store.load("password")
     }
 
     // The new digest replaces the old one in memory and wherever the account's password is
     // remembered (remembered accounts, auto-login, both tables), so the next auto-login
     // sends it; an account that is not remembered gets nothing stored.
     function keepDigest(digest) {
-        app.setSessionDigest(digest)
-        app.setTableUserName("")
-        var user = app.load("user")
-        var list = Common.parseArray(app.load("user_store_list"))
+        dialog.store.setSessionDigest(digest)
+        dialog.store.setTableUserName("")
+        var user = dialog.store.load("user")
+        var list = Common.parseArray(dialog.store.load("user_store_list"))
         var changed = false
         for (var i = 0; i < list.length; ++i) {
             if (list[i] && list[i].user === user && Common.str(list[i].passwd) !== "") {
@@ -71,14 +74,14 @@ Window {
             }
         }
         if (changed)
-            app.store("user_store_list", JSON.stringify(list))
-        if (app.load("user_login") === user && app.load("user_passwd") !== "")
-            app.store("user_passwd", digest)
-        if (app.load("password") !== "")
-            app.store("password", digest)
-        app.setTableUserName(user)
-        if (app.load("password") !== "")
-            app.store("password", digest)
+            dialog.store.store("user_store_list", JSON.stringify(list))
+        if (dialog.store.load("user_login") === user && dialog.store.load("user_passwd") !== "")
+            dialog.store.store("user_passwd", digest)
+        if (dialog.store.load("password") !== "")
+            dialog.store.store("password", digest)
+        dialog.store.setTableUserName(user)
+        if (dialog.store.load("password") !== "")
+            dialog.store.store("password", digest)
     }
 
     function confirm() {
@@ -93,7 +96,7 @@ Window {
         // Taken before hiding: the dialog empties its fields when it hides.
         var oldDigest = Qt.md5(oldField.text)
         dialog.hide()
-        api.user.passwd(oldDigest, digest, resultBox, function(reply, failure) {
+        dialog.catalogue.user.passwd(oldDigest, digest, resultBox, function(reply, failure) {
             // No answer at all changes nothing on the screen.
             if (failure && failure.kind === "transport")
                 return

@@ -6,6 +6,8 @@ import "../js/downloads.js" as Dl
 // player writes under a temporary name; only a complete file gets the final name.
 Popup {
     id: box
+    // The settings store.
+    required property var store
     objectName: "downloadProgress"
     // The window whose player downloads.
     property var window: null
@@ -46,9 +48,9 @@ Popup {
     function finish(ok) {
         running = false
         if (ok)
-            ok = app.moveFile(partFile, finalFile)
+            ok = box.store.moveFile(partFile, finalFile)
         else
-            app.discardFile(partFile)
+            box.store.discardFile(partFile)
         if (entry >= 0 && queue)
             queue.finishByPlayer(entry, ok)
         entry = -1

@@ -8,6 +8,8 @@ import "../js/evidence.js" as Ev
 // and why.
 Popup {
     id: dialog
+    // The settings store.
+    required property var store
     objectName: "exportProgress"
     // The running EvidenceExport.
     property var exporter: null
@@ -166,7 +168,7 @@ Popup {
             objectName: "exportOpenFolder"
             visible: dialog.state === "done"
             text: qsTr("打开文件夹")
-            onClicked: app.openFileDir(dialog.exporter.bundlePath)
+            onClicked: dialog.store.openFileDir(dialog.exporter.bundlePath)
         }
         Button {
             objectName: "exportClose"

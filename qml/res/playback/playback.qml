@@ -327,6 +327,7 @@ Rectangle {
     DownloadProgress {
         id: downloadProgress
         parent: page
+        store: app
         queue: downloadQueue
     }
 
@@ -339,6 +340,7 @@ Rectangle {
     ExportProgress {
         id: exportProgress
         parent: page
+        store: app
         exporter: exporter
     }
 

@@ -10,6 +10,9 @@ import "../qml"
 // ">>". The chosen list is kept in "SelectObj" as [{id, name}].
 Window {
     id: picker
+    // The call catalogue and the settings store.
+    required property var catalogue
+    required property var store
     width: 720
     height: 520
     transientParent: null
@@ -26,7 +29,7 @@ Window {
     signal accepted(var ids, int count)
 
     function readSelected() {
-        var list = Common.parseArray(app.load("SelectObj"))
+        var list = Common.parseArray(picker.store.load("SelectObj"))
         var out = []
         if (list)
             for (var i = 0; i < list.length; ++i)
@@ -91,7 +94,7 @@ Window {
 
     OrgTreeLoader {
         id: loader
-        catalogue: api
+        catalogue: picker.catalogue
         flag: 0
         pageSize: 500
     }
@@ -142,7 +145,7 @@ Window {
     }
 
     function loadDevice(devId) {
-        api.channel.list(devId, picker, function(r, failure) {
+        picker.catalogue.channel.list(devId, picker, function(r, failure) {
             if (failure)
                 return
             var list = r.chan_list
@@ -233,14 +236,14 @@ Window {
             out.push({ "id": id, "name": tree.item.getItemname(dev) + "-" + tree.item.getItemname(id) })
         }
         chosen = out
-        app.store("SelectObj", JSON.stringify(out))
+        picker.store.store("SelectObj", JSON.stringify(out))
     }
 
     function removeChosen(index) {
         var list = chosen.slice()
         var gone = list.splice(index, 1)
         chosen = list
-        app.store("SelectObj", JSON.stringify(list))
+        picker.store.store("SelectObj", JSON.stringify(list))
         if (gone.length === 1)
             tree.item.setItemChecked(gone[0].id, 0)
     }
@@ -249,7 +252,7 @@ Window {
         var ids = []
         for (var i = 0; i < chosen.length; ++i)
             ids.push(chosen[i].id)
-        app.store("SelectObj", JSON.stringify(chosen))
+        picker.store.store("SelectObj", JSON.stringify(chosen))
         close()
         accepted(ids, ids.length)
     }

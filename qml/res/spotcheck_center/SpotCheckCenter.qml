@@ -229,6 +229,8 @@ Rectangle {
 
     SpotPlanDialog {
         id: planDialog
+        catalogue: api
+        store: app
         onSaved: {
             center.listRequest = { "mode": -1, "state": -1, "conditions": "" }
             center.loadPage(1)

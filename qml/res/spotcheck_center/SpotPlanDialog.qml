@@ -9,6 +9,9 @@ import "../qml"
 // "新建点检任务" / "编辑点检任务": name, channels, repeat rule with its time, requirement.
 Window {
     id: dialog
+    // The call catalogue and the settings store.
+    required property var catalogue
+    required property var store
     width: 600
     height: 460
     transientParent: null
@@ -36,7 +39,7 @@ Window {
         sending = false
         editing = row !== null
         planId = editing ? row.strId : ""
-        var list = Common.parseArray(app.load("SelectObj")) || []
+        var list = Common.parseArray(dialog.store.load("SelectObj")) || []
         var ids = []
         for (var i = 0; i < list.length; ++i)
             if (list[i] && list[i].id !== undefined)
@@ -90,13 +93,13 @@ Window {
         if (message !== "")
             return
         var req = Spot.planRequest(f, chanIds)
-        var send = api.spotcheck.set
+        var send = dialog.catalogue.spotcheck.set
         if (editing) {
             var withId = { "spot_check_id": planId }
             for (var k in req)
                 withId[k] = req[k]
             req = withId
-            send = api.spotcheck.update
+            send = dialog.catalogue.spotcheck.update
         }
         sending = true
         send(req, dialog, function(r, failure) {
@@ -217,6 +220,8 @@ Window {
 
     SpotChannelPicker {
         id: picker
+        catalogue: dialog.catalogue
+        store: dialog.store
         onAccepted: dialog.chanIds = ids
     }
 }
