@@ -7,6 +7,8 @@ import "../qml"
 // "添加设备": a device by serial number or a shared channel by share code ("zz"/"ZZ").
 Popup {
     id: dlg
+    // The call catalogue.
+    required property var catalogue
     objectName: "addDevice"
     property var manager: null
     readonly property alias idField: idField
@@ -78,7 +80,7 @@ Popup {
         if (Dev.isShareCode(id) || id === "" || id.length < 2)
             return
         queried = id
-        api.device.querytype(id, dlg, function(o, failure) {
+        dlg.catalogue.device.querytype(id, dlg, function(o, failure) {
             if (queried !== id || Dev.isShareCode(idField.text))
                 return
             answeredFor = id
@@ -116,7 +118,7 @@ Popup {
         var gid = org.orgId
         if (share) {
             var req = { "share_code": idField.text, "group_id": gid, "chan_name": nameField.text }
-            api.channel.add_share_channel(req.share_code, req.group_id, req.chan_name, dlg, function(o, failure) {
+            dlg.catalogue.channel.add_share_channel(req.share_code, req.group_id, req.chan_name, dlg, function(o, failure) {
                 busy = false
                 if (!failure) {
                     close()
@@ -130,7 +132,7 @@ Popup {
         var add = { "dev_serial": idField.text, "active_chan": Number(activeField.text), "dev_name": nameField.text,
                     "dev_location": "", "dev_type": devType, "dev_addr": addrField.text, "org_id": gid,
                     "disable": 0, "language": golbal.languagetype === 1 ? 2 : 0 }
-        api.device.add(add, dlg, function(o, failure) {
+        dlg.catalogue.device.add(add, dlg, function(o, failure) {
             busy = false
             if (!failure) {
                 close()

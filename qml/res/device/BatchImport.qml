@@ -10,6 +10,9 @@ import "../qml"
 // A progress window shows the steps and can stop the chain; the end shows a summary.
 Item {
     id: batch
+    // The call catalogue and the settings store.
+    required property var catalogue
+    required property var store
     property var manager: null
     property bool running: false
     property bool stopping: false
@@ -37,8 +40,8 @@ Item {
     function runFile(path) {
         if (running)
             return
-        var rows = app.importData(path)
-        var p = Dev.planImport(rows, app.load("getCurrGrantGid"))
+        var rows = batch.store.importData(path)
+        var p = Dev.planImport(rows, batch.store.load("getCurrGrantGid"))
         if (p.error !== "") {
             outcome = p.error
             manager.notify(tr(p.error))
@@ -78,7 +81,7 @@ Item {
             return
         }
         var d = plan.devices[i]
-        api.device.querytype(d.serial, batch, function(o, failure) {
+        batch.catalogue.device.querytype(d.serial, batch, function(o, failure) {
             if (!failure) {
                 d.type = String(o.dev_type)
                 d.active = Dev.cappedActive(d.active, o.chan_count)
@@ -107,7 +110,7 @@ Item {
         var req = { "dev_serial": d.serial, "active_chan": d.active, "dev_name": d.name, "dev_location": "",
                     "dev_type": d.type, "dev_addr": "", "org_id": d.org, "disable": d.disable,
                     "language": golbal.languagetype === 1 ? 2 : 0 }
-        api.device.add(req, batch, function(o, failure) {
+        batch.catalogue.device.add(req, batch, function(o, failure) {
             var r = !failure ? 0 : failure.kind === "ret" ? failure.code : undefined
             if (r === 0)
                 noteAdded(d.org)
@@ -126,7 +129,7 @@ Item {
             return
         }
         var s = plan.shares[i]
-        api.channel.add_share_channel(s.code, s.org, s.name, batch, function(o, failure) {
+        batch.catalogue.channel.add_share_channel(s.code, s.org, s.name, batch, function(o, failure) {
             var r = !failure ? 0 : failure.kind === "ret" ? failure.code : undefined
             if (r === 0)
                 noteAdded(s.org)

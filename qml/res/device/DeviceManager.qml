@@ -281,11 +281,14 @@ Rectangle {
     AddDevice {
         id: addDialog
         manager: page
+        catalogue: api
     }
 
     BatchImport {
         id: batch
         manager: page
+        catalogue: api
+        store: app
     }
 
     DeviceConfirm {

@@ -6,6 +6,8 @@ import Tavisen 3.2
 // Shows the snapshot (kind 1) or plays the recording (kind 2) a log record points to.
 Window {
     id: viewer
+    // The settings store.
+    required property var store
     objectName: "logFileViewer"
     property int kind: 1
     property string source: ""
@@ -48,7 +50,7 @@ Window {
     }
     Text {
         anchors.centerIn: parent
-        visible: (viewer.kind === 1 && !app.checkFileExist(viewer.source.replace(/^file:\/\/\/?/, Qt.platform.os === "windows" ? "" : "/")))
+        visible: (viewer.kind === 1 && !viewer.store.checkFileExist(viewer.source.replace(/^file:\/\/\/?/, Qt.platform.os === "windows" ? "" : "/")))
                  || (viewer.kind === 2 && player.error !== MediaPlayer.NoError)
         text: qsTr("文件不存在或无法打开")
         color: "#dddddd"

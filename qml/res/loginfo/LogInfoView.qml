@@ -267,7 +267,7 @@ Rectangle {
         }
     }
 
-    LogFileViewer { id: fileViewer; visible: false }
+    LogFileViewer { id: fileViewer; visible: false; store: app }
 
     MessageBox {
         id: messageBox
