@@ -7,6 +7,8 @@ import "../js/playback.js" as Pb
 // month calendar with the recorded days of the selected channel.
 Rectangle {
     id: panel
+    // The call catalogue.
+    required property var catalogue
     objectName: "playbackLeftPanel"
     property alias tree: tree
     property alias calendar: calendar
@@ -29,7 +31,7 @@ Rectangle {
             return
         busy = true
         var asked = chnid
-        api.record.dayindex(chnid, Pb.dayIndexUtc(config.ifUtcTime, Pb.utcOffsetHours()), year, month, panel, function(o, failure) {
+        panel.catalogue.record.dayindex(chnid, Pb.dayIndexUtc(config.ifUtcTime, Pb.utcOffsetHours()), year, month, panel, function(o, failure) {
             if (asked !== panel.chnid || year !== calendar.getYear() || month !== calendar.getMonth())
                 return
             panel.busy = false

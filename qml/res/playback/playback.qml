@@ -213,6 +213,7 @@ Rectangle {
 
     PlaybackLeftPanel {
         id: leftPanel
+        catalogue: api
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: page.fullScreen ? 0 : (hideButton.shown ? 211 : 0)
         visible: width > 0

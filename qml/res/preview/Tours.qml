@@ -7,6 +7,9 @@ import "../js/preview.js" as Preview
 // of the page take turns in the big window of a special layout.
 Item {
     id: tours
+    // The call catalogue and the settings store.
+    required property var catalogue
+    required property var store
 
     // The preview page (createPlayer, closeAll, wall, notices).
     property var preview: null
@@ -44,7 +47,7 @@ Item {
             preview.closeAll()
             return
         }
-        var config = Common.parseArray(app.load("TourConfig"))
+        var config = Common.parseArray(tours.store.load("TourConfig"))
         var checks = []
         for (var i = 0; i < config.length; ++i) {
             var ids = config[i] && Array.isArray(config[i].treedata) ? config[i].treedata : []
@@ -70,7 +73,7 @@ Item {
             return
         }
         var c = checks[at]
-        api.channel.getchanneldisable(Preview.channelId(c.id), tours, function(o, failure) {
+        tours.catalogue.channel.getchanneldisable(Preview.channelId(c.id), tours, function(o, failure) {
             if (!failure && Common.num(o.is_disable) === 1) {
                 if (!kept[c.win])
                     kept[c.win] = []
@@ -91,7 +94,7 @@ Item {
             if ((kept[i] || []).length > 0)
                 playable.push(winId)
         }
-        app.store("NewTourConfig", JSON.stringify(lists))
+        tours.store.store("NewTourConfig", JSON.stringify(lists))
         // Every channel refused: nothing is closed or locked, and the wall says so.
         if (playable.length === 0) {
             preview.wallNotice(qsTr("没有可轮巡的监控点"))

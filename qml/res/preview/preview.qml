@@ -449,6 +449,8 @@ Rectangle {
     Tours {
         id: tours
         preview: page
+        catalogue: api
+        store: app
     }
 
     Component.onCompleted: {
