@@ -42,6 +42,7 @@ QJsonObject spanJson(const exportplan::Span &s)
 EvidenceExport::EvidenceExport(QObject *parent) : QObject(parent), m_workstation(QSysInfo::machineHostName())
 {
     connect(&m_work, &QFutureWatcher<QString>::finished, this, [this] {
+        m_joining = false;
         const QString error = m_work.result();
         if (m_stopping) {
             m_stopping = false;
@@ -54,7 +55,7 @@ EvidenceExport::EvidenceExport(QObject *parent) : QObject(parent), m_workstation
             fail(error.startsWith(QLatin1String("write")) ? WriteFailed : NotAVideo, error);
             return;
         }
-        nextStep();
+        pumpPieces();
     });
 }
 
@@ -206,6 +207,9 @@ int EvidenceExport::start(const QString &folder, const QString &name, const QVar
     }
     m_channel = 0;
     m_piece = -1;
+    m_fetching = false;
+    m_joining = false;
+    m_readyPiece = -1;
     m_totalSeconds = 0;
     m_doneSeconds = 0;
     m_cancel = false;
@@ -250,8 +254,8 @@ void EvidenceExport::onAnswer(int ctx, int ret, const QString &msg)
     done(ret != 0 ? ret : body.value("ret").toInt(-1), body);
 }
 
-// One step at a time: the index of each day of a channel, then its pieces one by one,
-// then the next channel; the bundle once every channel is joined.
+// The index of each day of a channel, then its pieces in order, then the next channel;
+// the bundle once every channel is joined.
 void EvidenceExport::nextStep()
 {
     if (!m_running || m_stopping)
@@ -279,11 +283,25 @@ void EvidenceExport::nextStep()
             m_writer->setCaption(CaptionSpec{m_operator, m_workstation, c.plan.actual.start * 1000, m_crf});
         m_piece = 0;
     }
-    if (m_piece < c.plan.pieces.size()) {
-        askPiece();
+    pumpPieces();
+}
+
+// A channel's pieces: the next one downloads while the previous one is joined on the pool
+// (one download ahead at most); they are joined one after another in their order, and the
+// channel's file is finished once the last one is joined.
+void EvidenceExport::pumpPieces()
+{
+    if (!m_running || m_stopping)
         return;
-    }
-    finishChannel();
+    const Channel &c = m_channels.at(m_channel);
+    if (m_readyPiece >= 0 && !m_joining)
+        joinPiece();
+    if (m_fetching || m_readyPiece >= 0)
+        return;
+    if (m_piece < c.plan.pieces.size())
+        askPiece();
+    else if (!m_joining)
+        finishChannel();
 }
 
 void EvidenceExport::askIndex()
@@ -308,6 +326,7 @@ void EvidenceExport::askPiece()
     Channel &c = m_channels[m_channel];
     const exportplan::Span piece = c.plan.pieces.at(m_piece);
     const QJsonObject body{{"chan_id", c.id}, {"start_ts", double(piece.start)}, {"end_ts", double(piece.end)}};
+    m_fetching = true;
     call(QStringLiteral("/sdk/v4/record/file"), body, [this, piece](int ret, const QJsonObject &answer) {
         if (ret != 0) {
             fail(FileRefused, QString::number(ret));
@@ -326,7 +345,7 @@ void EvidenceExport::askPiece()
 void EvidenceExport::download(const QString &url)
 {
     Channel &c = m_channels[m_channel];
-    m_pieceFile = std::make_unique<QFile>(c.partPath + QStringLiteral(".piece"));
+    m_pieceFile = std::make_unique<QFile>(piecePath(c, m_piece));
     if (!m_pieceFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         fail(WriteFailed, m_pieceFile->errorString());
         return;
@@ -381,16 +400,22 @@ void EvidenceExport::download(const QString &url)
             return;
         }
         m_pieceFile->close();
-        joinPiece();
+        m_fetching = false;
+        m_readyPiece = m_piece;
+        m_doneSeconds += m_channels.at(m_channel).plan.pieces.at(m_piece).length();
+        ++m_piece;
+        pumpPieces();
     });
 }
 
 void EvidenceExport::joinPiece()
 {
     Channel &c = m_channels[m_channel];
-    const exportplan::Span piece = c.plan.pieces.at(m_piece);
+    const exportplan::Span piece = c.plan.pieces.at(m_readyPiece);
     const qint64 offsetUs = (piece.start - c.plan.actual.start) * 1000000;
-    const QString pieceFile = m_pieceFile->fileName();
+    const QString pieceFile = piecePath(c, m_readyPiece);
+    m_readyPiece = -1;
+    m_joining = true;
     ChannelWriter *writer = m_writer.get();
     const std::atomic<bool> *cancel = &m_cancel;
     m_work.setFuture(QtConcurrent::run([writer, pieceFile, offsetUs, cancel]() -> QString {
@@ -398,8 +423,6 @@ void EvidenceExport::joinPiece()
         QFile::remove(pieceFile);
         return ok ? QString() : writer->error();
     }));
-    m_doneSeconds += piece.length();
-    ++m_piece;
 }
 
 void EvidenceExport::finishChannel()
@@ -597,7 +620,7 @@ void EvidenceExport::cleanUp()
         // only our own parts go: the channels' files, their pieces, the manifest's parts
         QStringList parts;
         for (const Channel &c : qAsConst(m_channels))
-            parts << c.partPath << c.partPath + QStringLiteral(".piece");
+            parts << c.partPath << piecePath(c, 0) << piecePath(c, 1);
         for (const char *n : {bundle::kManifest, bundle::kSignature, bundle::kPublicKey})
             parts << partOf(dir.filePath(QLatin1String(n)));
         for (const QString &p : qAsConst(parts))
@@ -609,5 +632,8 @@ void EvidenceExport::cleanUp()
     sodium_memzero(m_secret.data(), size_t(m_secret.size()));
     m_secret.clear();
     m_channels.clear();
+    m_fetching = false;
+    m_joining = false;
+    m_readyPiece = -1;
     setRunning(false);
 }

@@ -137,6 +137,7 @@ private:
     void onAnswer(int ctx, int ret, const QString &msg);
     void nextStep();
     void askIndex();
+    void pumpPieces();
     void askPiece();
     void download(const QString &url);
     void joinPiece();
@@ -147,6 +148,11 @@ private:
     void setRunning(bool running);
     void reportProgress(double pieceFraction);
     QString partOf(const QString &path) const { return path + QStringLiteral(".part"); }
+    // A downloaded piece waits in one of two files: the next one downloads while the last is joined.
+    static QString piecePath(const Channel &c, int piece)
+    {
+        return c.partPath + (piece % 2 ? QStringLiteral(".piece2") : QStringLiteral(".piece"));
+    }
 
     QPointer<SLSession> m_session;
     QString m_operator;
@@ -177,6 +183,9 @@ private:
     std::unique_ptr<QFile> m_pieceFile;
     qint64 m_pieceCap = 0;
     qint64 m_pieceBytes = 0; // received of the current piece
+    bool m_fetching = false;  // piece m_piece's URL or download is under way
+    int m_readyPiece = -1;    // downloaded, waiting until the previous piece is joined
+    bool m_joining = false;   // a piece is being joined on the pool (until its result is handled)
     std::unique_ptr<ChannelWriter> m_writer;
     QFutureWatcher<QString> m_work;
     std::atomic<bool> m_cancel{false};

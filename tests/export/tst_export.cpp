@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -111,6 +112,9 @@ QStringList filesIn(const QString &dir)
 }
 
 } // namespace
+
+// Which record file transfer of a cancelled export stands still.
+enum Stall { NoStall, FirstPiece, SecondPiece };
 
 class TestExport : public QObject
 {
@@ -443,44 +447,54 @@ private slots:
         QCOMPARE(verify.exitCode(), 0);
     }
 
-    // A cancel half-way leaves no final name and no part; the bundle folder goes too.
+    // A cancel half-way leaves no final name and no part; the bundle folder goes too. The
+    // second piece downloads into its own file while the first one is joined.
     void cancelHalfWay_data()
     {
-        QTest::addColumn<bool>("stall");
-        QTest::newRow("while a piece downloads") << true;
-        QTest::newRow("after the first file's progress") << false;
+        QTest::addColumn<int>("stall");
+        QTest::newRow("while a piece downloads") << int(FirstPiece);
+        QTest::newRow("while the next piece downloads") << int(SecondPiece);
+        QTest::newRow("after the first file's progress") << int(NoStall);
     }
     void cancelHalfWay()
     {
-        QFETCH(bool, stall);
-        if (stall)
-            QCOMPARE(m_sim->control({{"cmd", "record_file_stall"}, {"on", true}}).value("ret").toInt(), 0);
+        QFETCH(int, stall);
+        const auto stallFiles = [this](bool on) {
+            return m_sim->control({{"cmd", "record_file_stall"}, {"on", on}}).value("ret").toInt() == 0;
+        };
+        // the transfers go on again however the case ends
+        const auto unstall = qScopeGuard([&] { stallFiles(false); });
+        if (stall == FirstPiece)
+            QVERIFY(stallFiles(true));
         EvidenceExport ex;
         prepare(ex);
         const QString name = QString("cancel-%1").arg(stall);
         const QString bundle = m_dir.path() + "/out/" + name;
         bool cancelled = false;
         bool failed = false;
+        bool stalled = false;
         connect(&ex, &EvidenceExport::cancelled, this, [&] { cancelled = true; });
         connect(&ex, &EvidenceExport::failed, this, [&] { failed = true; });
         connect(&ex, &EvidenceExport::fileProgress, this, [&](int index, double f) {
-            if (!stall && index == 0 && f > 0.3)
+            if (stall == NoStall && index == 0 && f > 0.3)
                 ex.cancel();
+            // the first piece's address was handed out already: only the second one stalls
+            if (stall == SecondPiece && index == 0 && !stalled)
+                stalled = stallFiles(true);
         });
         // ten minutes of the first channel: two pieces
         const Span range{m_range.start - 240, m_range.start + 360};
         QCOMPARE(ex.start(m_dir.path() + "/out", name, channels(), range.start, range.end), 0);
-        if (stall) {
+        if (stall != NoStall) {
             // the piece's first 64 KB arrived, then the transfer stands still
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(bundle + "/" + m_files[0] + ".part.piece").size() > 0, 20000);
+            const QString piece = bundle + "/" + m_files[0] + (stall == FirstPiece ? ".part.piece" : ".part.piece2");
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(piece).size() > 0, 20000);
             ex.cancel();
         }
         QTRY_VERIFY_WITH_TIMEOUT(cancelled, 20000);
         QVERIFY(!failed);
         QVERIFY(!ex.running());
         QVERIFY2(!QFileInfo::exists(bundle), qPrintable(filesIn(bundle).join(' ')));
-        if (stall)
-            QCOMPARE(m_sim->control({{"cmd", "record_file_stall"}, {"on", false}}).value("ret").toInt(), 0);
     }
 
     // A failure names the channel and the reason, and leaves nothing behind.
