@@ -2,6 +2,7 @@ import QtQuick 2.12
 import QtTest 1.2
 import Tavisen 3.2
 import "qrc:/res/js/preview.js" as Preview
+import "qrc:/res/js/playback.js" as Pb
 
 // Walks the client through its screens against the simulator for scripts/screenshots.sh:
 // each state is announced as "SHOT <name>" on the log, and the walk goes on once the script
@@ -94,6 +95,86 @@ TestCase {
         return opened
     }
 
+
+    // A platform call through the client's session; returns the parsed answer.
+    function call(path, request) {
+        var session = null
+        for (var i = 0; i < root.data.length && session === null; ++i)
+            if (typeof root.data[i].doCall === "function")
+                session = root.data[i]
+        var out = { "done": false }
+        session.call(path, JSON.stringify(request), gallery, function(ret, msg) {
+            out.msg = msg
+            out.done = true
+        })
+        tryVerify(function() { return out.done }, 10000, "no answer to " + path)
+        return JSON.parse(out.msg)
+    }
+
+    function findRow(item, nodeId) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var c = item.children[i]
+            if (c.nodeId === nodeId)
+                return c
+            var found = findRow(c, nodeId)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // Plays a recorded day of the previous month on playback's first window: the first online
+    // channel with recordings is found in the tree, the calendar steps back a month and the
+    // day in the middle of the recorded ones opens.
+    function playRecordedDay(page) {
+        var first = new Date()
+        first.setDate(1)
+        first.setMonth(first.getMonth() - 1)
+        var year = first.getFullYear(), month = first.getMonth() + 1
+        var devs = call("/sdk/v4/device/alllist", { "page_index": 1, "page_size": 500, "condition": "" }).dev_list
+        var found = null
+        for (var i = 0; i < devs.length && found === null; ++i) {
+            var d = devs[i]
+            if (String(d.dev_onlie) !== "1" || Number(d.is_share) !== 0 || Number(d.is_sub_platform) !== 0)
+                continue
+            for (var j = 0; j < d.chan_list.length && found === null; ++j) {
+                var c = d.chan_list[j]
+                if (Number(c.status) !== 1)
+                    continue
+                var days = call("/sdk/v4/record/dayindex", { "chan_id": c.chan_id, "from": 0,
+                                                            "utc": Pb.dayIndexUtc(1, Pb.utcOffsetHours()),
+                                                            "year": year, "month": month }).dayes || []
+                if (days.length > 0)
+                    found = { "chan": c.chan_id, "dev": d.dev_id, "devName": d.dev_name,
+                              "day": days[Math.floor(days.length / 2)].day }
+            }
+        }
+        verify(found !== null, "an online channel with recordings")
+        var tree = page.leftPanel.tree
+        tree.searchField.text = found.devName
+        tree.searchField.accepted()
+        var row = null
+        tryVerify(function() {
+            row = findRow(tree.view, "_" + found.chan + "_" + found.dev)
+            return row !== null
+        }, 10000, "the channel in the tree")
+        mouseClick(row)
+        compare(page.leftPanel.chnid, found.chan)
+        var cal = page.leftPanel.calendar
+        // The calendar's button for the previous month (its upper left corner).
+        for (var step = 0; step < 2 && cal.getYear() * 12 + cal.getMonth() > year * 12 + month; ++step) {
+            mouseClick(cal, 10, 16)
+            wait(200)
+        }
+        tryVerify(function() { return !page.leftPanel.busy }, 10000)
+        page.openDay(year, month, found.day)
+        tryVerify(function() { return page.wall.openCount() === 1 }, 5000)
+        var w = page.wall.windowAt(0)
+        tryVerify(function() { return w.spans.length > 0 }, 10000)
+        tryVerify(function() { return w.playTime > 0 }, 15000, "the recording plays")
+        return w
+    }
+
     function test_walk() {
         if (typeof testSim === "undefined" || testSim === null || !testSim.running)
             skip("the simulator is not available")
@@ -147,8 +228,31 @@ TestCase {
             verify(tab !== null, modules[i])
             tryVerify(function() { return tab.page !== null }, 10000)
             tabs[modules[i]] = tab
-            shot(modules[i], 2500)
+            if (modules[i] !== "playback")
+                shot(modules[i], 2500)
         }
+
+        // Playback of a recorded day, its download and export dialogs.
+        frame.openModule("playback")
+        var playback = tabs["playback"].page
+        playRecordedDay(playback)
+        shot("playback", 5000)
+        playback.askDownload()
+        tryVerify(function() { return playback.downloadDialog.opened }, 5000)
+        shot("playback-download")
+        playback.downloadDialog.close()
+        playback.askExport()
+        tryVerify(function() { return playback.exportDialog.opened }, 5000)
+        shot("playback-export")
+        playback.exportDialog.close()
+        playback.closeWindow(0)
+
+        // The key list of the user menu.
+        var help = frame.titleBar.shortcutHelp
+        help.ask()
+        tryVerify(function() { return help.visible }, 5000)
+        shot("shortcuts", 1500, null)
+        help.close()
 
         // Main dialogs.
         frame.openModule("device")

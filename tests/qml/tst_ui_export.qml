@@ -288,6 +288,10 @@ TestCase {
         w.cursorMinute = w.spans[0].begin + 30
         mouseClick(findChild(dialog.contentItem, "endFromBar"))
         compare(dialog.endHour.value * 60 + dialog.endMinute.value, w.spans[0].begin + 30)
+        // hours and minutes read with two digits
+        var end = w.spans[0].begin + 30
+        compare(dialog.endHour.displayText, (end < 600 ? "0" : "") + Math.floor(end / 60))
+        compare(dialog.endMinute.displayText, (end % 60 < 10 ? "0" : "") + end % 60)
 
         var s0 = w.spans[0], s1 = w.spans[1]
         var cases = [

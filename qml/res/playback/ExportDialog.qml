@@ -113,11 +113,14 @@ Popup {
 
     background: Rectangle { color: "#ffffff"; border.color: "#999999" }
 
+    // Hours and minutes read with two digits ("09 : 05").
     component TimeSpin: SpinBox {
         width: 110
         height: 28
         editable: true
         font.pixelSize: 12
+        textFromValue: function(value) { return (value < 10 ? "0" : "") + value }
+        valueFromText: function(text) { return parseInt(text, 10) || 0 }
     }
 
     Rectangle {

@@ -1,7 +1,8 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 
-// A text cell of the plan table; with `tip`, resting the pointer a second shows the whole text.
+// A text cell of the plan table; with `tip`, or when the text is cut at the cell's width,
+// resting the pointer a second shows the whole text.
 Item {
     id: cell
     property string text: ""
@@ -10,6 +11,7 @@ Item {
     height: parent ? parent.height : 40
 
     Text {
+        id: label
         anchors { fill: parent; leftMargin: 4; rightMargin: 4 }
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
@@ -23,10 +25,10 @@ Item {
     MouseArea {
         id: hover
         anchors.fill: parent
-        hoverEnabled: cell.tip
+        hoverEnabled: true
         acceptedButtons: Qt.NoButton
     }
-    ToolTip.visible: cell.tip && hover.containsMouse
+    ToolTip.visible: (cell.tip || label.truncated) && hover.containsMouse
     ToolTip.delay: 1000
     ToolTip.text: cell.text
 }

@@ -19,8 +19,8 @@ Rectangle {
     // Column titles and their share of the width.
     readonly property var columns: [
         { title: qsTr("序号"), share: 0.07 }, { title: qsTr("任务名称"), share: 0.12 },
-        { title: qsTr("点检设备"), share: 0.17 }, { title: qsTr("点检时间"), share: 0.14 },
-        { title: qsTr("任务要求"), share: 0.14 }, { title: qsTr("重复方式"), share: 0.07 },
+        { title: qsTr("点检设备"), share: 0.17 }, { title: qsTr("点检时间"), share: 0.17 },
+        { title: qsTr("任务要求"), share: 0.11 }, { title: qsTr("重复方式"), share: 0.07 },
         { title: qsTr("创建时间"), share: 0.12 }, { title: qsTr("状态"), share: 0.07 },
         { title: qsTr("操作"), share: 0.10 }
     ]
