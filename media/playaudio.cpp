@@ -2,7 +2,6 @@
 
 #include "imaadpcm.h"
 
-#include <QDebug>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,7 +32,6 @@ PlayAudio::PlayAudio()
 PlayAudio::~PlayAudio()
 {
     closeOutput();
-    qDebug() << "PlayAudio::~PlayAudio()";
 }
 
 void PlayAudio::enable()
@@ -71,7 +69,6 @@ void PlayAudio::closeOutput()
         return;
     m_sink.reset();
     m_device = nullptr;
-    qDebug() << "delete audio out.";
 }
 
 bool PlayAudio::openOutput(int sampleRate, int bits, int channels)
@@ -92,17 +89,14 @@ bool PlayAudio::openOutput(int sampleRate, int bits, int channels)
     return true;
 }
 
-void PlayAudio::writeWhenRoom(const char *data, int length, const char *logTag)
+void PlayAudio::writeWhenRoom(const char *data, int length)
 {
-    int periods = 0;
     for (int waited = 0; waited < kMaxWaitSteps && !stopping(); ++waited) {
         const int period = m_sink->periodSize();
-        periods = period > 0 ? m_sink->bytesFree() / period : 0;
-        if (periods != 0)
+        if (period > 0 && m_sink->bytesFree() / period != 0)
             break;
         QThread::msleep(kWaitStepMs);
     }
-    qDebug() << logTag << periods << m_sink->bytesFree() << m_sink->periodSize();
     m_device->write(data, length);
 }
 
@@ -118,13 +112,13 @@ void PlayAudio::process(void *raw)
     if (!m_sink && !openOutput(item->sampleRate, item->bits, item->channels))
         return;
     if (item->codec == 2) {
-        writeWhenRoom(reinterpret_cast<const char *>(item->payload), item->length, "------chunks001--------");
+        writeWhenRoom(reinterpret_cast<const char *>(item->payload), item->length);
     } else if (item->codec == 0) {
         // One block: at most 160 bytes, never read past a shorter payload.
         uint8_t pcm[kAdpcmBlock * 4];
         imaadpcm::State state;
         const size_t used = size_t(qMin(item->length, kAdpcmBlock));
         const size_t bytes = imaadpcm::decode(item->payload, used, pcm, state);
-        writeWhenRoom(reinterpret_cast<const char *>(pcm), int(bytes), "------chunks--------");
+        writeWhenRoom(reinterpret_cast<const char *>(pcm), int(bytes));
     }
 }

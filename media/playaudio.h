@@ -30,7 +30,7 @@ protected:
 private:
     bool openOutput(int sampleRate, int bits, int channels);
     void closeOutput();
-    void writeWhenRoom(const char *data, int length, const char *logTag);
+    void writeWhenRoom(const char *data, int length);
 
     std::atomic<bool> m_enabled{false}; // starts off, like a player's sound
     std::unique_ptr<AudioSink> m_sink;   // worker thread only

@@ -1,7 +1,6 @@
 #include "playvideo.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <algorithm>
 #include <climits>
 #include <chrono>
@@ -28,8 +27,9 @@ struct VideoItem
     int keyFrame;
     int64_t timestamp;
     int64_t arrival; // steadyMs() when it was pushed
-    int length;  // -1: no frame but the stream's end (see pushEnd)
+    int length;  // -1: no frame but the stream's end (see pushEnd) or a mark (see pushMark)
     int endCode; // of the end
+    bool mark;
     const uint8_t *payload;
     PlayVideo::PayloadOwner owner;
     uint8_t copy[1];
@@ -111,7 +111,6 @@ PlayVideo::~PlayVideo()
     clear();
     endRecording();
     av_frame_free(&m_snapshotPicture);
-    qDebug() << "PlayVideo::~PlayVideo()";
 }
 
 bool PlayVideo::pushFrame(const mediaframes::VideoHeader &header, const uint8_t *payload, int length,
@@ -148,6 +147,7 @@ bool PlayVideo::pushFrame(const mediaframes::VideoHeader &header, const uint8_t 
     item->timestamp = header.timestamp;
     item->arrival = steadyMs();
     item->length = length;
+    item->mark = false;
     item->owner = owner;
     if (copied) {
         if (length > 0)
@@ -168,6 +168,17 @@ void PlayVideo::pushEnd(int code)
     item->stream = m_stream.load();
     item->endCode = code;
     item->length = -1;
+    push(item);
+}
+
+void PlayVideo::pushMark()
+{
+    auto *item = static_cast<VideoItem *>(std::calloc(1, sizeof(VideoItem)));
+    if (!item)
+        return;
+    item->stream = m_stream.load();
+    item->length = -1;
+    item->mark = true;
     push(item);
 }
 
@@ -365,7 +376,10 @@ void PlayVideo::process(void *raw)
 {
     auto *item = static_cast<VideoItem *>(raw);
     if (item->length < 0) {
-        emit streamEnded(item->endCode, item->stream);
+        if (item->mark)
+            emit markReached(item->stream);
+        else
+            emit streamEnded(item->endCode, item->stream);
         return;
     }
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
@@ -411,10 +425,8 @@ void PlayVideo::process(void *raw)
     m_frameInterval = nextFrameInterval(m_frameInterval, mediaframes::timestampDistance(item->timestamp, m_lastTimestamp));
     m_lastWall = now;
     m_lastTimestamp = item->timestamp;
-    if (delay > 0) {
-        qDebug() << "******************msleep:" << delay;
+    if (delay > 0)
         QThread::msleep(static_cast<unsigned long>(delay));
-    }
 
     if (m_recordMode.load() != -1 && item->length > 0) {
         QMutexLocker locker(&m_recordLock);

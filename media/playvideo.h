@@ -119,6 +119,9 @@ public:
     // The end of the stream (its code) behind what is queued: streamEnded comes from the
     // worker after the pictures of every frame pushed before it.
     void pushEnd(int code);
+    // A mark behind what is queued: markReached comes from the worker after the pictures of
+    // every frame pushed before it.
+    void pushMark();
     void setPacing(bool pacing) { m_pacing = pacing; }
 
     // Pictures are handed over as drawRgb, converted and scaled on the worker to this size
@@ -168,6 +171,8 @@ signals:
     void drawRgb(qint64 ntime, int sourceWidth, int sourceHeight, int width, int height, QByteArray rgb, int stream);
     // Emitted on the worker for pushEnd, with the number of the stream it ended.
     void streamEnded(int code, int stream);
+    // Emitted on the worker for pushMark, with the number of the stream it was pushed in.
+    void markReached(int stream);
     void recordDownloadProcess(qint64 ntime);
     // The worker's decode level changed (emitted on the worker thread).
     void decodeLevelChanged(int level);

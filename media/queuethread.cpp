@@ -1,6 +1,5 @@
 #include "queuethread.h"
 
-#include <QDebug>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <cstdlib>
@@ -10,7 +9,6 @@ QueueThread::QueueThread() = default;
 QueueThread::~QueueThread()
 {
     clear();
-    qDebug() << "QueueThread::~QueueThread()";
 }
 
 void QueueThread::startWorker()

@@ -14,7 +14,6 @@
 #include "videopresenter.h"
 #include "viewcontext.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +22,9 @@
 #include <QVideoFrame>
 
 namespace {
+
+// The context of a download's own play request, coming back with its answer.
+constexpr int kDownloadPlay = 1;
 
 // Creates the folder a file is going to be written into.
 void makeFolderOf(const QString &path)
@@ -43,7 +45,12 @@ SLPlayer::SLPlayer(QObject *parent) : QObject(parent), m_stream(new MediaStream)
     connect(m_stream, &MediaStream::disconnected, this, &SLPlayer::onDisconnected, Qt::DirectConnection);
     connect(
         m_stream, &MediaStream::controlAnswer, this,
-        [this](int msgId, int, int ret, const QByteArray &body) { onControlAnswer(msgId, ret, body); },
+        [this](int msgId, int context, int ret, const QByteArray &body) {
+            // The frames after a play answer are those of the place asked for.
+            if (msgId == mediaframes::PlayRequest)
+                m_stream->video()->pushMark();
+            onControlAnswer(msgId, context, ret, body);
+        },
         Qt::DirectConnection);
     connect(m_stream, &MediaStream::notifyWord, this, &SLPlayer::notifyWord, Qt::DirectConnection);
     connect(m_stream, &MediaStream::faceArea, this, &SLPlayer::faceArea, Qt::DirectConnection);
@@ -56,11 +63,16 @@ SLPlayer::SLPlayer(QObject *parent) : QObject(parent), m_stream(new MediaStream)
         if (stream == m_streamNumber)
             emit playEnd(code);
     });
+    connect(m_stream->video(), &PlayVideo::markReached, this, [this](int stream) {
+        if (stream == m_streamNumber && m_seeksAnswered < m_seeksAsked)
+            ++m_seeksAnswered;
+    });
     connect(m_stream->video(), &PlayVideo::recordDownloadProcess, this, &SLPlayer::onRecordDownloadProcess);
     connect(m_presenter, &VideoPresenter::playSize, this, &SLPlayer::playSize);
     connect(m_presenter, &VideoPresenter::playStart, this, &SLPlayer::playStart);
     connect(m_presenter, &VideoPresenter::playTime, this, [this](qint64 second) {
-        m_lastFrameTime = m_presenter->lastFrameTime();
+        if (!seekPending())
+            m_lastFrameTime = m_presenter->lastFrameTime();
         emit playTime(second);
     });
     m_flowTimer = startTimer(1000, Qt::CoarseTimer);
@@ -209,6 +221,7 @@ void SLPlayer::start()
     // Every open is a new stream with a fresh decoder; pictures of the one before, still
     // queued for this thread, are not shown.
     m_streamNumber = m_stream->video()->streamNumber();
+    m_seeksAsked = m_seeksAnswered = 0;
     if (opened == 0)
         return;
     if (setStatus(0))
@@ -278,8 +291,19 @@ void SLPlayer::resume()
 {
     if (!m_hasPosition)
         return;
-    m_stream->request(mediaframes::PlayRequest, mediaframes::playFromBody(m_position), 0);
+    requestPlay(0);
+}
+
+void SLPlayer::requestPlay(int context)
+{
+    ++m_seeksAsked;
     m_lastFrameTime = -1;
+    m_stream->request(mediaframes::PlayRequest, mediaframes::playFromBody(m_position), context);
+}
+
+bool SLPlayer::seekPending() const
+{
+    return m_seeksAnswered < m_seeksAsked;
 }
 
 void SLPlayer::setCtrlReplaySpeed(int speed)
@@ -307,11 +331,11 @@ void SLPlayer::get24hourIndex(QString chnid, int year, int month, int day)
     m_stream->request(mediaframes::HourIndexRequest, mediaframes::hourIndexBody(chnid, year, month, day), 0);
 }
 
-void SLPlayer::onControlAnswer(int msgId, int ret, const QByteArray &body)
+void SLPlayer::onControlAnswer(int msgId, int context, int ret, const QByteArray &body)
 {
     switch (msgId) {
     case mediaframes::PlayRequest:
-        onPlayResult(ret);
+        onPlayResult(context, ret);
         return;
     case mediaframes::SpeedRequest:
         if (ret != 0 && m_downloading.load())
@@ -331,16 +355,19 @@ void SLPlayer::onControlAnswer(int msgId, int ret, const QByteArray &body)
     }
 }
 
-void SLPlayer::onPlayResult(int ret)
+void SLPlayer::onPlayResult(int context, int ret)
 {
+    // Only the answer to the download's own request starts or refuses it: one to a seek
+    // asked just before the download comes first, and its frames are not the download's.
+    const bool ofDownload = context == kDownloadPlay;
     if (ret != 0) {
         emit playEnd(-4);
-        if (m_downloading.exchange(false))
+        if (ofDownload && m_downloading.exchange(false))
             emit recordDownloadStatus(0, 0);
         return;
     }
     emit playEnd(0);
-    if (!m_downloading.load())
+    if (!ofDownload || !m_downloading.load())
         return;
     emit recordDownloadStatus(1, 0);
     QString path;
@@ -447,7 +474,6 @@ void SLPlayer::refreshStats()
 
 void SLPlayer::openCache(bool open)
 {
-    qDebug() << "openCache" << (open ? "true" : "false");
     m_stream->video()->setPacing(open);
 }
 
@@ -517,15 +543,24 @@ void SLPlayer::startRecordDownload(qlonglong start_t, qlonglong end_t, QString s
         QMutexLocker locker(&m_downloadLock);
         m_downloadPath = path;
     }
-    // Both in exact terms, no guess: where the operator was, as setPos takes it, and the
-    // start as the device stamps it (a span starting in a gap of the recording begins with
-    // the next recorded frame, and still ends at its chosen end).
-    m_returnPosition = m_lastFrameTime >= 0 ? m_lastFrameTime / 1000 - m_clockOffset : 0;
+    // Both in exact terms, no guess: where the operator was, as setPos takes it (the place
+    // sought while no picture of it is shown yet), and the start as the device stamps it (a
+    // span starting in a gap of the recording begins with the next recorded frame, and still
+    // ends at its chosen end).
+    if (!seekPending() && m_lastFrameTime >= 0)
+        m_returnPosition = m_lastFrameTime / 1000 - m_clockOffset;
+    else if (m_hasPosition)
+        m_returnPosition = m_position.toSecsSinceEpoch();
+    else
+        m_returnPosition = 0;
     m_downloadStart = start_t + m_clockOffset;
     m_downloadDuration = end_t - start_t;
     m_downloading = true;
     makeFolderOf(path);
-    setPos(start_t);
+    m_presenter->resetReportedSecond();
+    m_position = QDateTime::fromSecsSinceEpoch(start_t, Qt::LocalTime);
+    m_hasPosition = true;
+    requestPlay(kDownloadPlay);
 }
 
 void SLPlayer::onRecordDownloadProcess(qint64 ntime)
@@ -546,6 +581,5 @@ void SLPlayer::endRecordDownload()
     m_stream->video()->endRecording();
     m_downloading = false;
     setPos(m_returnPosition);
-    qDebug() << "cutttttttttttttt" << m_returnPosition;
     setCtrlReplaySpeed(0);
 }

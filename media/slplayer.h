@@ -153,14 +153,18 @@ protected:
 private:
     // A picture of the current stream arrived: the status becomes playing.
     bool acceptPicture(qint64 ntime, int stream);
+    // A play request is not yet answered by the pictures of its place (see m_seeksAsked).
+    bool seekPending() const;
     void applyOutputSize();
     // Connection callbacks; they run on the network core's callback thread (a dial refused
     // at once, such as one to port 0, on the thread that started it).
     void onDialResult(int code);
     void onLoginResult(int code);
     void onDisconnected();
-    void onControlAnswer(int msgId, int ret, const QByteArray &body);
-    void onPlayResult(int ret);
+    void onControlAnswer(int msgId, int context, int ret, const QByteArray &body);
+    void onPlayResult(int context, int ret);
+    // Asks the replay from m_position; `context` comes back with the answer (see kDownloadPlay).
+    void requestPlay(int context);
     // Sets the status; true when it changed.
     bool setStatus(int status);
     // Once a second: the statistics of the last second (see stats).
@@ -185,6 +189,11 @@ private:
     int m_flowTimer = 0;
     qint64 m_countedBytes = 0;
     qint64 m_lastFrameTime = -1; // GUI thread only
+    // Play requests asked and answered in this stream, an answer counted once the pictures of
+    // the frames received before it are shown: while fewer are answered, a seek is pending and
+    // the pictures shown are still those of the place before it (GUI thread only).
+    int m_seeksAsked = 0;
+    int m_seeksAnswered = 0;
     int m_streamNumber = 0;      // the video worker's number of the current stream; GUI thread only
     bool m_hasPosition = false;
     QDateTime m_position;

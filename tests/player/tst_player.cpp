@@ -965,6 +965,77 @@ private slots:
         QVERIFY(!near(was - 3600, was - 30));
     }
 
+    // After a download the replay returns where the operator was: the place sought when no
+    // picture of it is shown yet (not the start of the epoch, nor where the pictures still
+    // shown came from), else the picture shown. Positions in the player's terms, the device
+    // stamping them the machine's offset later (the suite runs this in UTC and in UTC+8).
+    void downloadReturnsWhereTheOperatorWas_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<qint64>("jump");     // of the second seek, seconds; 0: none
+        QTest::addColumn<bool>("waitPictures"); // of the new place before the download
+        QTest::addRow("download at once after a seek back") << "back" << qint64(-5000) << false;
+        QTest::addRow("download at once after a seek ahead") << "ahead" << qint64(5000) << false;
+        QTest::addRow("download after pictures of the new place") << "shown" << qint64(-5000) << true;
+        QTest::addRow("download with no seek since playing") << "noseek" << qint64(0) << true;
+    }
+    void downloadReturnsWhereTheOperatorWas()
+    {
+        QFETCH(QString, room);
+        QFETCH(qint64, jump);
+        QFETCH(bool, waitPictures);
+        const qint64 first = 1500000000;
+        const qint64 offset = QDateTime::fromSecsSinceEpoch(first).offsetFromUtc();
+        SLPlayer player;
+        EventLog log(&player);
+        player.setClockOffset(offset);
+        player.setSource(context("rec_pattern_h264_352x288_25_return" + room));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
+        QVector<qint64> times; // device stamps, seconds
+        connect(&player, &SLPlayer::playTime, &log, [&times](qint64 t) { times << t; });
+        player.setPos(first - offset);
+        QTRY_VERIFY_WITH_TIMEOUT(!times.isEmpty() && times.last() >= first + 2, 10000);
+
+        const qint64 place = first + jump;
+        qint64 was = place;
+        if (jump != 0) {
+            player.setPos(place - offset);
+            if (waitPictures) {
+                QTRY_VERIFY_WITH_TIMEOUT(times.last() >= place + 1 && times.last() <= place + 10, 10000);
+                was = times.last();
+            }
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(times.last() >= first + 3, 10000);
+            was = times.last();
+        }
+        int afterEnd = -1;
+        connect(&player, &SLPlayer::recordDownloadStatus, &log, [&](int type, float progress) {
+            if (type == 2 && progress >= 1)
+                afterEnd = times.size();
+        });
+        // A span later than every place played, so the pictures still queued from before
+        // cannot reach its end.
+        const qint64 span = first + 100000 - offset;
+        player.startRecordDownload(span, span + 1, m_dir.path() + "/return/" + room + ".mp4");
+        QTRY_VERIFY2_WITH_TIMEOUT(log.events.contains("download:2:1"), qPrintable(log.events.join(' ')), 30000);
+        QVERIFY(!player.isDownloading());
+        QVERIFY(afterEnd >= 0);
+        const auto shownAfterEnd = [&](qint64 from, qint64 to) {
+            for (int i = afterEnd; i < times.size(); ++i)
+                if (times[i] >= from && times[i] <= to)
+                    return true;
+            return false;
+        };
+        const auto shownText = [&] {
+            QStringList out;
+            for (int i = afterEnd; i < times.size(); ++i)
+                out << QString::number(times[i]);
+            return QStringLiteral("expected %1, shown after the download: %2").arg(was).arg(out.join(' '));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(shownAfterEnd(was - 1, was + 5), qPrintable(shownText()), 10000);
+    }
+
 private:
     QString context(const QString &room) const { return m_sim->viewContext("playback", room); }
     // Refuses the room's next request with this id.
