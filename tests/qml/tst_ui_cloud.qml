@@ -170,6 +170,8 @@ TestCase {
             if (/_bad\.mp4$/.test(all[i].html5_url))
                 badUrl = all[i].html5_url
         verify(good !== null && badUrl !== "")
+        // The row may be recycled once the list scrolls to the broken clip: keep its address.
+        var goodUrl = good.url
 
         // A clip plays: the player reaches "playing", its position moves the progress bar,
         // and the end closes the window.
@@ -207,7 +209,6 @@ TestCase {
         verify(!surface.visible)
 
         // Chosen while another clip plays, the broken one leaves no picture of that one behind.
-        var goodUrl = good.url
         page.play(goodUrl)
         tryVerify(function() { return surface.visible }, 20000)
         mouseClick(bad)

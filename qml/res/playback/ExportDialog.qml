@@ -142,6 +142,7 @@ Popup {
         spacing: 10
 
         Text {
+            textFormat: Text.PlainText
             text: qsTr("通道") + (dialog.window ? "  (" + dialog.window.year + "-" + dialog.window.month + "-" + dialog.window.day + ")" : "")
             font.pixelSize: 12
             color: "#333333"

@@ -134,6 +134,7 @@ Popup {
             }
         }
         Text {
+            textFormat: Text.PlainText
             text: qsTr("总进度") + "  " + Math.round(dialog.total * 100) + "%   " + qsTr("剩余时间") + " "
                   + Ev.timeLeftText(dialog.state === "" ? dialog.secondsLeft : 0)
             font.pixelSize: 12

@@ -248,6 +248,7 @@ Item {
                 color: arrowMouse.containsMouse && !atEnd ? "#444444" : "#333333"
                 Text {
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: modelData < 0 ? "\u25c0" : "\u25b6"
                     color: parent.atEnd ? "#777777" : "white"
                     font.pixelSize: 12
