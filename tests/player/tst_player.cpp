@@ -967,8 +967,10 @@ private slots:
 
     // After a download the replay returns where the operator was: the place sought when no
     // picture of it is shown yet (not the start of the epoch, nor where the pictures still
-    // shown came from), else the picture shown. Positions in the player's terms, the device
+    // shown came from), else the picture shown. A channel's replay, whose device keeps UTC and
+    // reads the machine's local calendar fields: positions in the player's terms, the device
     // stamping them the machine's offset later (the suite runs this in UTC and in UTC+8).
+    // A test pattern's replay keeps local time instead and would stamp the positions as they are.
     void downloadReturnsWhereTheOperatorWas_data()
     {
         QTest::addColumn<QString>("room");
@@ -984,18 +986,43 @@ private slots:
         QFETCH(QString, room);
         QFETCH(qint64, jump);
         QFETCH(bool, waitPictures);
-        const qint64 first = 1500000000;
+        // A channel that recorded that day, and one of its spans holding both seeks and the
+        // download: the first place 6000 s after the span's start, the download 6000 s after
+        // that, later than every place played, so the pictures still queued from before cannot
+        // reach its end.
+        const QDate day = QDateTime::fromSecsSinceEpoch(1500000000).date();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QString chan;
+        qint64 first = 0;
+        for (int i = 0; i < 100 && chan.isEmpty(); ++i) {
+            const QString candidate = QStringLiteral("return%1-%2").arg(room).arg(i);
+            for (const auto &span : sim::recordedSpans(candidate, day, now)) {
+                if (span.first.secsTo(span.second) >= 12100) {
+                    chan = candidate;
+                    first = span.first.toSecsSinceEpoch() + 6000;
+                    break;
+                }
+            }
+        }
+        QVERIFY(!chan.isEmpty());
+        const qint64 download = first + 6000;
         const qint64 offset = QDateTime::fromSecsSinceEpoch(first).offsetFromUtc();
+        // One offset for every place (no change of daylight saving time between them).
+        for (const qint64 stamp : {first - 5000, first, first + 5000, download})
+            QCOMPARE(QDateTime::fromSecsSinceEpoch(stamp - offset).offsetFromUtc(), offset);
         SLPlayer player;
         EventLog log(&player);
         player.setClockOffset(offset);
-        player.setSource(context("rec_pattern_h264_352x288_25_return" + room));
+        player.setSource(context("rec_" + chan));
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(player.status(), 2, 10000);
         QVector<qint64> times; // device stamps, seconds
         connect(&player, &SLPlayer::playTime, &log, [&times](qint64 t) { times << t; });
         player.setPos(first - offset);
-        QTRY_VERIFY_WITH_TIMEOUT(!times.isEmpty() && times.last() >= first + 2, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!times.isEmpty() && times.last() >= first + 2,
+                                  qPrintable(QStringLiteral("first %1, shown %2").arg(first).arg(
+                                      times.isEmpty() ? QStringLiteral("nothing") : QString::number(times.last()))),
+                                  10000);
 
         const qint64 place = first + jump;
         qint64 was = place;
@@ -1014,10 +1041,7 @@ private slots:
             if (type == 2 && progress >= 1)
                 afterEnd = times.size();
         });
-        // A span later than every place played, so the pictures still queued from before
-        // cannot reach its end.
-        const qint64 span = first + 100000 - offset;
-        player.startRecordDownload(span, span + 1, m_dir.path() + "/return/" + room + ".mp4");
+        player.startRecordDownload(download - offset, download - offset + 1, m_dir.path() + "/return/" + room + ".mp4");
         QTRY_VERIFY2_WITH_TIMEOUT(log.events.contains("download:2:1"), qPrintable(log.events.join(' ')), 30000);
         QVERIFY(!player.isDownloading());
         QVERIFY(afterEnd >= 0);
