@@ -340,6 +340,15 @@ TestCase {
         compare(lines[1].split("\",\"")[1], page.rows[0].device)
     }
 
+    // One of the objects the client's root shares with its pages (the call catalogue, the
+    // store), found by what it offers.
+    function shared(offers) {
+        for (var i = 0; i < root.data.length; ++i)
+            if (offers(root.data[i]))
+                return root.data[i]
+        fail("the client's root shares no such object")
+    }
+
     // A marked-up snapshot sent as an inspection: the PNG behind the key is the canvas, the
     // request carries the score, labels and comment; the refusals come first.
     function test_addInspection() {
@@ -348,7 +357,9 @@ TestCase {
         var snapshot = makePictures(1)[0]
         var chanId = page.rows[0].chanId
         frame.showWinodwDlg("qrc:/res/inspection/AddInspection.qml",
-                            { "chanId": chanId, "chanName": "门店", "snapshot": snapshot }, null)
+                            { "chanId": chanId, "chanName": "门店", "snapshot": snapshot }, null,
+                            { "catalogue": shared(function(o) { return o.inspection && o.inspection.message }),
+                              "store": shared(function(o) { return typeof o.getGuid === "function" }) })
         var dialog = findChild(frame.contentItem || frame, "dialogBackup").page
         verify(dialog)
         tryVerify(function() { return dialog.labels.length > 0 }, 5000)

@@ -6,6 +6,7 @@ import "../js/alarm.js" as Alarm
 // operator closes it without clearing.
 Item {
     id: center
+    required property var store
     objectName: "alarmCenter"
 
     // The main frame: account, suppression (isIgnore, alarmLatelyType, alarmLatelyDevice).
@@ -34,8 +35,8 @@ Item {
     function popupsWanted() {
         var now = Date.now()
         if (now - openSettingRead >= 1000 || now < openSettingRead) {
-            app.setTableUserName(account())
-            openSetting = app.load("ifOpenAlarmDialog") === "true"
+            store.setTableUserName(account())
+            openSetting = store.load("ifOpenAlarmDialog") === "true"
             openSettingRead = now
         }
         return openSetting
@@ -50,7 +51,7 @@ Item {
             ignoring: frame.isIgnore,
             last: { type: frame.alarmLatelyType, subDeviceId: frame.alarmLatelyDevice },
             dialogOpen: dialog !== null,
-            sensorWanted: Alarm.sensorPopupWanted(alarm, function(key) { return app.load(key) })
+            sensorWanted: Alarm.sensorPopupWanted(alarm, function(key) { return store.load(key) })
         })
         if (decision === "none")
             return

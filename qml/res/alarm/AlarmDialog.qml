@@ -344,13 +344,16 @@ Window {
                 }
                 Repeater {
                     model: slot.chan === "" ? [] : [slot.chan]
+                    // The model is the slot's one channel; the window takes it from the slot.
                     PreVideoView {
                         objectName: "alarmVideo" + slot.slotIndex
                         anchors.fill: parent
+                        catalogue: api
+                        store: app
                         toolsEnabled: false
                         retryOffline: true
                         offlineRetryDelay: dialog.retryDelay
-                        Component.onCompleted: setDeviceId(modelData, dialog.channelNames[modelData] || "", false)
+                        Component.onCompleted: setDeviceId(slot.chan, dialog.channelNames[slot.chan] || "", false)
                     }
                 }
             }

@@ -9,6 +9,7 @@ import "../qml"
 // control starts from its stored value and stores every change at once.
 Item {
     id: alarmPage
+    required property var store
     objectName: "alarmConfig"
     property alias selfCloseBox: selfCloseBox
     property alias secondsField: secondsField
@@ -33,7 +34,7 @@ Item {
         var path = String(soundField.text).replace(/^\s+|\s+$/g, "")
         if (path === "") {
             sound.source = "qrc:/res/alarm/alarm.wav"
-        } else if (!app.checkFileExist(path)) {
+        } else if (!store.checkFileExist(path)) {
             soundState = qsTr("声音文件不存在")
             return
         } else {
@@ -45,7 +46,7 @@ Item {
 
     function flag(value) { return value ? "true" : "false" }
     function stored(key, fallback) {
-        var v = app.load(key)
+        var v = store.load(key)
         return v !== "" ? v : fallback
     }
 
@@ -68,9 +69,9 @@ Item {
                     id: selfCloseBox
                     objectName: "selfCloseBox"
                     text: qsTr("报警弹窗自动关闭：")
-                    checked: app.load("AlarmSelfClose") === "true"
+                    checked: store.load("AlarmSelfClose") === "true"
                     onToggled: {
-                        app.store("AlarmSelfClose", alarmPage.flag(checked))
+                        store.store("AlarmSelfClose", alarmPage.flag(checked))
                         golbal.alarmDialogClose = checked
                     }
                 }
@@ -93,7 +94,7 @@ Item {
                             return
                         }
                         accepted = text
-                        app.store("autoCloseTime", String(n))
+                        store.store("autoCloseTime", String(n))
                     }
                 }
                 Text { height: 28; verticalAlignment: Text.AlignVCenter; text: qsTr("秒"); font.pixelSize: 13 }
@@ -106,7 +107,7 @@ Item {
                 text: qsTr("始终保持在其他窗口最前端")
                 checked: alarmPage.stored("AlarmFrontShow", "true") === "true"
                 onToggled: {
-                    app.store("AlarmFrontShow", alarmPage.flag(checked))
+                    store.store("AlarmFrontShow", alarmPage.flag(checked))
                     golbal.isOpenStaysOnTop = checked
                 }
             }
@@ -115,10 +116,10 @@ Item {
                 id: dialogBox
                 objectName: "dialogBox"
                 text: qsTr("开启报警弹窗")
-                checked: app.load("ifOpenAlarmDialog") === "true"
+                checked: store.load("ifOpenAlarmDialog") === "true"
                 onToggled: {
                     if (checked)
-                        app.store("ifOpenAlarmDialog", "true")
+                        store.store("ifOpenAlarmDialog", "true")
                     else
                         closeQuestion.show()
                 }
@@ -128,8 +129,8 @@ Item {
                 id: lineTipBox
                 objectName: "lineTipBox"
                 text: qsTr("关闭上下线提示")
-                checked: app.load("AlarmLineTip") === "true"
-                onToggled: app.store("AlarmLineTip", alarmPage.flag(checked))
+                checked: store.load("AlarmLineTip") === "true"
+                onToggled: store.store("AlarmLineTip", alarmPage.flag(checked))
             }
 
             Row {
@@ -142,8 +143,8 @@ Item {
                     text: qsTr("一分屏")
                     font.pixelSize: 13
                     ButtonGroup.group: splitGroup
-                    checked: app.load("splitMode") === "1"
-                    onToggled: if (checked) app.store("splitMode", "1")
+                    checked: store.load("splitMode") === "1"
+                    onToggled: if (checked) store.store("splitMode", "1")
                 }
                 RadioButton {
                     id: twoSplit
@@ -152,7 +153,7 @@ Item {
                     font.pixelSize: 13
                     ButtonGroup.group: splitGroup
                     checked: !oneSplit.checked
-                    onToggled: if (checked) app.store("splitMode", "2")
+                    onToggled: if (checked) store.store("splitMode", "2")
                 }
             }
 
@@ -169,9 +170,9 @@ Item {
                     selectByMouse: true
                     // Empty: the program's own alarm sound.
                     placeholderText: qsTr("内置报警音")
-                    text: app.load("AlarmVoicePath")
+                    text: store.load("AlarmVoicePath")
                     onTextEdited: {
-                        app.store("AlarmVoicePath", text)
+                        store.store("AlarmVoicePath", text)
                         alarmPage.soundState = ""
                     }
                 }
@@ -205,8 +206,8 @@ Item {
                     objectName: "talkBox"
                     width: 120; height: 30
                     model: ["adpcm", "pcm"]
-                    currentIndex: app.load("talkVoice") === "pcm" ? 1 : 0
-                    onActivated: app.store("talkVoice", currentText)
+                    currentIndex: store.load("talkVoice") === "pcm" ? 1 : 0
+                    onActivated: store.store("talkVoice", currentText)
                 }
             }
         }
@@ -220,7 +221,7 @@ Item {
         msgText2: qsTr("关闭后报警消息只在报警队列中显示")
         onBtnConfirmClick: {
             if (type === 1)
-                app.store("ifOpenAlarmDialog", "false")
+                store.store("ifOpenAlarmDialog", "false")
             else
                 dialogBox.checked = true
         }
@@ -245,7 +246,7 @@ Item {
                 if (Qt.platform.os !== "windows" && path.charAt(0) !== "/")
                     path = "/" + path
                 soundField.text = path
-                app.store("AlarmVoicePath", path)
+                store.store("AlarmVoicePath", path)
             }
         }
     }

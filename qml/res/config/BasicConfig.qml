@@ -10,6 +10,8 @@ import "../qml"
 // wall expansion, language, update check and release notes.
 Item {
     id: basic
+    required property var store
+    required property var catalogue
     objectName: "basicConfig"
     property alias autoLoginBox: autoLoginBox
     property alias cacheBox: cacheBox
@@ -30,7 +32,7 @@ Item {
     // Logging in by itself needs the password: ticking auto-login remembers this run's
     // digest for the account, as 自动登录 on the login page ticks 记住密码.
     function rememberForAutoLogin() {
-        var digest = app.sessionDigest()
+        var digest = store.sessionDigest()
         var user = module.loadCommon("user")
         if (digest === "" || user === "" || user === "live")
             return
@@ -42,7 +44,7 @@ Item {
         module.storeCommon("user_login", user)
         module.storeCommon("user_passwd", digest)
         module.storeCommon("password", digest)
-        app.store("password", digest)
+        store.store("password", digest)
     }
 
     // The version query of the login page, with the outcome shown here.
@@ -84,7 +86,7 @@ Item {
                     height: 30
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.PlainText
-                    text: app.load("user")
+                    text: store.load("user")
                     font.pixelSize: 13
                     color: "#333333"
                 }
@@ -113,9 +115,9 @@ Item {
                     id: cacheBox
                     objectName: "cacheBox"
                     text: qsTr("开启预览缓存")
-                    checked: app.load("autoCache") === "true"
+                    checked: store.load("autoCache") === "true"
                     onToggled: {
-                        app.store("autoCache", basic.flag(checked))
+                        store.store("autoCache", basic.flag(checked))
                         golbal.isCache = checked
                     }
                 }
@@ -136,9 +138,9 @@ Item {
                     id: autoQualityBox
                     objectName: "autoQualityBox"
                     text: qsTr("开启自动画质")
-                    checked: app.load("autoQuality") !== "false"
+                    checked: store.load("autoQuality") !== "false"
                     onToggled: {
-                        app.store("autoQuality", basic.flag(checked))
+                        store.store("autoQuality", basic.flag(checked))
                         golbal.autoQuality = checked
                     }
                 }
@@ -154,8 +156,8 @@ Item {
                 id: autoViewBox
                 objectName: "autoViewBox"
                 text: qsTr("自动拓展播放窗口")
-                checked: app.load("autoView") === "true"
-                onToggled: app.store("autoView", basic.flag(checked))
+                checked: store.load("autoView") === "true"
+                onToggled: store.store("autoView", basic.flag(checked))
             }
 
             Row {
@@ -195,7 +197,7 @@ Item {
         }
     }
 
-    PasswordDialog { id: passwordDialog; visible: false; catalogue: api; store: app }
+    PasswordDialog { id: passwordDialog; visible: false; catalogue: basic.catalogue; store: basic.store }
 
     MessageBox {
         id: languageQuestion
@@ -205,7 +207,7 @@ Item {
         msgText: qsTr("确定生效?")
         onBtnConfirmClick: {
             if (type === 1)
-                app.switchLanguage(chosen === 1)
+                store.switchLanguage(chosen === 1)
             else
                 languageBox.currentIndex = golbal.languagetype
         }
@@ -222,7 +224,7 @@ Item {
         id: updateWindow
         onUpdateRequested: {
             if (url !== "")
-                app.startUpdate(url)
+                store.startUpdate(url)
         }
     }
 

@@ -9,6 +9,7 @@ import "../qml"
 // written; otherwise the operator is told and the old value stays.
 Item {
     id: pathPage
+    required property var store
     objectName: "pathConfig"
     property alias folderDialog: folderDialog
     property alias messageBox: messageBox
@@ -29,7 +30,7 @@ Item {
     function refresh() {
         var v = {}
         for (var i = 0; i < folders.length; ++i)
-            v[folders[i].key] = SysConfig.shownFolder(app.load(folders[i].key))
+            v[folders[i].key] = SysConfig.shownFolder(store.load(folders[i].key))
         values = v
     }
 
@@ -44,7 +45,7 @@ Item {
             messageBox.show()
             return false
         }
-        app.store(key, path)
+        store.store(key, path)
         refresh()
         return true
     }
@@ -91,7 +92,7 @@ Item {
                 objectName: "formatBox"
                 width: 120; height: 30
                 model: ["JPEG"]
-                onActivated: app.store("showScale", currentText)
+                onActivated: store.store("showScale", currentText)
             }
         }
     }

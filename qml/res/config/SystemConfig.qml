@@ -34,11 +34,6 @@ Rectangle {
         return value
     }
 
-    Component.onCompleted: {
-        selectUserTable()
-        app.initConfig()
-    }
-
     Column {
         id: buttons
         anchors { left: parent.left; top: parent.top; margins: 12 }
@@ -75,7 +70,20 @@ Rectangle {
             id: loader
             anchors.fill: parent
             anchors.margins: 1
-            source: systemConfig.pages[systemConfig.currentPage].source
         }
+    }
+
+    // Each page is given the store it reads and writes (and the calls, for the password).
+    function showPage() {
+        var props = { "store": app }
+        if (pages[currentPage].source === "BasicConfig.qml")
+            props.catalogue = api
+        loader.setSource(pages[currentPage].source, props)
+    }
+    onCurrentPageChanged: showPage()
+    Component.onCompleted: {
+        selectUserTable()
+        app.initConfig()
+        showPage()
     }
 }

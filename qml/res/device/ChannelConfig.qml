@@ -9,7 +9,8 @@ import "../qml"
 Item {
     id: tab
     objectName: "channelConfig"
-    property var manager: null
+    required property var manager
+    required property var catalogue
     // Rows: {chan_id, chan_no, chan_name, status, label_name, addr, ip, user, password, checked}
     property var rows: []
     property var cameras: []
@@ -25,7 +26,7 @@ Item {
     function load() {
         loading = true
         emptyText = ""
-        api.channel.list(manager.devId, tab, function(o, failure) {
+        catalogue.channel.list(manager.devId, tab, function(o, failure) {
             var list = !failure ? o.chan_list : []
             var out = []
             for (var i = 0; i < list.length; ++i) {
@@ -49,7 +50,7 @@ Item {
     // the search fails nobody knows what is bound: the rows offer neither "绑定" nor "解绑"
     // and done(false) is called.
     function search(done) {
-        api.config.searchipc(manager.devId, tab, function(o, failure) {
+        catalogue.config.searchipc(manager.devId, tab, function(o, failure) {
             if (failure) {
                 cameras = []
                 bindingKnown = false
@@ -83,14 +84,14 @@ Item {
     }
 
     function bind(row, info, done) {
-        api.config.bindipc(row.chan_id, info, tab, function(o, failure) {
+        catalogue.config.bindipc(row.chan_id, info, tab, function(o, failure) {
             if (typeof done === "function")
                 done(!failure, failure ? failure.message : "")
         })
     }
 
     function unbind(list) {
-        api.config.unbindipc(manager.devId, list, tab, function() {
+        catalogue.config.unbindipc(manager.devId, list, tab, function() {
             load()
         })
     }
@@ -160,12 +161,12 @@ Item {
             return false
         }
         var r = rows[i]
-        api.device.name(r.chan_id, name, tab, function(o, failure) {
+        catalogue.device.name(r.chan_id, name, tab, function(o, failure) {
             if (failure) {
                 manager.notify(qsTr("修改失败"))
                 return
             }
-            api.channel.setlabelname(r.chan_id, label, tab, function(o2, failure2) {
+            catalogue.channel.setlabelname(r.chan_id, label, tab, function(o2, failure2) {
                 manager.notify(!failure2 ? qsTr("修改成功") : qsTr("修改失败"))
                 load()
             })
@@ -268,7 +269,7 @@ Item {
     ChannelEdit {
         id: editDialog
         objectName: "channelEdit"
-        catalogue: api
+        catalogue: tab.catalogue
         channels: tab
     }
 

@@ -7,14 +7,15 @@ import "../qml"
 Item {
     id: tab
     objectName: "deviceInfo"
-    property var manager: null
+    required property var manager
+    required property var catalogue
     property var info: null
 
     function tr(t) { return qsTranslate("device", t) }
     function onOff(v) { return Number(v) === 1 ? qsTr("开启") : qsTr("关闭") }
 
     function load() {
-        api.runtime.devstatus(manager.devId, tab, function(o, failure) {
+        catalogue.runtime.devstatus(manager.devId, tab, function(o, failure) {
             if (failure) {
                 info = null
                 manager.notify(qsTr("获取设备信息失败"))

@@ -61,7 +61,7 @@ Rectangle {
             return
         currentTab = n
         tabLoader.source = ""
-        tabLoader.setSource(tabFiles[n - 1], { "manager": page })
+        tabLoader.setSource(tabFiles[n - 1], { "manager": page, "catalogue": api, "store": app })
     }
 
     function resetTabs() {

@@ -8,7 +8,8 @@ import "../qml"
 Item {
     id: tab
     objectName: "deviceNetwork"
-    property var manager: null
+    required property var manager
+    required property var catalogue
     property var info: null
     property var nets: []
     property bool testing: false
@@ -16,7 +17,7 @@ Item {
     function tr(t) { return qsTranslate("device", t) }
 
     function load() {
-        api.runtime.network(manager.devId, tab, function(o, failure) {
+        catalogue.runtime.network(manager.devId, tab, function(o, failure) {
             if (failure) {
                 info = null
                 nets = []
@@ -31,7 +32,7 @@ Item {
     function speedTest() {
         manager.confirm.ask(qsTr("提示"), qsTr("网络测速期间，视频观看会处于\n\n卡顿状态，请确认是否继续？"), function() {
             testing = true
-            api.device.speed(manager.devId, tab, function(o, failure) {
+            catalogue.device.speed(manager.devId, tab, function(o, failure) {
                 testing = false
                 if (!failure)
                     manager.notify(qsTr("      网络连接成功        \n\n") + qsTr("当前上行带宽：") + Dev.speedKb(o.last_speed) + " KB/S")

@@ -6,14 +6,15 @@ import "../js/device.js" as Dev
 Item {
     id: tab
     objectName: "deviceStorage"
-    property var manager: null
+    required property var manager
+    required property var catalogue
     property var disks: []
     property bool loaded: false
 
     function tr(t) { return qsTranslate("device", t) }
 
     function load() {
-        api.runtime.diskstatus(manager.devId, tab, function(o, failure) {
+        catalogue.runtime.diskstatus(manager.devId, tab, function(o, failure) {
             if (failure) {
                 disks = []
                 manager.notify(qsTr("获取设备存储信息失败"))

@@ -9,7 +9,8 @@ import "../qml"
 Item {
     id: tab
     objectName: "platformInfo"
-    property var manager: null
+    required property var manager
+    required property var catalogue
     property bool loaded: false
     property bool failed: false
     property var detail: ({})
@@ -30,7 +31,7 @@ Item {
         if (id === "")
             return
         if (shared) {
-            api.channel.get_share_channel_info(manager.shareChanId, tab, function(o, failure) {
+            catalogue.channel.get_share_channel_info(manager.shareChanId, tab, function(o, failure) {
                 if (failure) {
                     failed = true
                     return
@@ -42,7 +43,7 @@ Item {
             })
             return
         }
-        api.device.detail(id, tab, function(o, failure) {
+        catalogue.device.detail(id, tab, function(o, failure) {
             if (failure) {
                 failed = true
                 return
@@ -71,7 +72,7 @@ Item {
         }
         if (shared) {
             var req = { "chan_id": manager.shareChanId, "group_id": org.orgId, "chan_name": name }
-            api.channel.edit_share_channel(req.chan_id, req.group_id, req.chan_name, tab, saved)
+            catalogue.channel.edit_share_channel(req.chan_id, req.group_id, req.chan_name, tab, saved)
             return
         }
         var active = Number(activeField.text)
@@ -83,7 +84,7 @@ Item {
             var req = { "dev_id": manager.devId, "dev_name": name, "org_id": org.orgId, "active_chan": active,
                         "dev_location": String(detail.dev_location || ""), "dev_addr": addrField.text,
                         "disable": Number(detail.disable) || 0, "dev_ability": Number(detail.dev_ability) || 0 }
-            api.device.setdetail(req, tab, saved)
+            catalogue.device.setdetail(req, tab, saved)
         }
         if (active < oldActive)
             manager.confirm.ask(qsTr("修改确认"),

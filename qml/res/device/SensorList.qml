@@ -10,7 +10,9 @@ import "../qml"
 Item {
     id: tab
     objectName: "sensorList"
-    property var manager: null
+    required property var manager
+    required property var catalogue
+    required property var store
     property var inputs: []
     property var outputs: []
     property var all: []
@@ -29,7 +31,7 @@ Item {
 
     function load() {
         loading = true
-        api.sensor.getzigbeelist(manager.devId, tab, function(o, failure) {
+        catalogue.sensor.getzigbeelist(manager.devId, tab, function(o, failure) {
             loading = false
             var list = !failure && Array.isArray(o.zig_list) ? o.zig_list : []
             var parts = Dev.splitSensors(list)
@@ -41,7 +43,7 @@ Item {
     }
 
     function readArm() {
-        api.sensor.getdisarmstatu(manager.devId, tab, function(o, failure) {
+        catalogue.sensor.getdisarmstatu(manager.devId, tab, function(o, failure) {
             if (!failure)
                 armed = Number(o.statu) !== 0
             armBox.checked = armed
@@ -49,7 +51,7 @@ Item {
     }
 
     function setArm(on) {
-        api.sensor.setdisarmstatu(manager.devId, on ? 1 : 0, tab, function(o, failure) {
+        catalogue.sensor.setdisarmstatu(manager.devId, on ? 1 : 0, tab, function(o, failure) {
             if (!failure)
                 armed = on
             armBox.checked = armed
@@ -61,7 +63,7 @@ Item {
         if (on)
             manager.confirm.ask(qsTr("提示"), qsTr("确定开始传感器报警?"), function(popup) {
                 // The device's sensor alarms pop up only when asked for here.
-                app.store(Alarm.sensorDeviceKey(manager.devId), popup ? "true" : "false")
+                store.store(Alarm.sensorDeviceKey(manager.devId), popup ? "true" : "false")
                 setArm(true)
             }, null, "", qsTr("同时开启报警弹框"))
         else
@@ -72,12 +74,12 @@ Item {
     function setSearch(on) {
         searching = on
         searchBox.checked = on
-        api.sensor.setzigbeeaddmode(manager.devId, on ? 1 : 0, tab, function() {})
+        catalogue.sensor.setzigbeeaddmode(manager.devId, on ? 1 : 0, tab, function() {})
         if (on) {
             searchTimer.restart()
-            if (app.load("defSearchSensorTip") === "true")
+            if (store.load("defSearchSensorTip") === "true")
                 manager.confirm.ask(qsTr("请长按传感器上的开关"), qsTr("开启后传感器将自动加入网络"),
-                                    function(never) { if (never) app.store("defSearchSensorTip", "false") },
+                                    function(never) { if (never) store.store("defSearchSensorTip", "false") },
                                     null, "", qsTr("不再提示"))
         } else {
             searchTimer.stop()
@@ -85,7 +87,7 @@ Item {
     }
 
     function rename(s, name, done) {
-        api.sensor.setzigbeename(manager.devId, name, String(s.addr), Number(s.type), tab, function(o, failure) {
+        catalogue.sensor.setzigbeename(manager.devId, name, String(s.addr), Number(s.type), tab, function(o, failure) {
             manager.notify(!failure ? qsTr("修改成功") : qsTr("修改失败"))
             if (!failure || failure.code !== -3)
                 load()
@@ -96,7 +98,7 @@ Item {
 
     function remove(s) {
         manager.confirm.ask(qsTr("提示"), qsTr("确定删除该设备?"), function() {
-            api.sensor["delete"](manager.devId, Number(s.type), String(s.addr), tab, function() {
+            catalogue.sensor["delete"](manager.devId, Number(s.type), String(s.addr), tab, function() {
                 load()
             })
         })
@@ -110,23 +112,23 @@ Item {
         var addr = String(s.addr)
         var type = Number(s.type)
         var out = {}
-        api.sensor.getzigbeethreshold(dev, addr, type, tab, function(o, f) {
+        catalogue.sensor.getzigbeethreshold(dev, addr, type, tab, function(o, f) {
             if (f)
                 return done(null, f)
             out.threshold = o
-            api.sensor.getzigbeechan(dev, addr, type, tab, function(o2, f2) {
+            catalogue.sensor.getzigbeechan(dev, addr, type, tab, function(o2, f2) {
                 if (f2)
                     return done(null, f2)
                 out.chn_list = o2.chn_list
-                api.sensor.getzigbeelinkchan(dev, addr, type, tab, function(o3, f3) {
+                catalogue.sensor.getzigbeelinkchan(dev, addr, type, tab, function(o3, f3) {
                     if (f3)
                         return done(null, f3)
                     out.chan_list = o3.chan_list
-                    api.sensor.getzigbeelinkpush(dev, addr, type, tab, function(o4, f4) {
+                    catalogue.sensor.getzigbeelinkpush(dev, addr, type, tab, function(o4, f4) {
                         if (f4)
                             return done(null, f4)
                         out.push_list = o4.push_list
-                        api.sensor.getinputbind(dev, addr, type, tab, function(o5, f5) {
+                        catalogue.sensor.getinputbind(dev, addr, type, tab, function(o5, f5) {
                             if (f5)
                                 return done(null, f5)
                             out.info_list = o5.info_list
@@ -151,11 +153,11 @@ Item {
             if (st.threshold[keys[k]] !== undefined)
                 t[keys[k]] = st.threshold[keys[k]]
         var steps = [
-            function(fn) { api.sensor.setzigbeethreshold(t, tab, fn) },
-            function(fn) { api.sensor.setzigbeechan(dev, addr, type, st.chn_list, tab, fn) },
-            function(fn) { api.sensor.setzigbeelinkchan(dev, addr, type, st.chan_list, tab, fn) },
-            function(fn) { api.sensor.setinputbind(dev, type, addr, st.info_list, tab, fn) },
-            function(fn) { api.sensor.setzigbeelinkpush(dev, addr, type, st.push_list, tab, fn) }
+            function(fn) { catalogue.sensor.setzigbeethreshold(t, tab, fn) },
+            function(fn) { catalogue.sensor.setzigbeechan(dev, addr, type, st.chn_list, tab, fn) },
+            function(fn) { catalogue.sensor.setzigbeelinkchan(dev, addr, type, st.chan_list, tab, fn) },
+            function(fn) { catalogue.sensor.setinputbind(dev, type, addr, st.info_list, tab, fn) },
+            function(fn) { catalogue.sensor.setzigbeelinkpush(dev, addr, type, st.push_list, tab, fn) }
         ]
         var ok = true
         var next = function(i) {
@@ -178,7 +180,7 @@ Item {
     }
     Component.onDestruction: {
         if (searching && manager)
-            api.sensor.setzigbeeaddmode(manager.devId, 0, manager, function() {})
+            catalogue.sensor.setzigbeeaddmode(manager.devId, 0, manager, function() {})
     }
 
     Timer {
@@ -328,14 +330,14 @@ Item {
     SensorConfig {
         id: configDialog
         objectName: "sensorConfig"
-        catalogue: api
-        store: app
+        catalogue: tab.catalogue
+        store: tab.store
         sensors: tab
     }
     SensorSync {
         id: syncDialog
         objectName: "sensorSync"
-        catalogue: api
+        catalogue: tab.catalogue
         sensors: tab
     }
 }

@@ -8,6 +8,7 @@ import "../js/weekplan.js" as WeekPlan
 // written with setconfig.
 Rectangle {
     id: page
+    required property var catalogue
     color: "#f5f6f8"
 
     property var templateStore: null
@@ -64,7 +65,7 @@ Rectangle {
         readOk = false
         clearForm()
         busy = true
-        api.alarm.getconfig(id, page, function(body, failure) {
+        catalogue.alarm.getconfig(id, page, function(body, failure) {
             if (id !== chanId)
                 return
             busy = false
@@ -83,7 +84,7 @@ Rectangle {
             detectionGrid.chosen = WeekPlan.chosenOf(c.region)
             readOk = true
         })
-        api.preview.capture(id, page, function(body, failure) {
+        catalogue.preview.capture(id, page, function(body, failure) {
             if (id !== chanId)
                 return
             if (failure)
@@ -126,7 +127,7 @@ Rectangle {
         var req = { "dp_id": chanId, "alarm_config": config() }
         lastSent = req
         saving = true
-        api.alarm.setconfig(chanId, req.alarm_config, page, function(body, failure) {
+        catalogue.alarm.setconfig(chanId, req.alarm_config, page, function(body, failure) {
             saving = false
             if (!failure)
                 showResult(armed ? qsTr("布防成功") : qsTr("撤防成功"))

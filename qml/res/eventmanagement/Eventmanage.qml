@@ -65,6 +65,7 @@ Rectangle {
     AlarmSetPage {
         id: page
         objectName: "alarmSetPage"
+        catalogue: api
         anchors { left: left.right; right: parent.right; top: parent.top; bottom: parent.bottom }
         visible: !templateEditor.visible
         templateStore: store

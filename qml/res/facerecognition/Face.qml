@@ -54,7 +54,7 @@ Rectangle {
     Component.onCompleted: tree.reload()
     // Leaving the module takes the captured pictures with it.
     Component.onDestruction: {
-        if (typeof app !== "undefined" && app)
+        if (app)
             app.deleteFile("")
     }
 

@@ -9,6 +9,8 @@ import "../qml"
 //                        { "chanId": ..., "chanName": ..., "snapshot": path })
 Rectangle {
     id: dialog
+    required property var catalogue
+    required property var store
     property string chanId: ""
     property string chanName: ""
     // The window's snapshot ("file://" or a local path).
@@ -54,7 +56,7 @@ Rectangle {
     }
 
     function loadLabels() {
-        api.user.labelname(1, dialog, function(r, failure) {
+        catalogue.user.labelname(1, dialog, function(r, failure) {
             labels = !failure ? r.name_list.map(function(n) { return String(n) }) : []
         })
     }
@@ -90,8 +92,8 @@ Rectangle {
         }
         message = ""
         sending = true
-        var key = app.getGuid()
-        var path = app.getDataDir() + "/" + key + ".png"
+        var key = store.getGuid()
+        var path = store.getDataDir() + "/" + key + ".png"
         if (!canvas.save(path)) {
             finish(false)
             return
@@ -107,8 +109,8 @@ Rectangle {
 
     PictureUploader {
         id: uploader
-        catalogue: api
-        services: app
+        catalogue: dialog.catalogue
+        services: dialog.store
         onFinished: {
             if (!ok) {
                 dialog.finish(false)
@@ -117,7 +119,7 @@ Rectangle {
             var req = { "chan_id": dialog.chanId, "inspect_id": "", "key_list": keys, "grade": stars.score,
                         "reply_must": replyMust.checked ? 1 : 0, "content": commentField.text,
                         "label_name_list": dialog.tickedLabels() }
-            api.inspection.message(req, dialog, function(r, failure) {
+            catalogue.inspection.message(req, dialog, function(r, failure) {
                 if (failure && failure.kind === "ret" && (failure.code === -30001 || failure.code === -30002)) {
                     // The device stands under no site: nothing to tell.
                     dialog.sending = false

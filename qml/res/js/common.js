@@ -24,10 +24,11 @@ function findOwner(obj, fnName) {
 }
 
 // Shows a page under the main frame's mask; fn(param) runs when it is cleaned away.
-function showWinodwDlg(obj, url, param, fn) {
+// props: the page's own properties (the catalogue, the store) set as it is created.
+function showWinodwDlg(obj, url, param, fn, props) {
     var owner = findOwner(obj, "showWinodwDlg")
     if (owner)
-        owner.showWinodwDlg(url, param, fn)
+        owner.showWinodwDlg(url, param, fn, props)
 }
 
 function cleanWindowDlg(obj, param) {

@@ -6,6 +6,7 @@ import "../js/downloads.js" as Dl
 // in the user table after every change. `view` lists them and deletes or restarts them.
 Item {
     id: queue
+    required property var store
     objectName: "downloadQueue"
     // The entries (see downloads.js), newest last.
     property var entries: []
@@ -16,17 +17,17 @@ Item {
     signal transferEnded(string url, bool ok)
 
     function load() {
-        entries = Dl.load(app.load(Dl.key))
-        store()
+        entries = Dl.load(store.load(Dl.key))
+        save()
     }
 
-    function store() {
-        app.store(Dl.key, Dl.save(entries))
+    function save() {
+        store.store(Dl.key, Dl.save(entries))
     }
 
     function changed(list) {
         entries = list
-        store()
+        save()
     }
 
     // Starts an HTTP download of a prepared recording of `seconds` into savePath; the span
@@ -37,7 +38,7 @@ Item {
         e.seconds = Number(seconds) || 0
         list.push(e)
         changed(list)
-        app.downRecording(url, savePath, e.seconds)
+        store.downRecording(url, savePath, e.seconds)
     }
 
     // An entry for a download made by a player; returns its index.
@@ -56,7 +57,7 @@ Item {
         var e = list[index]
         e.isDowning = false
         e.type = ok ? Dl.FINISHED : Dl.FAILED
-        e.fileSize = ok ? app.getFileSize(e.savePath) : 0
+        e.fileSize = ok ? store.getFileSize(e.savePath) : 0
         changed(list)
     }
 
@@ -68,7 +69,7 @@ Item {
         list.splice(index, 1)
         changed(list)
         if (e.type === Dl.TRANSFERRING && e.isDowning)
-            app.cancelDownload(e.url)
+            store.cancelDownload(e.url)
     }
 
     function restart(index) {
@@ -80,11 +81,11 @@ Item {
         list[index].isDowning = true
         list[index].fileSize = 0
         changed(list)
-        app.downRecording(e.url, e.savePath, Number(e.seconds) || 0)
+        store.downRecording(e.url, e.savePath, Number(e.seconds) || 0)
     }
 
     Connections {
-        target: app
+        target: queue.store
         function onDataProgress(url, receive, total) {
             if (Dl.indexOfUrl(queue.entries, url) < 0 || total <= 0)
                 return
@@ -99,9 +100,9 @@ Item {
             var list = queue.entries.slice()
             var e = list[index]
             e.isDowning = false
-            var ok = tip !== qsTr("下载失败") && app.checkFileExist(e.savePath)
+            var ok = tip !== qsTr("下载失败") && store.checkFileExist(e.savePath)
             e.type = ok ? Dl.FINISHED : Dl.FAILED
-            e.fileSize = ok ? app.getFileSize(e.savePath) : 0
+            e.fileSize = ok ? store.getFileSize(e.savePath) : 0
             queue.changed(list)
             queue.transferEnded(url, ok)
         }

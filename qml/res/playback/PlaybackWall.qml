@@ -4,6 +4,8 @@ import QtQuick 2.12
 // follows the selected window.
 Item {
     id: wall
+    // Handed to every window for its calls.
+    required property var catalogue
     objectName: "playbackWall"
     property int layout: 1
     property int selectedIndex: -1
@@ -76,6 +78,7 @@ Item {
         id: windowComponent
         PlaybackWindow {
             anchors.fill: parent
+            catalogue: wall.catalogue
         }
     }
 

@@ -9,6 +9,7 @@ import "../qml"
 // bar draws (spans, cursor). The page creates it in a container and closes it.
 Rectangle {
     id: win
+    required property var catalogue
     objectName: "playbackWindow"
 
     property string chnid: ""
@@ -228,7 +229,7 @@ Rectangle {
         year = y; month = m; day = d
         speedCode = 0
         previousSpeedCode = 0
-        api.channel.ability(chnid, win, function(o, failure) {
+        catalogue.channel.ability(chnid, win, function(o, failure) {
             win.speedEnabled = !failure && Number(o.ability.rep_speed) === 1
         })
         requestPlayback(false)
@@ -236,7 +237,7 @@ Rectangle {
 
     function requestPlayback(again) {
         // An offline device answers `ret` -20005: "设备不在线..."; any other failure "观看失败...".
-        api.record.playback(chnid, win, function(o, failure) {
+        catalogue.record.playback(chnid, win, function(o, failure) {
             if (!failure) {
                 win.rejoining = again
                 player.source = o.playback_context
@@ -259,7 +260,7 @@ Rectangle {
         var utc = ifUtcTime
         var y = year, m = month, d = day
         indexPending = true
-        api.record.hourindex(chnid, utc, Pb.hourIndexTime(year, month, day, utc, utcOffset), win, function(o, failure) {
+        catalogue.record.hourindex(chnid, utc, Pb.hourIndexTime(year, month, day, utc, utcOffset), win, function(o, failure) {
             if (y !== win.year || m !== win.month || d !== win.day)
                 return
             win.spans = !failure ? Pb.spanMinutes(o.region, utc, win.utcOffset, y, m, d) : []

@@ -265,6 +265,7 @@ Rectangle {
 
         PlaybackWall {
             id: wall
+            catalogue: api
             anchors { left: parent.left; right: parent.right; top: parent.top; bottom: bars.top }
             layout: leftPanel.layout
             sync: sync.active ? sync : null
@@ -305,6 +306,7 @@ Rectangle {
 
     DownloadQueue {
         id: downloadQueue
+        store: app
         anchors.fill: parent
         // A window paused for a transfer no longer says it downloads once the transfer ended.
         onTransferEnded: {

@@ -7,6 +7,7 @@ import "../js/common.js" as Common
 // with {label} (the window shows it), "取消" closes with nothing.
 Rectangle {
     id: dlg
+    required property var catalogue
     objectName: "labelDialog"
     width: 380
     height: 210
@@ -37,7 +38,7 @@ Rectangle {
         var chosen = labelBox.currentText
         busy = true
         notice.text = ""
-        api.channel.setlabelname(chanId, chosen, dlg, function(o, failure) {
+        catalogue.channel.setlabelname(chanId, chosen, dlg, function(o, failure) {
             dlg.busy = false
             if (!failure)
                 dlg.close({ "label": chosen })

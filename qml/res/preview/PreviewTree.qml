@@ -10,6 +10,8 @@ import "../js/orgtree.js" as OrgTree
 // the organisation loaded page by page, devices with their channels, search by text.
 Item {
     id: panel
+    required property var catalogue
+    required property var store
 
     // A channel to open: tree id, window tag (or node context), name, device id, isSJCJ.
     signal openChannel(string id, string context, string name, string chnName, bool isSJCJ)
@@ -26,7 +28,7 @@ Item {
     property var nodesOfChannel: ({})
 
     function account() {
-        return typeof app !== "undefined" ? app.load("user") : ""
+        return store.load("user")
     }
 
     // ---- node contexts
@@ -69,7 +71,7 @@ Item {
 
     OrgTreeLoader {
         id: loader
-        catalogue: api
+        catalogue: panel.catalogue
         flag: 0
         pageSize: 500
     }
@@ -143,7 +145,7 @@ Item {
     function loadChannels(nodeId, info) {
         ++panel.pendingLoads
         var devId = Common.str(info.devId)
-        api.channel.list(devId, panel, function(o, failure) {
+        catalogue.channel.list(devId, panel, function(o, failure) {
             panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
             if (failure)
                 return
@@ -183,7 +185,7 @@ Item {
     // ---- favourites ("CollectID" in the user table)
 
     function favourites() {
-        return Common.parseArray(app.load("CollectID"))
+        return Common.parseArray(store.load("CollectID"))
     }
 
     function ownFavourites() {
@@ -209,7 +211,7 @@ Item {
                                          && Number(Preview.nodeInfo(model.getItemContext(nodeId)).isChan) !== 1 ? 1 : 0,
                       "collect_icon": model.getItemIcon(nodeId), "collect_conText": model.getItemContext(nodeId) }
         all.push(entry)
-        app.store("CollectID", JSON.stringify(all))
+        store.store("CollectID", JSON.stringify(all))
         showFavourites(ownFavourites())
     }
 
@@ -217,7 +219,7 @@ Item {
         var id = nodeId.indexOf("_收藏夹") > 0 && model.getparentid(nodeId) === favouritesId ? nodeId : favouriteId(nodeId)
         var me = account()
         var all = favourites().filter(function(e) { return !(e.User === me && e.ID === id) })
-        app.store("CollectID", JSON.stringify(all))
+        store.store("CollectID", JSON.stringify(all))
         showFavourites(ownFavourites())
     }
 
@@ -252,7 +254,7 @@ Item {
             if (d !== "" && devs.indexOf(d) < 0)
                 devs.push(d)
         }
-        api.device.getonlinestate(devs, panel, function(o, failure) {
+        catalogue.device.getonlinestate(devs, panel, function(o, failure) {
             panel.favouriteChecks += 1
             // Without an answer the stored marks stay as they are: nothing is marked offline.
             if (failure) {
@@ -263,7 +265,7 @@ Item {
             var marked = Preview.markFavourites(mine, online)
             var me = panel.account()
             var others = panel.favourites().filter(function(e) { return e.User !== me })
-            app.store("CollectID", JSON.stringify(others.concat(marked)))
+            store.store("CollectID", JSON.stringify(others.concat(marked)))
             panel.showFavourites(marked)
         })
     }
@@ -331,7 +333,7 @@ Item {
             return
         }
         ++panel.pendingLoads
-        api.channel.list2("", searchField.text.trim(), labels, panel, function(o, failure) {
+        catalogue.channel.list2("", searchField.text.trim(), labels, panel, function(o, failure) {
             panel.pendingLoads = Math.max(0, panel.pendingLoads - 1)
             if (failure)
                 return
@@ -382,7 +384,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             onClicked: {
-                api.user.labelname(0, panel, function(o, failure) {
+                catalogue.user.labelname(0, panel, function(o, failure) {
                     panel.labelNames = failure ? [] : o.name_list.map(String)
                     labelMenu.popup(labelButton, 0, labelButton.height)
                 })

@@ -8,6 +8,8 @@ import "../js/preview.js" as Preview
 // abilities; presses go to the window's player.
 Rectangle {
     id: ptz
+    required property var catalogue
+    required property var store
     objectName: "ptzPanel"
     color: "#d6d6d6"
     height: column.height + 8
@@ -36,17 +38,17 @@ Rectangle {
         var chan = view.chanId
         if (view.tag === "FX")
             return
-        api.channel.ability(chan, ptz, function(o, failure) {
+        catalogue.channel.ability(chan, ptz, function(o, failure) {
             if (!failure && ptz.target === view)
                 ptz.ability = o.ability
         })
         if (view.tag === "ZPT") {
-            api.channel.getotherchannelpermisson(chan, ptz, function(o, failure) {
+            catalogue.channel.getotherchannelpermisson(chan, ptz, function(o, failure) {
                 if (!failure && ptz.target === view)
                     ptz.ptzDenied = (Common.num(o.permission) & 2) === 0
             })
         }
-        api.preview.getpalette(chan, ptz, function(o, failure) {
+        catalogue.preview.getpalette(chan, ptz, function(o, failure) {
             if (!failure && ptz.target === view)
                 ptz.palette = o.video_palette
         })
@@ -56,8 +58,7 @@ Rectangle {
         if (!target)
             return
         target.ctrlPtz(action)
-        if (typeof app !== "undefined")
-            app.appendBehaveLog(app.load("user"), "操作日志", "云台控制", target.chnName)
+        store.appendBehaveLog(store.load("user"), "操作日志", "云台控制", target.chnName)
     }
 
     function release() {
@@ -81,7 +82,7 @@ Rectangle {
     function sendPalette() {
         if (!target)
             return
-        api.preview.setpalette(target.chanId, Math.round(sliders.bright.value), Math.round(sliders.contrast.value),
+        catalogue.preview.setpalette(target.chanId, Math.round(sliders.bright.value), Math.round(sliders.contrast.value),
                                Math.round(sliders.saturation.value), Math.round(sliders.hue.value), ptz, function() {})
     }
 

@@ -259,6 +259,7 @@ Item {
     // ---- settings
 
     function openSettings() {
-        Common.showWinodwDlg(preview, "qrc:/res/tour/TourTimeDialog.qml", null, null)
+        Common.showWinodwDlg(preview, "qrc:/res/tour/TourTimeDialog.qml", null, null,
+                             { "catalogue": tours.catalogue, "store": tours.store })
     }
 }

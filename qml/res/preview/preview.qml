@@ -73,6 +73,8 @@ Rectangle {
             closeWindow(choice.index)
         var view = viewComponent.createObject(wall.container(choice.index).holder, {
             "objectName": "video" + choice.index,
+            "catalogue": api,
+            "store": app,
             "tag": tag,
             "parentDevId": info ? Common.str(info.parentID) : "",
             "countsAsPlayer": true
@@ -357,6 +359,8 @@ Rectangle {
         }
         PreviewTree {
             id: treePanel
+            catalogue: api
+            store: app
             anchors { left: parent.left; right: parent.right; top: treeHeader.bottom; bottom: ptzPanel.visible ? ptzPanel.top : parent.bottom }
             onOpenChannel: page.createPlayer(id, name, context, -1, chnName, isSJCJ)
             onCloseChannels: page.closeChannels(ids)
@@ -364,6 +368,8 @@ Rectangle {
         }
         PtzPanel {
             id: ptzPanel
+            catalogue: api
+            store: app
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             visible: !page.lacks("YT") && !golbal.isGolbalLogin
         }

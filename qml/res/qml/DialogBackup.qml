@@ -8,9 +8,10 @@ Item {
     property var doneFn: null
     readonly property alias page: loader.item
 
-    function showPage(url, param, fn) {
+    // props: what the page declares it needs (the catalogue, the store), given as it is made.
+    function showPage(url, param, fn, props) {
         doneFn = fn
-        loader.source = url
+        loader.setSource(url, props || {})
         if (loader.item && param !== null && param !== undefined && typeof loader.item.setParamInfo === "function")
             loader.item.setParamInfo(param)
         visible = true

@@ -5,6 +5,7 @@ import "../js/preview.js" as Preview
 // and "Record_Path", named by the capture-name rule.
 QtObject {
     id: capture
+    required property var store
 
     // The window (chanId, chnName, notice(), logAction()) and its player.
     property var view: null
@@ -16,9 +17,7 @@ QtObject {
     // The file of a snapshot or recording: the channel id goes through the file-name maker
     // and the path must lie inside the save folder; "" when it cannot.
     function savePath(key, ext, withId) {
-        if (typeof app === "undefined")
-            return ""
-        return app.fileUnder(app.load(key), Preview.captureName(view.chanId, new Date(), withId !== false) + ext)
+        return store.fileUnder(store.load(key), Preview.captureName(view.chanId, new Date(), withId !== false) + ext)
     }
 
     // A picture of what is shown, saved as a file named without (withId false) or with the

@@ -8,6 +8,7 @@ import "../js/preview.js" as Preview
 // window's size asks for (the "autoQuality" setting) until the operator picks one.
 Item {
     id: quality
+    required property var catalogue
 
     // The window (chanId, width, height, maximised, recording) and its stream, which plays
     // again after a switch.
@@ -62,7 +63,7 @@ Item {
 
     // The channel's qualities; `then` (optional) runs after the answer, whatever it is.
     function load(id, then) {
-        api.preview.getquality(Preview.channelId(id), quality, function(o, failure) {
+        catalogue.preview.getquality(Preview.channelId(id), quality, function(o, failure) {
             if (o) {
                 quality.current = Common.num(o.cur_quality)
                 quality.qualities = Preview.qualityEntries(o.all_quality).map(function(e) { return e.quality })
@@ -103,7 +104,7 @@ Item {
     function request(q) {
         pending = q
         var chan = view.chanId
-        api.preview.setquality(chan, q, quality, function(o, failure) {
+        catalogue.preview.setquality(chan, q, quality, function(o, failure) {
             if (chan !== view.chanId)
                 return
             quality.pending = 0

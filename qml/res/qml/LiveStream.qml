@@ -8,6 +8,8 @@ import "../js/preview.js" as Preview
 // again after offlineDelay ms.
 Item {
     id: stream
+    required property var catalogue
+    required property var store
 
     // The window (chanId, statusText) and its player.
     property var view: null
@@ -62,7 +64,7 @@ Item {
         if (!(retryOffline && view.statusText === qsTr("正在连接中...")))
             view.statusText = qsTr("正在加载...")
         var mine = ++request
-        api.preview.view(chan, stream, function(o, failure) {
+        catalogue.preview.view(chan, stream, function(o, failure) {
             if (mine !== stream.request)
                 return
             var offline = failure !== null && failure.kind === "ret" && failure.code === -20005
@@ -72,8 +74,7 @@ Item {
                 player.stop()
                 player.source = Common.str(o.view_context)
                 player.start()
-                if (typeof app !== "undefined")
-                    player.openCache(app.load("autoCache") === "true")
+                player.openCache(store.load("autoCache") === "true")
             } else if (offline && stream.retryOffline) {
                 view.statusText = qsTr("正在连接中...")
                 if (!retryTimer.running)

@@ -7,6 +7,7 @@ import "../js/preview.js" as Preview
 // listening.
 QtObject {
     id: talkPart
+    required property var catalogue
 
     // The window: devId, chanId, chnName, statusText, notice(), warn(), logAction().
     property var view: null
@@ -40,7 +41,7 @@ QtObject {
         if (typeof golbal !== "undefined")
             golbal.curTalkID = view.devId
         talking = true
-        api.preview.talk(view.chanId, talkPart, function(o, failure) {
+        catalogue.preview.talk(view.chanId, talkPart, function(o, failure) {
             if (!talkPart.talking)
                 return
             if (!o) {

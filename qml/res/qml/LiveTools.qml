@@ -9,6 +9,8 @@ import "../js/preview.js" as Preview
 // inspection, and the right-click menu (which offers what the tool bar offers).
 Item {
     id: tools
+    required property var catalogue
+    required property var store
 
     // The window (chanId, chnName, parentDevId, toolList, statusText, notice(), warn()),
     // its player, captures, quality and statistics overlay.
@@ -26,20 +28,20 @@ Item {
     readonly property alias wordPopup: wordPopup
 
     function flip(which) {
-        api.preview.getimgscene(view.chanId, tools, function(o, failure) {
+        catalogue.preview.getimgscene(view.chanId, tools, function(o, failure) {
             if (!o)
                 return
             var s = o.cur_scene
             var p = { "scene": Common.num(s.scene), "infrared": Common.num(s.infrared),
                       "horizontal": Common.num(s.horizontal), "vertical": Common.num(s.vertical) }
             p[which] = p[which] ? 0 : 1
-            api.preview.setimgscene(view.chanId, p, tools, null)
+            catalogue.preview.setimgscene(view.chanId, p, tools, null)
         })
     }
 
     // Arm state of the device.
     function getProtected(id) {
-        api.alarm.getdisarmstatu(id, tools, function(o, failure) {
+        catalogue.alarm.getdisarmstatu(id, tools, function(o, failure) {
             if (o)
                 tools.armed = Common.num(o.statu) !== 0
         })
@@ -48,7 +50,7 @@ Item {
     function setArm(arm) {
         if (view.parentDevId === "")
             return
-        api.alarm.setdisarmstatu(view.parentDevId, arm ? 1 : 0, tools, function(o, failure) {
+        catalogue.alarm.setdisarmstatu(view.parentDevId, arm ? 1 : 0, tools, function(o, failure) {
             if (o) {
                 tools.armed = arm
                 view.notice(arm ? qsTr("布防成功") : qsTr("撤防成功"))
@@ -57,14 +59,14 @@ Item {
     }
 
     function getChnLabel(id) {
-        api.channel.getlabelname(Preview.channelId(id), tools, function(o, failure) {
+        catalogue.channel.getlabelname(Preview.channelId(id), tools, function(o, failure) {
             if (o)
                 tools.chnLabel = Common.str(o.label_name)
         })
     }
 
     function openLabelMenu() {
-        api.user.labelname(0, tools, function(o, failure) {
+        catalogue.user.labelname(0, tools, function(o, failure) {
             if (!o)
                 return
             labelMenu.names = o.name_list
@@ -80,7 +82,7 @@ Item {
                              function(result) {
             if (result && typeof result.label === "string")
                 tools.chnLabel = result.label
-        })
+        }, { "catalogue": tools.catalogue })
     }
 
     // "添加巡检": a snapshot, then the account's catalogue and the channel's site are
@@ -89,7 +91,7 @@ Item {
         var path = capture.picture(false)
         if (path === "")
             return
-        api.user.authcatalog(tools, function(o, failure) {
+        catalogue.user.authcatalog(tools, function(o, failure) {
             if (!o) {
                 view.warn(qsTr("获取该员工账号授权目录失败"))
                 return
@@ -98,7 +100,7 @@ Item {
                 view.warn(qsTr("未获取组织架构,请联系上级账号"))
                 return
             }
-            api.channel.info(view.chanId, tools, function(info, failure) {
+            catalogue.channel.info(view.chanId, tools, function(info, failure) {
                 if (!info)
                     return
                 if (Common.num(info.is_store) !== 1) {
@@ -106,7 +108,8 @@ Item {
                     return
                 }
                 Common.showWinodwDlg(view, "qrc:/res/inspection/AddInspection.qml",
-                                     { "chanId": view.chanId, "chanName": view.chnName, "snapshot": path }, null)
+                                     { "chanId": view.chanId, "chanName": view.chnName, "snapshot": path }, null,
+                                     { "catalogue": tools.catalogue, "store": tools.store })
             })
         })
     }

@@ -18,6 +18,10 @@ import "../js/preview.js" as Preview
 Rectangle {
     id: view
 
+    // The platform calls and the store, given by whoever makes the window.
+    required property var catalogue
+    required property var store
+
     // ---- what is shown
     // Tree id of the channel ("_" + chan_id + "_" + suffix, or a bare channel id).
     property string devId: ""
@@ -134,12 +138,12 @@ Rectangle {
     }
 
     // ---- the parts
-    // They are given the window and its player as plain properties, set here: required
-    // properties anywhere in the window would make a Repeater that creates it (the alarm
-    // pop-up's) stop giving its delegates their model data.
+    // They are given the window, its player, the calls and the store, set here.
 
     LiveStream {
         id: stream
+        catalogue: view.catalogue
+        store: view.store
         view: view
         player: player
     }
@@ -147,6 +151,7 @@ Rectangle {
     LiveQuality {
         id: quality
         anchors.fill: parent
+        catalogue: view.catalogue
         view: view
         stream: stream
         autoOn: view.autoQualityOn
@@ -154,11 +159,13 @@ Rectangle {
 
     LiveTalk {
         id: talkPart
+        catalogue: view.catalogue
         view: view
     }
 
     LiveCapture {
         id: capture
+        store: view.store
         view: view
         player: player
         // A recording keeps its stream (one picture size per file): the quality follows after.
@@ -176,6 +183,8 @@ Rectangle {
     LiveTools {
         id: tools
         anchors.fill: parent
+        catalogue: view.catalogue
+        store: view.store
         view: view
         player: player
         capture: capture
@@ -201,9 +210,7 @@ Rectangle {
 
     // An operation log record; checkInfo 1 a snapshot, 2 a recording at imagePath.
     function logAction(operateType, operateObj, checkInfo, imagePath) {
-        if (typeof app === "undefined")
-            return
-        app.appendBehaveLog(app.load("user"), "操作日志", operateType, operateObj, checkInfo || 0, imagePath || "")
+        store.appendBehaveLog(store.load("user"), "操作日志", operateType, operateObj, checkInfo || 0, imagePath || "")
     }
 
     // A green message in the middle for 3 s.

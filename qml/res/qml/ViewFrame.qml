@@ -70,8 +70,8 @@ Window {
         eventNotice.show(text)
     }
 
-    function showWinodwDlg(url, param, fn) {
-        dialogBackup.showPage(url, param, fn)
+    function showWinodwDlg(url, param, fn, props) {
+        dialogBackup.showPage(url, param, fn, props)
     }
 
     function cleanWindowDlg(param) {
@@ -174,7 +174,7 @@ Window {
         id: frameRoot
         anchors.fill: parent
 
-        function showWinodwDlg(url, param, fn) { frame.showWinodwDlg(url, param, fn) }
+        function showWinodwDlg(url, param, fn, props) { frame.showWinodwDlg(url, param, fn, props) }
         function cleanWindowDlg(param) { frame.cleanWindowDlg(param) }
         function openModule(key) { return frame.openModule(key) }
 
@@ -235,6 +235,7 @@ Window {
 
     AlarmCenter {
         id: alarmCenter
+        store: app
         frame: frame
         eventBar: eventBarLoader.item
     }

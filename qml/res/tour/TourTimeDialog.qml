@@ -6,6 +6,9 @@ import "../js/common.js" as Common
 // and the way to the window assignment dialog.
 Rectangle {
     id: dlg
+    // Handed on to the window assignment page.
+    required property var catalogue
+    required property var store
     objectName: "tourTimeDialog"
     width: 420
     height: 300
@@ -44,7 +47,8 @@ Rectangle {
         var owner = Common.findOwner(dlg, "showWinodwDlg")
         Common.cleanWindowDlg(dlg, null)
         if (owner)
-            owner.showWinodwDlg("qrc:/res/tour/TourWindowDialog.qml", param, null)
+            owner.showWinodwDlg("qrc:/res/tour/TourWindowDialog.qml", param, null,
+                                { "catalogue": dlg.catalogue, "store": dlg.store })
     }
 
     // "确定": saves the period, refuses a custom value below 3, asks for a period.

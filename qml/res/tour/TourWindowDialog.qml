@@ -9,6 +9,8 @@ import "../js/orgtree.js" as OrgTree
 // at most one window.
 Rectangle {
     id: dlg
+    required property var catalogue
+    required property var store
     objectName: "tourWindowDialog"
     width: 760
     height: 540
@@ -30,11 +32,11 @@ Rectangle {
     }
 
     function stored() {
-        return Common.parseArray(app.load("TourConfig"))
+        return Common.parseArray(store.load("TourConfig"))
     }
 
     function store(list) {
-        app.store("TourConfig", JSON.stringify(list))
+        store.store("TourConfig", JSON.stringify(list))
     }
 
     function elementOf(list, win) {
@@ -52,7 +54,7 @@ Rectangle {
 
     OrgTreeLoader {
         id: loader
-        catalogue: api
+        catalogue: dlg.catalogue
         flag: 0
     }
 
@@ -359,7 +361,8 @@ Rectangle {
         var owner = Common.findOwner(dlg, "showWinodwDlg")
         Common.cleanWindowDlg(dlg, null)
         if (owner)
-            owner.showWinodwDlg("qrc:/res/tour/TourTimeDialog.qml", param, null)
+            owner.showWinodwDlg("qrc:/res/tour/TourTimeDialog.qml", param, null,
+                                { "catalogue": dlg.catalogue, "store": dlg.store })
     }
 
     ListModel { id: rowModel }

@@ -8,6 +8,7 @@ import "../js/weekplan.js" as WeekPlan
 // request after the other).
 Rectangle {
     id: page
+    required property var catalogue
     color: "#f5f6f8"
 
     property var templateStore: null
@@ -77,7 +78,7 @@ Rectangle {
     }
 
     function readChannels(devId) {
-        api.channel.list(devId, page, function(body, failure) {
+        catalogue.channel.list(devId, page, function(body, failure) {
             if (devId !== dpId)
                 return
             if (failure) {
@@ -98,7 +99,7 @@ Rectangle {
     function readPlan() {
         busy = true
         var asked = dpId
-        api.record.getplan(asked, 0, page, function(body, failure) {
+        catalogue.record.getplan(asked, 0, page, function(body, failure) {
             if (asked !== dpId)
                 return
             busy = false
@@ -181,7 +182,7 @@ Rectangle {
         }
         var t = targets[i]
         var r = request(t.dp_id)
-        api.record.setplan(r.dp_id, r.record_enable, r.record_type, r.cur_index, r.plan, page, function(body, failure) {
+        catalogue.record.setplan(r.dp_id, r.record_enable, r.record_type, r.cur_index, r.plan, page, function(body, failure) {
             var ok = !failure
             done.push({ "dp_id": t.dp_id, "name": t.name, "ok": ok })
             var text = ok ? qsTr("设置录像配置成功") : qsTr("设置录像计划失败")

@@ -71,6 +71,7 @@ Rectangle {
     PlanPage {
         id: page
         objectName: "planPage"
+        catalogue: api
         anchors { left: fold.right; right: parent.right; top: parent.top; bottom: parent.bottom }
         visible: !templateEditor.visible
         templateStore: store
