@@ -34,7 +34,7 @@ Item {
         var path = String(soundField.text).replace(/^\s+|\s+$/g, "")
         if (path === "") {
             sound.source = "qrc:/res/alarm/alarm.wav"
-        } else if (!store.checkFileExist(path)) {
+        } else if (!alarmPage.store.checkFileExist(path)) {
             soundState = qsTr("声音文件不存在")
             return
         } else {
@@ -46,7 +46,7 @@ Item {
 
     function flag(value) { return value ? "true" : "false" }
     function stored(key, fallback) {
-        var v = store.load(key)
+        var v = alarmPage.store.load(key)
         return v !== "" ? v : fallback
     }
 
@@ -69,9 +69,9 @@ Item {
                     id: selfCloseBox
                     objectName: "selfCloseBox"
                     text: qsTr("报警弹窗自动关闭：")
-                    checked: store.load("AlarmSelfClose") === "true"
+                    checked: alarmPage.store.load("AlarmSelfClose") === "true"
                     onToggled: {
-                        store.store("AlarmSelfClose", alarmPage.flag(checked))
+                        alarmPage.store.store("AlarmSelfClose", alarmPage.flag(checked))
                         golbal.alarmDialogClose = checked
                     }
                 }
@@ -94,7 +94,7 @@ Item {
                             return
                         }
                         accepted = text
-                        store.store("autoCloseTime", String(n))
+                        alarmPage.store.store("autoCloseTime", String(n))
                     }
                 }
                 Text { height: 28; verticalAlignment: Text.AlignVCenter; text: qsTr("秒"); font.pixelSize: 13 }
@@ -107,7 +107,7 @@ Item {
                 text: qsTr("始终保持在其他窗口最前端")
                 checked: alarmPage.stored("AlarmFrontShow", "true") === "true"
                 onToggled: {
-                    store.store("AlarmFrontShow", alarmPage.flag(checked))
+                    alarmPage.store.store("AlarmFrontShow", alarmPage.flag(checked))
                     golbal.isOpenStaysOnTop = checked
                 }
             }
@@ -116,10 +116,10 @@ Item {
                 id: dialogBox
                 objectName: "dialogBox"
                 text: qsTr("开启报警弹窗")
-                checked: store.load("ifOpenAlarmDialog") === "true"
+                checked: alarmPage.store.load("ifOpenAlarmDialog") === "true"
                 onToggled: {
                     if (checked)
-                        store.store("ifOpenAlarmDialog", "true")
+                        alarmPage.store.store("ifOpenAlarmDialog", "true")
                     else
                         closeQuestion.show()
                 }
@@ -129,8 +129,8 @@ Item {
                 id: lineTipBox
                 objectName: "lineTipBox"
                 text: qsTr("关闭上下线提示")
-                checked: store.load("AlarmLineTip") === "true"
-                onToggled: store.store("AlarmLineTip", alarmPage.flag(checked))
+                checked: alarmPage.store.load("AlarmLineTip") === "true"
+                onToggled: alarmPage.store.store("AlarmLineTip", alarmPage.flag(checked))
             }
 
             Row {
@@ -143,8 +143,8 @@ Item {
                     text: qsTr("一分屏")
                     font.pixelSize: 13
                     ButtonGroup.group: splitGroup
-                    checked: store.load("splitMode") === "1"
-                    onToggled: if (checked) store.store("splitMode", "1")
+                    checked: alarmPage.store.load("splitMode") === "1"
+                    onToggled: if (checked) alarmPage.store.store("splitMode", "1")
                 }
                 RadioButton {
                     id: twoSplit
@@ -153,7 +153,7 @@ Item {
                     font.pixelSize: 13
                     ButtonGroup.group: splitGroup
                     checked: !oneSplit.checked
-                    onToggled: if (checked) store.store("splitMode", "2")
+                    onToggled: if (checked) alarmPage.store.store("splitMode", "2")
                 }
             }
 
@@ -170,9 +170,9 @@ Item {
                     selectByMouse: true
                     // Empty: the program's own alarm sound.
                     placeholderText: qsTr("内置报警音")
-                    text: store.load("AlarmVoicePath")
+                    text: alarmPage.store.load("AlarmVoicePath")
                     onTextEdited: {
-                        store.store("AlarmVoicePath", text)
+                        alarmPage.store.store("AlarmVoicePath", text)
                         alarmPage.soundState = ""
                     }
                 }
@@ -206,8 +206,8 @@ Item {
                     objectName: "talkBox"
                     width: 120; height: 30
                     model: ["adpcm", "pcm"]
-                    currentIndex: store.load("talkVoice") === "pcm" ? 1 : 0
-                    onActivated: store.store("talkVoice", currentText)
+                    currentIndex: alarmPage.store.load("talkVoice") === "pcm" ? 1 : 0
+                    onActivated: alarmPage.store.store("talkVoice", currentText)
                 }
             }
         }
@@ -221,7 +221,7 @@ Item {
         msgText2: qsTr("关闭后报警消息只在报警队列中显示")
         onBtnConfirmClick: {
             if (type === 1)
-                store.store("ifOpenAlarmDialog", "false")
+                alarmPage.store.store("ifOpenAlarmDialog", "false")
             else
                 dialogBox.checked = true
         }
@@ -246,7 +246,7 @@ Item {
                 if (Qt.platform.os !== "windows" && path.charAt(0) !== "/")
                     path = "/" + path
                 soundField.text = path
-                store.store("AlarmVoicePath", path)
+                alarmPage.store.store("AlarmVoicePath", path)
             }
         }
     }

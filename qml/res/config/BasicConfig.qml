@@ -32,7 +32,7 @@ Item {
     // Logging in by itself needs the password: ticking auto-login remembers this run's
     // digest for the account, as 自动登录 on the login page ticks 记住密码.
     function rememberForAutoLogin() {
-        var digest = store.sessionDigest()
+        var digest = basic.store.sessionDigest()
         var user = module.loadCommon("user")
         if (digest === "" || user === "" || user === "live")
             return
@@ -44,7 +44,7 @@ Item {
         module.storeCommon("user_login", user)
         module.storeCommon("user_passwd", digest)
         module.storeCommon("password", digest)
-        store.store("password", digest)
+        basic.store.store("password", digest)
     }
 
     // The version query of the login page, with the outcome shown here.
@@ -86,7 +86,7 @@ Item {
                     height: 30
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.PlainText
-                    text: store.load("user")
+                    text: basic.store.load("user")
                     font.pixelSize: 13
                     color: "#333333"
                 }
@@ -115,9 +115,9 @@ Item {
                     id: cacheBox
                     objectName: "cacheBox"
                     text: qsTr("开启预览缓存")
-                    checked: store.load("autoCache") === "true"
+                    checked: basic.store.load("autoCache") === "true"
                     onToggled: {
-                        store.store("autoCache", basic.flag(checked))
+                        basic.store.store("autoCache", basic.flag(checked))
                         golbal.isCache = checked
                     }
                 }
@@ -138,9 +138,9 @@ Item {
                     id: autoQualityBox
                     objectName: "autoQualityBox"
                     text: qsTr("开启自动画质")
-                    checked: store.load("autoQuality") !== "false"
+                    checked: basic.store.load("autoQuality") !== "false"
                     onToggled: {
-                        store.store("autoQuality", basic.flag(checked))
+                        basic.store.store("autoQuality", basic.flag(checked))
                         golbal.autoQuality = checked
                     }
                 }
@@ -156,8 +156,8 @@ Item {
                 id: autoViewBox
                 objectName: "autoViewBox"
                 text: qsTr("自动拓展播放窗口")
-                checked: store.load("autoView") === "true"
-                onToggled: store.store("autoView", basic.flag(checked))
+                checked: basic.store.load("autoView") === "true"
+                onToggled: basic.store.store("autoView", basic.flag(checked))
             }
 
             Row {
@@ -207,7 +207,7 @@ Item {
         msgText: qsTr("确定生效?")
         onBtnConfirmClick: {
             if (type === 1)
-                store.switchLanguage(chosen === 1)
+                basic.store.switchLanguage(chosen === 1)
             else
                 languageBox.currentIndex = golbal.languagetype
         }
@@ -224,7 +224,7 @@ Item {
         id: updateWindow
         onUpdateRequested: {
             if (url !== "")
-                store.startUpdate(url)
+                basic.store.startUpdate(url)
         }
     }
 

@@ -30,7 +30,7 @@ Item {
     function refresh() {
         var v = {}
         for (var i = 0; i < folders.length; ++i)
-            v[folders[i].key] = SysConfig.shownFolder(store.load(folders[i].key))
+            v[folders[i].key] = SysConfig.shownFolder(pathPage.store.load(folders[i].key))
         values = v
     }
 
@@ -45,7 +45,7 @@ Item {
             messageBox.show()
             return false
         }
-        store.store(key, path)
+        pathPage.store.store(key, path)
         refresh()
         return true
     }
@@ -92,7 +92,7 @@ Item {
                 objectName: "formatBox"
                 width: 120; height: 30
                 model: ["JPEG"]
-                onActivated: store.store("showScale", currentText)
+                onActivated: pathPage.store.store("showScale", currentText)
             }
         }
     }

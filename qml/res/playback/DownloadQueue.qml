@@ -17,12 +17,12 @@ Item {
     signal transferEnded(string url, bool ok)
 
     function load() {
-        entries = Dl.load(store.load(Dl.key))
+        entries = Dl.load(queue.store.load(Dl.key))
         save()
     }
 
     function save() {
-        store.store(Dl.key, Dl.save(entries))
+        queue.store.store(Dl.key, Dl.save(entries))
     }
 
     function changed(list) {
@@ -38,7 +38,7 @@ Item {
         e.seconds = Number(seconds) || 0
         list.push(e)
         changed(list)
-        store.downRecording(url, savePath, e.seconds)
+        queue.store.downRecording(url, savePath, e.seconds)
     }
 
     // An entry for a download made by a player; returns its index.
@@ -57,7 +57,7 @@ Item {
         var e = list[index]
         e.isDowning = false
         e.type = ok ? Dl.FINISHED : Dl.FAILED
-        e.fileSize = ok ? store.getFileSize(e.savePath) : 0
+        e.fileSize = ok ? queue.store.getFileSize(e.savePath) : 0
         changed(list)
     }
 
@@ -69,7 +69,7 @@ Item {
         list.splice(index, 1)
         changed(list)
         if (e.type === Dl.TRANSFERRING && e.isDowning)
-            store.cancelDownload(e.url)
+            queue.store.cancelDownload(e.url)
     }
 
     function restart(index) {
@@ -81,7 +81,7 @@ Item {
         list[index].isDowning = true
         list[index].fileSize = 0
         changed(list)
-        store.downRecording(e.url, e.savePath, Number(e.seconds) || 0)
+        queue.store.downRecording(e.url, e.savePath, Number(e.seconds) || 0)
     }
 
     Connections {
@@ -100,9 +100,9 @@ Item {
             var list = queue.entries.slice()
             var e = list[index]
             e.isDowning = false
-            var ok = tip !== qsTr("下载失败") && store.checkFileExist(e.savePath)
+            var ok = tip !== qsTr("下载失败") && queue.store.checkFileExist(e.savePath)
             e.type = ok ? Dl.FINISHED : Dl.FAILED
-            e.fileSize = ok ? store.getFileSize(e.savePath) : 0
+            e.fileSize = ok ? queue.store.getFileSize(e.savePath) : 0
             queue.changed(list)
             queue.transferEnded(url, ok)
         }
