@@ -32,11 +32,11 @@ Rectangle {
     }
 
     function stored() {
-        return Common.parseArray(store.load("TourConfig"))
+        return Common.parseArray(dlg.store.load("TourConfig"))
     }
 
-    function store(list) {
-        store.store("TourConfig", JSON.stringify(list))
+    function write(list) {
+        dlg.store.store("TourConfig", JSON.stringify(list))
     }
 
     function elementOf(list, win) {
@@ -296,7 +296,7 @@ Rectangle {
 
     function removeNow(row) {
         var list = stored().filter(function(e) { return Common.num(e.winId) !== row })
-        store(list)
+        write(list)
         working = list
         rowModel.setProperty(row, "conCtrl", "3")
         rowModel.setProperty(row, "conInfo", "")
@@ -327,7 +327,7 @@ Rectangle {
         var row = rowModel.get(currentWin)
         var win = currentWin
         if (chosen.length === 0 && row.conCtrl !== "2") {
-            store(list.filter(function(e) { return Common.num(e.winId) !== win }))
+            write(list.filter(function(e) { return Common.num(e.winId) !== win }))
             working = stored()
             return
         }
@@ -341,7 +341,7 @@ Rectangle {
         if (chosen.length > 0)
             out.push(element)
         out.sort(function(a, b) { return Common.num(a.winId) - Common.num(b.winId) })
-        store(out)
+        write(out)
         working = out
         rowModel.setProperty(win, "conCtrl", chosen.length > 0 ? "2" : "3")
         rowModel.setProperty(win, "conInfo", infoText(chosen.length))
