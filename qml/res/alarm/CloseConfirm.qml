@@ -27,7 +27,7 @@ Window {
         answered(ok, clearBox.checked)
     }
 
-    width: typeof golbal !== "undefined" && golbal.languagetype === 1 ? 380 : 300
+    width: golbal.languagetype === 1 ? 380 : 300
     height: 200
     minimumWidth: width; maximumWidth: width
     minimumHeight: height; maximumHeight: height

@@ -261,7 +261,7 @@ Rectangle {
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
 
-        PlaybackKeys { page: page; z: 5 }
+        PlaybackKeys { page: page; store: app; z: 5 }
 
         PlaybackWall {
             id: wall

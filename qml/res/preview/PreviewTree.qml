@@ -304,7 +304,7 @@ Item {
     }
 
     Connections {
-        target: typeof golbal !== "undefined" ? golbal : null
+        target: golbal
         function onCurDevidOnlineChanged() { panel.applyOnline(golbal.curDevidOnline, false) }
         function onCurChnidOnlineChanged() { panel.applyOnline(golbal.curChnidOnline, true) }
     }
@@ -479,7 +479,7 @@ Item {
         }
         onClick: {
             selectId = id
-            if (icon !== 0 && typeof golbal !== "undefined") {
+            if (icon !== 0) {
                 golbal.titleBarname = "  " + name
                 golbal.titleBarStatus = OrgTree.isOnlineIcon(icon) ? qsTr(" [已在线]") : qsTr(" [未在线]")
             }
@@ -551,7 +551,7 @@ Item {
     // selected window, if any); the selection is then let go so that the others fill free
     // windows instead of replacing each other in the selected one.
     function openNext(n, id, context, name, chnName, isSJCJ) {
-        if (n > 0 && typeof golbal !== "undefined")
+        if (n > 0)
             golbal.clearSelectedVideo()
         openChannel(id, context, name, chnName, isSJCJ)
     }

@@ -22,7 +22,7 @@ QtObject {
             stop(true)
             return
         }
-        if (typeof golbal !== "undefined" && golbal.curTalkID !== "" && golbal.curTalkID !== view.devId) {
+        if (golbal.curTalkID !== "" && golbal.curTalkID !== view.devId) {
             view.warn(qsTr("有其他窗口在对讲，请先关闭"))
             return
         }
@@ -38,8 +38,7 @@ QtObject {
             view.statusText = qsTr("对讲失败")
             return
         }
-        if (typeof golbal !== "undefined")
-            golbal.curTalkID = view.devId
+        golbal.curTalkID = view.devId
         talking = true
         catalogue.preview.talk(view.chanId, talkPart, function(o, failure) {
             if (!talkPart.talking)
@@ -64,7 +63,7 @@ QtObject {
             talk.mode = -1
             talk.stop()
         }
-        if (typeof golbal !== "undefined" && golbal.curTalkID === view.devId)
+        if (golbal.curTalkID === view.devId)
             golbal.curTalkID = ""
         if (view.statusText === qsTr("对讲中..."))
             view.statusText = ""

@@ -15,6 +15,8 @@ Item {
     anchors.fill: parent
     // The playback page: its wall, select, leftPanel.layout, fullScreen, sync.
     required property var page
+    // Where snapshots go.
+    required property var store
     readonly property var wall: page.wall
     readonly property var layouts: [1, 4, 9]
     // The layout Enter left to show one window alone (0 none).
@@ -82,7 +84,7 @@ Item {
 
     function snapshot() {
         var w = page.selectedWindow
-        var file = w ? app.fileUnder(app.load("ScreenShot_Path"), Preview.captureName(w.chnid, new Date(), true) + ".jpg") : ""
+        var file = w ? keys.store.fileUnder(keys.store.load("ScreenShot_Path"), Preview.captureName(w.chnid, new Date(), true) + ".jpg") : ""
         var path = file === "" ? "" : w.player.getPicture(file)
         notice = !w ? qsTr("请先选择窗口") : path === "" ? qsTr("截图失败") : qsTr("截图成功")
         noticeTimer.restart()

@@ -76,7 +76,7 @@ Rectangle {
     // Wall windows choose their stream quality by their size (the "autoQuality" setting)
     // until the operator picks one from a menu for this window.
     readonly property bool autoQualityOn: countsAsPlayer && toolsEnabled
-                                          && (typeof golbal === "undefined" || golbal.autoQuality)
+                                          && golbal.autoQuality
     readonly property alias wantedQuality: quality.wanted
     readonly property alias talking: talkPart.talking
     readonly property alias talk: talkPart.talk
@@ -104,8 +104,8 @@ Rectangle {
         var hidden = hiddenTools
         var list = Preview.visibleTools({
             tag: tag,
-            unfunc: typeof golbal !== "undefined" ? golbal.unfunc : [],
-            demo: typeof golbal !== "undefined" && golbal.isGolbalLogin,
+            unfunc: golbal.unfunc,
+            demo: golbal.isGolbalLogin,
             isSJCJ: isSJCJ,
             showAddCheck: typeof config !== "undefined" && config.isShowAddCheck
         })
@@ -417,7 +417,7 @@ Rectangle {
         }
         onClicked: {
             if (mouse.button === Qt.RightButton && view.toolsEnabled && !view.touring
-                    && !view.isSJCJ && !(typeof golbal !== "undefined" && golbal.isGolbalLogin))
+                    && !view.isSJCJ && !golbal.isGolbalLogin)
                 quality.openMenu(tools.contextMenu)
         }
         onDoubleClicked: {
@@ -583,7 +583,7 @@ Rectangle {
 
     Component.onCompleted: {
         player.voice = false
-        if (countsAsPlayer && typeof golbal !== "undefined")
+        if (countsAsPlayer)
             golbal.playerNum += 1
     }
 
@@ -591,7 +591,7 @@ Rectangle {
         talkPart.stop(false)
         capture.stop()
         stream.stop()
-        if (countsAsPlayer && typeof golbal !== "undefined")
+        if (countsAsPlayer)
             golbal.playerNum = Math.max(0, golbal.playerNum - 1)
     }
 }

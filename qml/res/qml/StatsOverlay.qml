@@ -62,7 +62,7 @@ Rectangle {
     }
 
     Connections {
-        target: typeof golbal !== "undefined" ? golbal : null
+        target: golbal
         ignoreUnknownSignals: true
         function onShowStatsChanged() {
             overlay.shown = golbal.showStats
@@ -70,7 +70,7 @@ Rectangle {
     }
 
     Component.onCompleted: {
-        if (typeof golbal !== "undefined" && golbal.showStats !== undefined)
+        if (golbal.showStats !== undefined)
             shown = golbal.showStats
     }
 }

@@ -12,7 +12,7 @@ Rectangle {
     objectName: "spotCheckCenter"
     color: "#e9ebee"
 
-    readonly property bool english: typeof golbal !== "undefined" && golbal.languagetype === 1
+    readonly property bool english: golbal.languagetype === 1
     // The request of the list shown now (paging repeats it with another page index).
     property var listRequest: ({ "mode": -1, "state": -1, "conditions": "" })
     property int pageIndex: 1
