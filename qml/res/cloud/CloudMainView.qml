@@ -109,6 +109,7 @@ Rectangle {
 
         PlaybackTree {
             id: tree
+            catalogue: api
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: parent.height * 0.45
             checkable: true

@@ -12,6 +12,8 @@ Item {
     id: basic
     required property var store
     required property var catalogue
+    // The update check asks the server through it.
+    required property var session
     objectName: "basicConfig"
     property alias autoLoginBox: autoLoginBox
     property alias cacheBox: cacheBox
@@ -55,7 +57,7 @@ Item {
             ip = config.serverip
             port = config.serverport
         }
-        UpdateCheck.query(session, ip, port, basic, config.version, function(outcome) {
+        UpdateCheck.query(basic.session, ip, port, basic, config.version, function(outcome) {
             if (outcome.kind === "offer") {
                 updateWindow.offer(outcome.version, outcome.url, outcome.mandatory)
                 return

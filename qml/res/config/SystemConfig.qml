@@ -73,11 +73,14 @@ Rectangle {
         }
     }
 
-    // Each page is given the store it reads and writes (and the calls, for the password).
+    // Each page is given the store it reads and writes; the basic page also the calls (the
+    // password) and the session (the update check).
     function showPage() {
         var props = { "store": app }
-        if (pages[currentPage].source === "BasicConfig.qml")
+        if (pages[currentPage].source === "BasicConfig.qml") {
             props.catalogue = api
+            props.session = session
+        }
         loader.setSource(pages[currentPage].source, props)
     }
     onCurrentPageChanged: showPage()

@@ -185,6 +185,7 @@ Popup {
             Text { text: qsTr("组织架构:"); font.pixelSize: 13; width: 130; horizontalAlignment: Text.AlignRight }
             OrgPicker {
                 id: org
+                catalogue: dlg.catalogue
                 objectName: "addOrg"
                 width: 240
                 manager: dlg.manager

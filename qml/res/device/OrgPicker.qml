@@ -7,6 +7,7 @@ import "../js/device.js" as Dev
 // at the top may not choose the account's root node.
 Rectangle {
     id: picker
+    required property var catalogue
     property var manager: null
     property string orgId: ""
     property string orgName: ""
@@ -66,7 +67,7 @@ Rectangle {
         DeviceTree {
             id: orgTree
             objectName: "orgTree"
-            catalogue: api
+            catalogue: picker.catalogue
             anchors.fill: parent
             orgOnly: true
             onGroupChosen: picker.choose(id, name)

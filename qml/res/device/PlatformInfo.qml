@@ -126,7 +126,7 @@ Item {
             spacing: 10
             height: 30
             Text { width: tab.labelWidth; height: 30; text: qsTr("组织架构:"); horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter; font.pixelSize: 13; color: "#666666" }
-            OrgPicker { id: org; objectName: "infoOrg"; width: 260; anchors.verticalCenter: parent.verticalCenter; manager: tab.manager; onRefused: tab.manager.notify(message) }
+            OrgPicker { id: org; objectName: "infoOrg"; catalogue: tab.catalogue; width: 260; anchors.verticalCenter: parent.verticalCenter; manager: tab.manager; onRefused: tab.manager.notify(message) }
         }
         Row {
             spacing: 10

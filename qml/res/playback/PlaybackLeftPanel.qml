@@ -88,6 +88,7 @@ Rectangle {
 
     PlaybackTree {
         id: tree
+        catalogue: panel.catalogue
         anchors { left: parent.left; right: parent.right; top: views.bottom; bottom: calendarBox.top; topMargin: 2 }
         onChannelClicked: {
             panel.chnid = chnid

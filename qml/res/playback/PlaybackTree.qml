@@ -8,6 +8,7 @@ import "../js/orgtree.js" as OrgTree
 // by page, devices with their channels; a search replaces the tree by the devices found.
 Item {
     id: root
+    required property var catalogue
     property alias view: tree
     property alias searchField: search
     // Text shown instead of the tree ("" none).
@@ -65,7 +66,7 @@ Item {
 
     OrgTreeLoader {
         id: loader
-        catalogue: api
+        catalogue: root.catalogue
         flag: 0
         pageSize: root.pageSize
     }
