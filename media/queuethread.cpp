@@ -1,7 +1,7 @@
 #include "queuethread.h"
 
-#include <QThreadPool>
-#include <QtConcurrent>
+#include "workerend.h"
+
 #include <cstdlib>
 
 QueueThread::QueueThread() = default;
@@ -46,7 +46,7 @@ void QueueThread::freeItem(void *item)
 void QueueThread::release()
 {
     m_stop = true;
-    QtConcurrent::run(QThreadPool::globalInstance(), [this] {
+    endWorkerOffThread([this] {
         {
             std::lock_guard<std::mutex> locker(m_lock);
             m_wake.notify_all();

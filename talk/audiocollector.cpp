@@ -4,11 +4,11 @@
 
 #include "netsdk.h"
 #include "talkaudio.h"
+#include "workerend.h"
 
 #include <QAudioDeviceInfo>
 #include <QDebug>
 #include <QEventLoop>
-#include <QThreadPool>
 
 AudioCollector::AudioCollector(BlockSink sink)
     : m_sink(std::move(sink)), m_converter(talkaudio::kSampleRate, talkaudio::kChannels)
@@ -91,7 +91,7 @@ void SendAudio::stopSending()
 void SendAudio::release()
 {
     m_connection = -1;
-    QThreadPool::globalInstance()->start([this] {
+    endWorkerOffThread([this] {
         m_stop = true;
         quit();
         wait();

@@ -1,9 +1,9 @@
 #include "audiocollectorex.h"
 
 #include "audiocapture.h"
+#include "workerend.h"
 
 #include <QDebug>
-#include <QThreadPool>
 #include <cstring>
 #include <speex/speex_preprocess.h>
 
@@ -126,7 +126,7 @@ void SendAudioEx::release()
         QMutexLocker locker(&m_linkLock);
         m_link.reset();
     }
-    QThreadPool::globalInstance()->start([this] {
+    endWorkerOffThread([this] {
         m_stop = true;
         quit();
         wait();

@@ -424,6 +424,26 @@ private slots:
         QVERIFY(file.keys >= 3);
     }
 
+    // A player or talk whose owner is the application object is deleted after the global
+    // thread pool has gone: its workers must still stop, and the process end cleanly.
+    void ownedByTheApplicationEndsCleanly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("player") << "player";
+        QTest::newRow("talk") << "talk";
+        QTest::newRow("talkex") << "talkex";
+    }
+    void ownedByTheApplicationEndsCleanly()
+    {
+        QFETCH(QString, kind);
+        QProcess child;
+        child.start(QStringLiteral(EXIT_CHILD), {kind});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.readAllStandardOutput().trimmed(), kind.toLatin1() + " made");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
     // ---------------------------------------------------------------- against the simulator
     void startFailures()
     {
