@@ -7,10 +7,13 @@ Rectangle {
     objectName: "systemConfig"
     color: "#e9ebee"
 
+    // Each page with what it is given: the store it reads and writes; the basic page also
+    // the calls (the password) and the session (the update check).
     readonly property var pages: [
-        { title: qsTr("基本设置"), source: "BasicConfig.qml", name: "basicButton" },
-        { title: qsTr("路径设置"), source: "PathConfig.qml", name: "pathButton" },
-        { title: qsTr("报警配置"), source: "AlarmConfig.qml", name: "alarmButton" }
+        { title: qsTr("基本设置"), source: "BasicConfig.qml", name: "basicButton",
+          props: { "store": app, "catalogue": api, "session": session } },
+        { title: qsTr("路径设置"), source: "PathConfig.qml", name: "pathButton", props: { "store": app } },
+        { title: qsTr("报警配置"), source: "AlarmConfig.qml", name: "alarmButton", props: { "store": app } }
     ]
     property int currentPage: 0
     readonly property alias page: loader.item
@@ -73,15 +76,8 @@ Rectangle {
         }
     }
 
-    // Each page is given the store it reads and writes; the basic page also the calls (the
-    // password) and the session (the update check).
     function showPage() {
-        var props = { "store": app }
-        if (pages[currentPage].source === "BasicConfig.qml") {
-            props.catalogue = api
-            props.session = session
-        }
-        loader.setSource(pages[currentPage].source, props)
+        loader.setSource(pages[currentPage].source, pages[currentPage].props)
     }
     onCurrentPageChanged: showPage()
     Component.onCompleted: {

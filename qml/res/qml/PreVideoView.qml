@@ -107,7 +107,7 @@ Rectangle {
             unfunc: golbal.unfunc,
             demo: golbal.isGolbalLogin,
             isSJCJ: isSJCJ,
-            showAddCheck: typeof config !== "undefined" && config.isShowAddCheck
+            showAddCheck: config.isShowAddCheck
         })
         return list.filter(function(i) { return !hidden[i] })
     }
